@@ -1,0 +1,65 @@
+#include "crypto/Base64.h"
+
+#include <climits>
+#include <openssl/evp.h>
+
+namespace pellmora::crypto {
+
+namespace {
+
+bool isAlphabet(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+           c == '+' || c == '/';
+}
+
+// EVP_DecodeBlock trims white space and reports padding as zero bytes, so the shape is
+// checked here first and the padding counted.
+std::optional<std::size_t> paddingOf(std::string_view text) {
+    if (text.size() % 4 != 0) {
+        return std::nullopt;
+    }
+    std::size_t padding = 0;
+    while (padding < 2 && padding < text.size() && text[text.size() - 1 - padding] == '=') {
+        ++padding;
+    }
+    for (std::size_t i = 0; i + padding < text.size(); ++i) {
+        if (!isAlphabet(text[i])) {
+            return std::nullopt;
+        }
+    }
+    return padding;
+}
+
+} // namespace
+
+std::string base64Encode(ByteView bytes) {
+    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
+    if (bytes.empty()) {
+        return text;
+    }
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()),
+                                        bytes.data(), static_cast<int>(bytes.size()));
+    text.resize(static_cast<std::size_t>(written));
+    return text;
+}
+
+std::optional<Bytes> base64Decode(std::string_view text) {
+    const std::optional<std::size_t> padding = paddingOf(text);
+    if (!padding || text.size() > INT_MAX) {
+        return std::nullopt;
+    }
+    Bytes bytes(text.size() / 4 * 3);
+    if (text.empty()) {
+        return bytes;
+    }
+    const int written =
+        EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(text.data()),
+                        static_cast<int>(text.size()));
+    if (written < 0 || static_cast<std::size_t>(written) != bytes.size()) {
+        return std::nullopt;
+    }
+    bytes.resize(bytes.size() - *padding);
+    return bytes;
+}
+
+} // namespace pellmora::crypto

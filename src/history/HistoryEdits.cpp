@@ -1,0 +1,124 @@
+// The operations that grow a history: merging, reconciling and resolving. Each normalises
+// its inputs, adds or unites operations, and normalises the result; none edits or removes
+// an existing operation.
+#include "history/HistoryInternals.h"
+#include "vault/VaultError.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pellmora {
+
+namespace {
+
+SyncOperation newVersion(std::string entryID, std::vector<std::string> parents, SyncValue content,
+                         const std::string& now) {
+    std::string digest = content.digest();
+    return SyncOperation(SyncDocument::identifier(), std::move(entryID), std::move(parents), false,
+                         std::move(digest), now, std::move(content));
+}
+
+SyncOperation tombstone(const SyncOperation& shown, const std::string& now) {
+    return SyncOperation(SyncDocument::identifier(), shown.entryID, {shown.id}, true, std::nullopt,
+                         now, std::nullopt);
+}
+
+SyncDocument extended(SyncDocument base, std::vector<SyncOperation> added) {
+    base.operations.insert(base.operations.end(), std::make_move_iterator(added.begin()),
+                           std::make_move_iterator(added.end()));
+    return history::normalize(std::move(base));
+}
+
+} // namespace
+
+SyncDocument SyncDocument::merging(const SyncDocument& other) const {
+    SyncDocument united = normalized();
+    const SyncDocument theirs = other.normalized();
+
+    // Room for every operation up front, so the id views below never move.
+    united.operations.reserve(united.operations.size() + theirs.operations.size());
+    std::unordered_map<std::string_view, std::size_t> positions;
+    positions.reserve(united.operations.capacity());
+    for (std::size_t position = 0; position < united.operations.size(); ++position) {
+        positions.emplace(united.operations[position].id, position);
+    }
+    for (const SyncOperation& operation : theirs.operations) {
+        const auto [found, added] = positions.emplace(operation.id, united.operations.size());
+        if (added) {
+            united.operations.push_back(operation);
+            continue;
+        }
+        SyncOperation& ours = united.operations[found->second];
+        if (!ours.sameMetadata(operation)) {
+            throw VaultError("A sync operation was changed; merge refused.");
+        }
+        // Both copies carry the same digest, so whichever side still holds the content
+        // supplies it.
+        if (!ours.value || operation.value) {
+            ours = operation;
+        }
+    }
+    return history::normalize(std::move(united));
+}
+
+SyncDocument SyncDocument::reconciling(const std::vector<PasswordEntry>& logins) const {
+    SyncDocument base = normalized();
+    const std::vector<VisibleOperation> visible = base.visibleOperations();
+    std::unordered_map<std::string_view, const SyncOperation*> shownUnder;
+    shownUnder.reserve(visible.size());
+    for (const VisibleOperation& shown : visible) {
+        shownUnder.emplace(shown.id, shown.operation);
+    }
+    if (logins.size() > maximumLiveHeads) {
+        throw VaultError(tooManyPasswordsMessage);
+    }
+
+    const std::string now = timestamp();
+    std::vector<SyncOperation> added;
+    std::unordered_set<std::string_view> listed;
+    listed.reserve(logins.size());
+    for (const PasswordEntry& login : logins) {
+        login.validate();
+        if (!listed.insert(login.id).second) {
+            throw VaultError("Duplicate password identifier.");
+        }
+        SyncValue content(login);
+        const auto found = shownUnder.find(login.id);
+        if (found == shownUnder.end()) {
+            added.push_back(newVersion(identifier(), {}, std::move(content), now));
+        } else if (found->second->value != content) {
+            const SyncOperation& shown = *found->second;
+            added.push_back(newVersion(shown.entryID, {shown.id}, std::move(content), now));
+        }
+    }
+    for (const VisibleOperation& shown : visible) {
+        if (!listed.contains(shown.id)) {
+            added.push_back(tombstone(*shown.operation, now));
+        }
+    }
+    return extended(std::move(base), std::move(added));
+}
+
+SyncDocument SyncDocument::resolving(std::string_view visibleID) const {
+    SyncDocument base = normalized();
+    const std::vector<VisibleOperation> visible = base.visibleOperations();
+    const auto kept = std::find_if(visible.begin(), visible.end(),
+                                   [&](const VisibleOperation& shown) { return shown.id == visibleID; });
+    if (kept == visible.end()) {
+        throw VaultError("Password is no longer available.");
+    }
+    const SyncOperation& version = *kept->operation;
+    std::vector<std::string> parents;
+    for (const SyncOperation* head : base.heads()) {
+        if (head->entryID == version.entryID) {
+            parents.push_back(head->id);
+        }
+    }
+    std::sort(parents.begin(), parents.end());
+    SyncOperation resolution(identifier(), version.entryID, std::move(parents), false,
+                             version.digest, timestamp(), version.value);
+    return extended(std::move(base), {std::move(resolution)});
+}
+
+} // namespace pellmora

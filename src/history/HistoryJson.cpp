@@ -1,0 +1,156 @@
+#include "history/HistoryJson.h"
+
+#include "vault/Json.h"
+
+namespace pellmora {
+
+namespace {
+
+SyncValue readSyncValue(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "history value");
+    SyncValue result;
+    result.title = reader.string("title");
+    result.username = reader.string("username");
+    result.password = reader.string("password");
+    result.url = reader.string("url");
+    result.notes = reader.string("notes");
+    result.category = reader.string("category");
+    return result;
+}
+
+SyncOperation readSyncOperation(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "history operation");
+    SyncOperation operation;
+    operation.id = reader.string("id");
+    operation.entryID = reader.string("entryID");
+    const boost::json::array& parents = reader.array("parents");
+    operation.parents.reserve(parents.size());
+    for (const boost::json::value& parent : parents) {
+        operation.parents.push_back(json::stringElement(parent, "\"parents\""));
+    }
+    operation.deleted = reader.boolean("deleted");
+    operation.digest = reader.optionalString("digest");
+    operation.modifiedAt = reader.string("modifiedAt");
+    if (const boost::json::value* content = reader.optional("value")) {
+        operation.value = readSyncValue(*content);
+    }
+    return operation;
+}
+
+// Bytes of a JSON string literal as the serializer writes it: quotes, two-character
+// escapes for quote, backslash and \b \t \n \f \r, six characters for other controls.
+std::size_t quotedSize(std::string_view text) {
+    std::size_t size = 2 + text.size();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' ||
+            byte == '\f' || byte == '\r') {
+            size += 1;
+        } else if (byte < 0x20) {
+            size += 5;
+        }
+    }
+    return size;
+}
+
+// A member: quoted key, colon, value; plus the comma before every member but the first.
+std::size_t memberSize(std::string_view key, std::size_t valueSize, bool first) {
+    return (first ? 0 : 1) + quotedSize(key) + 1 + valueSize;
+}
+
+std::size_t valueSize(const SyncValue& value) {
+    return 2 + memberSize("title", quotedSize(value.title), true) +
+           memberSize("username", quotedSize(value.username), false) +
+           memberSize("password", quotedSize(value.password), false) +
+           memberSize("url", quotedSize(value.url), false) +
+           memberSize("notes", quotedSize(value.notes), false) +
+           memberSize("category", quotedSize(value.category), false);
+}
+
+std::size_t operationSize(const SyncOperation& operation) {
+    std::size_t parents = 2 + (operation.parents.empty() ? 0 : operation.parents.size() - 1);
+    for (const std::string& parent : operation.parents) {
+        parents += quotedSize(parent);
+    }
+    std::size_t size = 2 + memberSize("id", quotedSize(operation.id), true) +
+                       memberSize("entryID", quotedSize(operation.entryID), false) +
+                       memberSize("parents", parents, false) +
+                       memberSize("deleted", operation.deleted ? 4 : 5, false) +
+                       memberSize("modifiedAt", quotedSize(operation.modifiedAt), false);
+    if (operation.digest) {
+        size += memberSize("digest", quotedSize(*operation.digest), false);
+    }
+    if (operation.value) {
+        size += memberSize("value", valueSize(*operation.value), false);
+    }
+    return size;
+}
+
+} // namespace
+
+boost::json::value toJson(const SyncValue& value) {
+    return boost::json::object{{"title", value.title}, {"username", value.username},
+                               {"password", value.password}, {"url", value.url},
+                               {"notes", value.notes}, {"category", value.category}};
+}
+
+boost::json::value toJson(const SyncOperation& operation) {
+    boost::json::object object;
+    object.reserve(7);
+    object.emplace("id", operation.id);
+    object.emplace("entryID", operation.entryID);
+    boost::json::array parents;
+    parents.reserve(operation.parents.size());
+    for (const std::string& parent : operation.parents) {
+        parents.emplace_back(parent);
+    }
+    object.emplace("parents", std::move(parents));
+    object.emplace("deleted", operation.deleted);
+    if (operation.digest) {
+        object.emplace("digest", *operation.digest);
+    }
+    object.emplace("modifiedAt", operation.modifiedAt);
+    if (operation.value) {
+        object.emplace("value", toJson(*operation.value));
+    }
+    return object;
+}
+
+boost::json::value toJson(const SyncDocument& document) {
+    boost::json::array operations;
+    operations.reserve(document.operations.size());
+    for (const SyncOperation& operation : document.operations) {
+        operations.push_back(toJson(operation));
+    }
+    boost::json::object object;
+    object.reserve(3);
+    object.emplace("format", document.format);
+    object.emplace("version", document.version);
+    object.emplace("operations", std::move(operations));
+    return object;
+}
+
+SyncDocument readSyncDocument(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "history");
+    SyncDocument document;
+    document.format = reader.string("format");
+    document.version = reader.integer("version");
+    const boost::json::array& operations = reader.array("operations");
+    document.operations.reserve(operations.size());
+    for (const boost::json::value& operation : operations) {
+        document.operations.push_back(readSyncOperation(operation));
+    }
+    return document;
+}
+
+std::size_t compactJsonSize(const SyncDocument& document) {
+    std::size_t operations = 2 + (document.operations.empty() ? 0 : document.operations.size() - 1);
+    for (const SyncOperation& operation : document.operations) {
+        operations += operationSize(operation);
+    }
+    return 2 + memberSize("format", quotedSize(document.format), true) +
+           memberSize("version", std::to_string(document.version).size(), false) +
+           memberSize("operations", operations, false);
+}
+
+} // namespace pellmora

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "history/SyncDocument.h"
+
+#include <boost/json/value.hpp>
+
+namespace pellmora {
+
+// The history's JSON form, used inside the vault payload and by the sync protocol.
+boost::json::value toJson(const SyncValue& value);
+boost::json::value toJson(const SyncOperation& operation);
+boost::json::value toJson(const SyncDocument& document);
+
+// Checks shapes and types only (JsonError); content rules are normalisation's.
+SyncDocument readSyncDocument(const boost::json::value& value);
+
+// Length in bytes of the document's compact JSON text, counted without writing it.
+std::size_t compactJsonSize(const SyncDocument& document);
+
+} // namespace pellmora

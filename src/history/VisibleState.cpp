@@ -1,0 +1,82 @@
+// The visible state of a history: heads, the login list and the conflict count.
+#include "history/HistoryInternals.h"
+
+#include "vault/VaultError.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace pellmora {
+
+namespace history {
+
+std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads) {
+    std::unordered_map<std::string_view, std::size_t> liveHeadsPerLogin;
+    liveHeadsPerLogin.reserve(liveHeads.size());
+    for (const SyncOperation* head : liveHeads) {
+        ++liveHeadsPerLogin[head->entryID];
+    }
+    std::vector<VisibleOperation> visible;
+    visible.reserve(liveHeads.size());
+    for (const SyncOperation* head : liveHeads) {
+        const bool alone = liveHeadsPerLogin[head->entryID] == 1;
+        visible.push_back({alone ? head->entryID : head->id, head});
+    }
+    return visible;
+}
+
+} // namespace history
+
+std::vector<const SyncOperation*> SyncDocument::heads() const {
+    std::unordered_set<std::string_view> superseded;
+    superseded.reserve(operations.size());
+    for (const SyncOperation& operation : operations) {
+        superseded.insert(operation.parents.begin(), operation.parents.end());
+    }
+    std::vector<const SyncOperation*> result;
+    for (const SyncOperation& operation : operations) {
+        if (!superseded.contains(operation.id)) {
+            result.push_back(&operation);
+        }
+    }
+    return result;
+}
+
+std::vector<VisibleOperation> SyncDocument::visibleOperations() const {
+    std::vector<const SyncOperation*> liveHeads = heads();
+    std::erase_if(liveHeads, [](const SyncOperation* head) { return head->deleted; });
+    return history::visibleOperationsOf(liveHeads);
+}
+
+std::vector<PasswordEntry> SyncDocument::entries() const {
+    const std::vector<VisibleOperation> visible = visibleOperations();
+    std::vector<PasswordEntry> logins;
+    logins.reserve(visible.size());
+    for (const VisibleOperation& shown : visible) {
+        if (!shown.operation->value) {
+            throw VaultError("Missing sync password data.");
+        }
+        logins.push_back(shown.operation->value->entry(shown.id));
+    }
+    return logins;
+}
+
+std::size_t SyncDocument::conflictCount() const {
+    struct LoginHeads {
+        std::size_t heads = 0;
+        bool anyLive = false;
+    };
+    std::unordered_map<std::string_view, LoginHeads> logins;
+    for (const SyncOperation* head : heads()) {
+        LoginHeads& login = logins[head->entryID];
+        ++login.heads;
+        login.anyLive = login.anyLive || !head->deleted;
+    }
+    std::size_t conflicts = 0;
+    for (const auto& [entryID, login] : logins) {
+        conflicts += login.heads >= 2 && login.anyLive ? 1 : 0;
+    }
+    return conflicts;
+}
+
+} // namespace pellmora

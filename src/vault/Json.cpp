@@ -1,0 +1,139 @@
+#include "vault/Json.h"
+
+#include "crypto/Base64.h"
+
+namespace pellmora::json {
+
+namespace {
+
+const char* kindName(boost::json::kind kind) {
+    switch (kind) {
+    case boost::json::kind::string:
+        return "a string";
+    case boost::json::kind::bool_:
+        return "a boolean";
+    case boost::json::kind::array:
+        return "an array";
+    case boost::json::kind::object:
+        return "an object";
+    case boost::json::kind::null:
+        return "null";
+    default:
+        return "a number";
+    }
+}
+
+bool hasKind(const boost::json::value& value, boost::json::kind kind) {
+    if (kind == boost::json::kind::int64) {
+        return value.is_number();
+    }
+    return value.kind() == kind;
+}
+
+} // namespace
+
+boost::json::value parse(std::string_view text) {
+    boost::system::error_code error;
+    boost::json::value value = boost::json::parse(text, error);
+    if (error) {
+        throw JsonError("The data couldn't be read because it isn't valid JSON (" +
+                        error.message() + ").");
+    }
+    return value;
+}
+
+std::string write(const boost::json::value& value) {
+    return boost::json::serialize(value);
+}
+
+ObjectReader::ObjectReader(const boost::json::value& value, std::string_view what)
+    : object_(value.if_object())
+    , what_(what) {
+    if (object_ == nullptr) {
+        throw JsonError("The data couldn't be read because the " + what_ +
+                        " is not a JSON object.");
+    }
+}
+
+const boost::json::value& ObjectReader::required(std::string_view key) const {
+    const boost::json::value* value = object_->if_contains(key);
+    if (value == nullptr) {
+        throw JsonError("The data couldn't be read because the " + what_ + " has no \"" +
+                        std::string(key) + "\" member.");
+    }
+    return *value;
+}
+
+const boost::json::value* ObjectReader::optional(std::string_view key) const {
+    const boost::json::value* value = object_->if_contains(key);
+    return value == nullptr || value->is_null() ? nullptr : value;
+}
+
+const boost::json::value& ObjectReader::expect(const boost::json::value& value,
+                                               boost::json::kind kind,
+                                               std::string_view key) const {
+    if (!hasKind(value, kind)) {
+        throw JsonError("The data couldn't be read because the \"" + std::string(key) +
+                        "\" member of the " + what_ + " is " + kindName(value.kind()) +
+                        ", not " + kindName(kind) + ".");
+    }
+    return value;
+}
+
+std::string ObjectReader::string(std::string_view key) const {
+    const boost::json::string& text =
+        expect(required(key), boost::json::kind::string, key).get_string();
+    return std::string(text.data(), text.size());
+}
+
+std::optional<std::string> ObjectReader::optionalString(std::string_view key) const {
+    const boost::json::value* value = optional(key);
+    if (value == nullptr) {
+        return std::nullopt;
+    }
+    const boost::json::string& text = expect(*value, boost::json::kind::string, key).get_string();
+    return std::string(text.data(), text.size());
+}
+
+std::int64_t ObjectReader::integer(std::string_view key) const {
+    const boost::json::value& value = expect(required(key), boost::json::kind::int64, key);
+    boost::system::error_code error;
+    const auto number = value.to_number<std::int64_t>(error);
+    if (error) {
+        throw JsonError("The data couldn't be read because the \"" + std::string(key) +
+                        "\" member of the " + what_ + " is not a whole number.");
+    }
+    return number;
+}
+
+bool ObjectReader::boolean(std::string_view key) const {
+    return expect(required(key), boost::json::kind::bool_, key).get_bool();
+}
+
+const boost::json::array& ObjectReader::array(std::string_view key) const {
+    return expect(required(key), boost::json::kind::array, key).get_array();
+}
+
+Bytes ObjectReader::bytes(std::string_view key) const {
+    std::optional<Bytes> decoded = crypto::base64Decode(string(key));
+    if (!decoded) {
+        throw JsonError("The data couldn't be read because the \"" + std::string(key) +
+                        "\" member of the " + what_ + " is not valid Base64.");
+    }
+    return std::move(*decoded);
+}
+
+std::string stringElement(const boost::json::value& value, std::string_view what) {
+    const boost::json::string* text = value.if_string();
+    if (text == nullptr) {
+        throw JsonError("The data couldn't be read because an element of " + std::string(what) +
+                        " is " + kindName(value.kind()) + ", not a string.");
+    }
+    return std::string(text->data(), text->size());
+}
+
+boost::json::string base64(ByteView bytes) {
+    return boost::json::string(crypto::base64Encode(bytes));
+}
+
+} // namespace pellmora::json

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "crypto/Bytes.h"
+
+#include <boost/json.hpp>
+#include <cstdint>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+// The record rules of every JSON form in the system, written once: required members,
+// optional members where missing and null both mean absent, unknown members ignored, a
+// wrong JSON type fails with the reader's own description; compact output with members in
+// the order they are added; byte strings as standard base64 with padding.
+namespace pellmora::json {
+
+// The JSON reader's own failure: malformed text, a missing member or a wrong type. Shown
+// to the user as it stands.
+class JsonError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Parses strict JSON (no comments, no trailing commas, valid UTF-8 only).
+boost::json::value parse(std::string_view text);
+
+// Compact text of a value.
+std::string write(const boost::json::value& value);
+
+// Reads the members of one JSON object.
+class ObjectReader {
+public:
+    // `what` names the object in error descriptions ("login", "history", ...).
+    ObjectReader(const boost::json::value& value, std::string_view what);
+
+    const boost::json::value& required(std::string_view key) const;
+    // Missing and null both read as absent.
+    const boost::json::value* optional(std::string_view key) const;
+
+    std::string string(std::string_view key) const;
+    std::optional<std::string> optionalString(std::string_view key) const;
+    std::int64_t integer(std::string_view key) const;
+    bool boolean(std::string_view key) const;
+    const boost::json::array& array(std::string_view key) const;
+    Bytes bytes(std::string_view key) const;
+
+private:
+    const boost::json::value& expect(const boost::json::value& value, boost::json::kind kind,
+                                     std::string_view key) const;
+
+    const boost::json::object* object_;
+    std::string what_;
+};
+
+// Element readers for arrays; `what` names the array in error descriptions.
+std::string stringElement(const boost::json::value& value, std::string_view what);
+
+// Writing helpers.
+boost::json::string base64(ByteView bytes);
+
+} // namespace pellmora::json

@@ -1,0 +1,9 @@
+#include "vault/VaultError.h"
+
+namespace pellmora {
+
+std::string userDescription(const std::exception& error) {
+    return error.what();
+}
+
+} // namespace pellmora

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "history/SyncDocument.h"
+#include "vault/PasswordEntry.h"
+
+#include <boost/json/value.hpp>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pellmora {
+
+// The decrypted contents of a vault file or backup.
+struct VaultPayload {
+    std::string kind = "personal-passwords";
+    std::int64_t version = 1;
+    std::vector<PasswordEntry> entries;
+    std::optional<SyncDocument> sync;
+
+    bool operator==(const VaultPayload&) const = default;
+};
+
+// `sync` is left out when absent.
+boost::json::value toJson(const VaultPayload& payload);
+
+// JsonError for a wrong shape; VaultError from the first login that breaks a rule.
+VaultPayload readVaultPayload(const boost::json::value& value);
+
+} // namespace pellmora

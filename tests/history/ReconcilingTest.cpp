@@ -1,0 +1,163 @@
+#include "history/HistoryFixtures.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+
+namespace {
+
+const std::string loginError =
+    "Enter a title and password, and keep fields within their length limits.";
+
+PasswordEntry login(std::string id, std::string title, std::string password = "pw") {
+    return PasswordEntry(std::move(id), std::move(title), "", std::move(password), "", "", "");
+}
+
+const SyncOperation& operationWithId(const SyncDocument& document, const std::string& opID) {
+    for (const SyncOperation& operation : document.operations) {
+        if (operation.id == opID) {
+            return operation;
+        }
+    }
+    throw std::runtime_error("no operation " + opID);
+}
+
+TEST(Reconciling, EmptyListOnEmptyHistoryAddsNothing) {
+    EXPECT_EQ(SyncDocument().reconciling({}), SyncDocument());
+}
+
+TEST(Reconciling, ANewLoginGetsANewLoginIdentifier) {
+    const PasswordEntry added = login("F0E1D2C3-0000-4000-8000-000000000001", "Mail");
+    const SyncDocument result = SyncDocument().reconciling({added});
+    ASSERT_EQ(result.operations.size(), 1u);
+    const SyncOperation& operation = result.operations[0];
+    EXPECT_TRUE(operation.parents.empty());
+    EXPECT_FALSE(operation.deleted);
+    EXPECT_TRUE(SyncDocument::validID(operation.id));
+    EXPECT_TRUE(SyncDocument::validID(operation.entryID));
+    EXPECT_NE(operation.entryID, added.id);
+    EXPECT_EQ(operation.digest, SyncValue(added).digest());
+    EXPECT_TRUE(SyncDocument::validTimestamp(operation.modifiedAt));
+
+    const std::vector<PasswordEntry> listed = result.entries();
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0].id, operation.entryID);
+    EXPECT_EQ(listed[0].title, "Mail");
+}
+
+TEST(Reconciling, UnchangedListAddsNothingAndAnyChangeAddsAVersion) {
+    const SyncDocument base = history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")});
+    std::vector<PasswordEntry> logins = base.entries();
+    EXPECT_EQ(base.reconciling(logins), base.normalized());
+
+    for (const auto& change : std::vector<std::function<void(PasswordEntry&)>>{
+             [](PasswordEntry& e) { e.title = "mail"; },
+             [](PasswordEntry& e) { e.title = "Mail "; },
+             [](PasswordEntry& e) { e.category = "Work"; }}) {
+        std::vector<PasswordEntry> edited = logins;
+        change(edited[0]);
+        const SyncDocument result = base.reconciling(edited);
+        ASSERT_EQ(result.operations.size(), 3u);
+        // Heads sort by operation id: the untouched id(2), then the new random id.
+        const SyncOperation& added = *result.heads().back();
+        EXPECT_EQ(added.entryID, id(100));
+        EXPECT_EQ(added.parents, std::vector<std::string>{id(1)});
+        EXPECT_EQ(result.entries(), (std::vector<PasswordEntry>{edited[1], edited[0]}));
+        EXPECT_EQ(operationWithId(result, id(1)).value, std::nullopt); // superseded
+    }
+}
+
+TEST(Reconciling, ARemovedLoginBecomesATombstone) {
+    const SyncDocument base = history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")});
+    const SyncDocument result = base.reconciling({base.entries()[1]});
+    ASSERT_EQ(result.operations.size(), 3u);
+    EXPECT_EQ(idsOf(result.entries()), std::vector<std::string>{id(200)});
+    const SyncOperation* tomb = nullptr;
+    for (const SyncOperation* head : result.heads()) {
+        if (head->deleted) {
+            tomb = head;
+        }
+    }
+    ASSERT_NE(tomb, nullptr);
+    EXPECT_EQ(tomb->entryID, id(100));
+    EXPECT_EQ(tomb->parents, std::vector<std::string>{id(1)});
+    EXPECT_FALSE(tomb->digest);
+}
+
+TEST(Reconciling, EditsAndDeletionsOfAConflictingVersionTouchOnlyThatVersion) {
+    const SyncDocument conflict =
+        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")});
+    std::vector<PasswordEntry> logins = conflict.entries();
+    ASSERT_EQ(idsOf(logins), (std::vector<std::string>{id(2), id(3)}));
+
+    logins[0].title = "B2";
+    const SyncDocument edited = conflict.reconciling(logins);
+    EXPECT_EQ(edited.conflictCount(), 1u);
+    EXPECT_EQ(edited.entries().size(), 2u);
+
+    // Keep only version C in the list: version B gets a tombstone.
+    const SyncDocument deleted = conflict.reconciling({conflict.entries()[1]});
+    const std::vector<PasswordEntry> remaining = deleted.entries();
+    ASSERT_EQ(remaining.size(), 1u);
+    EXPECT_EQ(remaining[0].id, id(100)); // the other version, now under the login's id
+    EXPECT_EQ(remaining[0].title, "C");
+    EXPECT_EQ(deleted.conflictCount(), 1u);
+}
+
+TEST(Reconciling, FailsInTheWrittenOrder) {
+    std::vector<PasswordEntry> tooMany(5001, login("", ""));
+    EXPECT_EQ(failureOf([&] { SyncDocument().reconciling(tooMany); }),
+              "A vault supports at most 5,000 passwords.");
+
+    EXPECT_EQ(failureOf([&] {
+                  SyncDocument().reconciling({login("A", "One"), login("A", "Two")});
+              }),
+              "Duplicate password identifier.");
+    EXPECT_EQ(failureOf([&] { SyncDocument().reconciling({login("A", "One"), login("A", "")}); }),
+              loginError);
+
+    SyncDocument broken = history({version(1, 100)});
+    broken.version = 2;
+    EXPECT_EQ(failureOf([&] { broken.reconciling({}); }),
+              "Invalid or incomplete personal sync history.");
+}
+
+TEST(Resolving, KeepingOneOfTwoVersionsEndsTheConflict) {
+    const SyncDocument conflict = history(
+        {version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C"), version(4, 200)});
+    const SyncDocument resolved = conflict.resolving(id(3));
+    EXPECT_EQ(resolved.conflictCount(), 0u);
+    const std::vector<PasswordEntry> logins = resolved.entries();
+    ASSERT_EQ(logins.size(), 2u);
+    const PasswordEntry& kept = logins[0].id == id(100) ? logins[0] : logins[1];
+    EXPECT_EQ(kept.id, id(100));
+    EXPECT_EQ(kept.title, "C");
+    EXPECT_EQ(resolved.operations.size(), 5u);
+}
+
+TEST(Resolving, SupersedesEveryHeadIncludingTombstones) {
+    const SyncDocument raced =
+        history({version(1, 100), version(3, 100, {1}, "B"), tombstone(2, 100, {1})});
+    const SyncDocument resolved = raced.resolving(id(100));
+    const std::vector<const SyncOperation*> heads = resolved.heads();
+    ASSERT_EQ(heads.size(), 1u);
+    EXPECT_EQ(heads[0]->parents, (std::vector<std::string>{id(2), id(3)}));
+    EXPECT_EQ(heads[0]->digest, content("B").digest());
+    EXPECT_EQ(resolved.conflictCount(), 0u);
+
+    const SyncDocument single = history({version(1, 100)}).resolving(id(100));
+    EXPECT_EQ(single.operations.size(), 2u); // a login without conflict may be kept too
+    EXPECT_EQ(single.entries()[0].title, "Title");
+}
+
+TEST(Resolving, RefusesAnIdentifierThatIsNotVisible) {
+    const SyncDocument conflict =
+        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")});
+    for (const std::string& missing : {id(1), id(100), id(999), std::string()}) {
+        EXPECT_EQ(failureOf([&] { conflict.resolving(missing); }), "Password is no longer available.");
+    }
+}
+
+} // namespace
