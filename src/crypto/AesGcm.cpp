@@ -48,9 +48,9 @@ Bytes aesGcmSeal(ByteView key, ByteView nonce, ByteView plaintext, ByteView asso
     addAssociatedData(context.get(), associatedData);
     Bytes sealed(plaintext.size() + gcmTagLength);
     int written = 0;
-    if (!plaintext.empty() && EVP_EncryptUpdate(context.get(), sealed.data(), &written,
-                                                plaintext.data(),
-                                                checkedLength(plaintext.size())) != 1) {
+    if (!plaintext.empty() &&
+        EVP_EncryptUpdate(context.get(), sealed.data(), &written, plaintext.data(),
+                          checkedLength(plaintext.size())) != 1) {
         throw CryptoError("AES-GCM encryption failed.");
     }
     int finalWritten = 0;

@@ -103,8 +103,9 @@ SyncDocument SyncDocument::reconciling(const std::vector<PasswordEntry>& logins)
 SyncDocument SyncDocument::resolving(std::string_view visibleID) const {
     SyncDocument base = normalized();
     const std::vector<VisibleOperation> visible = base.visibleOperations();
-    const auto kept = std::find_if(visible.begin(), visible.end(),
-                                   [&](const VisibleOperation& shown) { return shown.id == visibleID; });
+    const auto kept =
+        std::find_if(visible.begin(), visible.end(),
+                     [&](const VisibleOperation& shown) { return shown.id == visibleID; });
     if (kept == visible.end()) {
         throw VaultError("Password is no longer available.");
     }

@@ -72,7 +72,9 @@ std::string SyncDocument::timestamp() {
     const year_month_day date(day);
     const hh_mm_ss time(now - day);
     char text[32];
-    std::snprintf(text, sizeof text, "%04d-%02u-%02u" "T%02d:%02d:%02d.%03dZ",
+    std::snprintf(text, sizeof text,
+                  "%04d-%02u-%02u"
+                  "T%02d:%02d:%02d.%03dZ",
                   static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
                   static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
                   static_cast<int>(time.minutes().count()),

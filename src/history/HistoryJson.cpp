@@ -89,9 +89,9 @@ std::size_t operationSize(const SyncOperation& operation) {
 } // namespace
 
 boost::json::value toJson(const SyncValue& value) {
-    return boost::json::object{{"title", value.title}, {"username", value.username},
+    return boost::json::object{{"title", value.title},       {"username", value.username},
                                {"password", value.password}, {"url", value.url},
-                               {"notes", value.notes}, {"category", value.category}};
+                               {"notes", value.notes},       {"category", value.category}};
 }
 
 boost::json::value toJson(const SyncOperation& operation) {

@@ -1,8 +1,8 @@
 // Validation and canonical form of a history. The checks run in a fixed order because the
 // first failure decides the message the user sees.
+#include "history/HistoryInternals.h"
 #include "history/HistoryJson.h"
 #include "history/SyncDocument.h"
-#include "history/HistoryInternals.h"
 #include "vault/VaultError.h"
 
 #include <algorithm>
@@ -109,7 +109,9 @@ bool isAcyclic(const ParentLinks& links, std::size_t count) {
 
 // Operations in ascending id order; already-sorted input (the usual case) is not moved.
 void sortById(std::vector<SyncOperation>& operations) {
-    const auto byId = [](const SyncOperation& a, const SyncOperation& b) { return a.id < b.id; };
+    const auto byId = [](const SyncOperation& a, const SyncOperation& b) {
+        return a.id < b.id;
+    };
     if (std::is_sorted(operations.begin(), operations.end(), byId)) {
         return;
     }

@@ -64,8 +64,7 @@ struct SyncDocument {
 };
 
 // The history messages.
-inline constexpr const char* invalidHistoryMessage =
-    "Invalid or incomplete personal sync history.";
+inline constexpr const char* invalidHistoryMessage = "Invalid or incomplete personal sync history.";
 inline constexpr const char* tooManyPasswordsMessage = "A vault supports at most 5,000 passwords.";
 
 } // namespace pellmora

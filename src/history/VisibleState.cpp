@@ -1,6 +1,5 @@
 // The visible state of a history: heads, the login list and the conflict count.
 #include "history/HistoryInternals.h"
-
 #include "vault/VaultError.h"
 
 #include <unordered_map>

@@ -70,12 +70,11 @@ const boost::json::value* ObjectReader::optional(std::string_view key) const {
 }
 
 const boost::json::value& ObjectReader::expect(const boost::json::value& value,
-                                               boost::json::kind kind,
-                                               std::string_view key) const {
+                                               boost::json::kind kind, std::string_view key) const {
     if (!hasKind(value, kind)) {
         throw JsonError("The data couldn't be read because the \"" + std::string(key) +
-                        "\" member of the " + what_ + " is " + kindName(value.kind()) +
-                        ", not " + kindName(kind) + ".");
+                        "\" member of the " + what_ + " is " + kindName(value.kind()) + ", not " +
+                        kindName(kind) + ".");
     }
     return value;
 }

@@ -30,7 +30,8 @@ bool isValidLogin(std::string_view title, std::string_view username, std::string
            isCleanCategory(category);
 }
 
-PasswordEntry::PasswordEntry() : id(randomUUID(LetterCase::upper)) {}
+PasswordEntry::PasswordEntry()
+    : id(randomUUID(LetterCase::upper)) {}
 
 PasswordEntry::PasswordEntry(std::string id, std::string title, std::string username,
                              std::string password, std::string url, std::string notes,
@@ -50,9 +51,12 @@ void PasswordEntry::validate() const {
 }
 
 boost::json::value toJson(const PasswordEntry& entry) {
-    return boost::json::object{{"id", entry.id},         {"title", entry.title},
-                               {"username", entry.username}, {"password", entry.password},
-                               {"url", entry.url},       {"notes", entry.notes},
+    return boost::json::object{{"id", entry.id},
+                               {"title", entry.title},
+                               {"username", entry.username},
+                               {"password", entry.password},
+                               {"url", entry.url},
+                               {"notes", entry.notes},
                                {"category", entry.category}};
 }
 

@@ -9,7 +9,8 @@ namespace pellmora {
 // screens show unchanged.
 class VaultError : public std::exception {
 public:
-    explicit VaultError(std::string message) : message(std::move(message)) {}
+    explicit VaultError(std::string message)
+        : message(std::move(message)) {}
     const char* what() const noexcept override { return message.c_str(); }
 
     std::string message;

@@ -1,4 +1,5 @@
 #include "crypto/AesGcm.h"
+
 #include "crypto/CryptoError.h"
 #include "support/TestBytes.h"
 
@@ -17,8 +18,7 @@ TEST(AesGcm, MatchesPublishedVectors) {
     const Bytes zeroNonce(12, 0);
     EXPECT_EQ(toHex(aesGcmSeal(zeroKey, zeroNonce, {}, {})), "530f8afbc74536b9a963b4f1c4cb738b");
 
-    const Bytes key =
-        fromHex("feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308");
+    const Bytes key = fromHex("feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308");
     const Bytes nonce = fromHex("cafebabefacedbaddecaf888");
     const Bytes plaintext = fromHex(
         "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a721c3c0c95956809532fcf0e24"

@@ -2,8 +2,8 @@
 #include "crypto/Pbkdf2.h"
 #include "crypto/SecureRandom.h"
 #include "crypto/Sha256.h"
-#include "support/TestBytes.h"
 #include "crypto/Wipe.h"
+#include "support/TestBytes.h"
 
 #include <gtest/gtest.h>
 

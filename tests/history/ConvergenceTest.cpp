@@ -13,7 +13,8 @@ namespace {
 
 class Replicas {
 public:
-    explicit Replicas(unsigned seed) : random_(seed) {}
+    explicit Replicas(unsigned seed)
+        : random_(seed) {}
 
     void step() {
         SyncDocument& replica = replicas_[pick(2)];
@@ -51,7 +52,9 @@ public:
 private:
     using Change = void (Replicas::*)(std::vector<PasswordEntry>&);
 
-    std::size_t pick(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_); }
+    std::size_t pick(std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random_);
+    }
 
     std::string text(const char* prefix) { return prefix + std::to_string(pick(1000)); }
 

@@ -1,5 +1,6 @@
-#include "history/HistoryFixtures.h"
 #include "history/HistoryJson.h"
+
+#include "history/HistoryFixtures.h"
 #include "vault/Json.h"
 
 #include <gtest/gtest.h>
@@ -37,12 +38,14 @@ TEST(HistoryJson, WritesMembersInOrderAndLeavesOutAbsentOnes) {
     const std::string digest = content("T", "p").digest();
     EXPECT_EQ(json::write(toJson(document)),
               R"({"format":"PellmoraSync","version":1,"operations":[)"
-              R"({"id":")" + id(1) + R"(","entryID":")" + id(100) +
+              R"({"id":")" +
+                  id(1) + R"(","entryID":")" + id(100) +
                   R"(","parents":[],"deleted":false,"digest":")" + digest +
                   R"(","modifiedAt":"2026-03-04T05:06:07.089Z","value":{"title":"T","username":"",)"
                   R"("password":"p","url":"","notes":"","category":""}},)"
-                  R"({"id":")" + id(2) + R"(","entryID":")" + id(100) + R"(","parents":[")" +
-                  id(1) + R"("],"deleted":true,"modifiedAt":"2026-03-04T05:06:07.089Z"}]})");
+                  R"({"id":")" +
+                  id(2) + R"(","entryID":")" + id(100) + R"(","parents":[")" + id(1) +
+                  R"("],"deleted":true,"modifiedAt":"2026-03-04T05:06:07.089Z"}]})");
 }
 
 TEST(HistoryJson, RoundTripsAndReadsNullAsAbsent) {
@@ -70,8 +73,8 @@ TEST(HistoryJson, ReadingChecksShapesAndTypes) {
              std::string(R"({"format":"PellmoraSync","version":1,"operations":[7]})"),
              R"({"format":"F","version":1,"operations":[{)" + operation.substr(9) + "}]}",
              R"({"format":"F","version":1,"operations":[{)" + operation + R"(,"deleted":"no"}]})",
-             R"({"format":"F","version":1,"operations":[{"parents":[1],)" + operation.substr(0, 23) +
-                 R"("deleted":false,"modifiedAt":"t"}]})",
+             R"({"format":"F","version":1,"operations":[{"parents":[1],)" +
+                 operation.substr(0, 23) + R"("deleted":false,"modifiedAt":"t"}]})",
              R"({"format":"F","version":1,"operations":[{)" + operation + R"(,"digest":5}]})",
              R"({"format":"F","version":1,"operations":[{)" + operation + R"(,"value":{)" + value +
                  "}}]}",

@@ -43,20 +43,30 @@ TEST(Merging, EditAgainstDeletionShowsTheEditAsAConflict) {
 TEST(Merging, RefusesAnOperationChangedOnOneSide) {
     const SyncDocument ours = history({version(1, 100), version(2, 100, {1})});
     const std::vector<std::pair<const char*, std::function<void(SyncOperation&)>>> changes = {
-        {"modifiedAt", [](SyncOperation& o) { o.modifiedAt = "2026-03-04T05:06:07.090Z"; }},
+        {"modifiedAt",
+         [](SyncOperation& o) {
+             o.modifiedAt = "2026-03-04T05:06:07.090Z";
+         }},
         {"digest",
          [](SyncOperation& o) {
              o.value = content("Other");
              o.digest = o.value->digest();
          }},
-        {"parents", [](SyncOperation& o) { o.parents.clear(); }},
+        {"parents",
+         [](SyncOperation& o) {
+             o.parents.clear();
+         }},
         {"deleted",
          [](SyncOperation& o) {
              o.deleted = true;
              o.digest.reset();
              o.value.reset();
          }},
-        {"entryID", [](SyncOperation& o) { o.entryID = id(101); o.parents.clear(); }},
+        {"entryID",
+         [](SyncOperation& o) {
+             o.entryID = id(101);
+             o.parents.clear();
+         }},
     };
     for (const auto& [name, change] : changes) {
         SyncDocument theirs = ours;
@@ -79,7 +89,8 @@ TEST(Merging, KeepsContentFromWhicheverSideHasIt) {
 }
 
 TEST(Merging, ParentListsInAnotherOrderAreNoChange) {
-    const SyncDocument ours = history({version(1, 100), version(2, 100), version(3, 100, {1, 2}, "M")});
+    const SyncDocument ours =
+        history({version(1, 100), version(2, 100), version(3, 100, {1, 2}, "M")});
     SyncDocument theirs = ours;
     theirs.operations[2].parents = {id(2), id(1)};
     theirs.operations.push_back(version(4, 200, {}, "X"));

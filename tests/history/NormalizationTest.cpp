@@ -31,42 +31,56 @@ TEST(Normalization, AppliesEveryRuleWithItsMessage) {
     const NormalizationCase cases[] = {
         {"unchanged", [](SyncDocument&) {}, ""},
         {"empty history", [](SyncDocument& d) { d.operations.clear(); }, ""},
-        {"format differs in case", [](SyncDocument& d) { d.format = "pellmoraSync"; }, historyError},
+        {"format differs in case", [](SyncDocument& d) { d.format = "pellmoraSync"; },
+         historyError},
         {"format with a trailing space", [](SyncDocument& d) { d.format = "PellmoraSync "; },
          historyError},
         {"version 2", [](SyncDocument& d) { d.version = 2; }, historyError},
         {"version 0", [](SyncDocument& d) { d.version = 0; }, historyError},
-        {"upper-case id", [](SyncDocument& d) { d.operations[2].id = "00000000-0000-4000-8000-00000000000A"; },
+        {"upper-case id",
+         [](SyncDocument& d) { d.operations[2].id = "00000000-0000-4000-8000-00000000000A"; },
          historyError},
-        {"braced id", [](SyncDocument& d) { d.operations[2].id = "{" + id(3) + "}"; }, historyError},
+        {"braced id", [](SyncDocument& d) { d.operations[2].id = "{" + id(3) + "}"; },
+         historyError},
         {"id without hyphens",
          [](SyncDocument& d) { d.operations[2].id = "00000000000040008000000000000003"; },
          historyError},
-        {"all-zero id", [](SyncDocument& d) { d.operations[2].id = "00000000-0000-0000-0000-000000000000"; },
-         ""},
+        {"all-zero id",
+         [](SyncDocument& d) { d.operations[2].id = "00000000-0000-0000-0000-000000000000"; }, ""},
         {"bad entryID", [](SyncDocument& d) { d.operations[2].entryID = "entry"; }, historyError},
         {"repeated identical operation",
          [](SyncDocument& d) { d.operations.push_back(d.operations[2]); }, historyError},
         {"timestamp without milliseconds",
-         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-04T05:06:07Z"; }, historyError},
+         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-04T05:06:07Z"; },
+         historyError},
         {"timestamp with an offset",
          [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-04T05:06:07.089+01:00"; },
          historyError},
         {"timestamp on day 32",
-         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-32T05:06:07.089Z"; }, historyError},
+         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-32T05:06:07.089Z"; },
+         historyError},
         {"timestamp on 29 February of a common year",
-         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-02-29T05:06:07.089Z"; }, historyError},
+         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-02-29T05:06:07.089Z"; },
+         historyError},
         {"timestamp on 29 February of a leap year",
          [](SyncDocument& d) { d.operations[2].modifiedAt = "2028-02-29T23:59:59.999Z"; }, ""},
         {"timestamp at hour 24",
-         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-04T24:00:00.000Z"; }, historyError},
+         [](SyncDocument& d) { d.operations[2].modifiedAt = "2026-03-04T24:00:00.000Z"; },
+         historyError},
         {"timestamp on a leap second",
-         [](SyncDocument& d) { d.operations[2].modifiedAt = "2016-12-31T23:59:60.000Z"; }, historyError},
+         [](SyncDocument& d) { d.operations[2].modifiedAt = "2016-12-31T23:59:60.000Z"; },
+         historyError},
         {"timestamp with Arabic-Indic digits",
-         [](SyncDocument& d) { d.operations[2].modifiedAt = "\xD9\xA2" "026-03-04T05:06:07.08Z"; },
+         [](SyncDocument& d) {
+             d.operations[2].modifiedAt = "\xD9\xA2"
+                                          "026-03-04T05:06:07.08Z";
+         },
          historyError},
         {"parent listed twice",
-         [](SyncDocument& d) { d.operations[1].parents = {id(1), id(1)}; }, historyError},
+         [](SyncDocument& d) {
+             d.operations[1].parents = {id(1), id(1)};
+         },
+         historyError},
         {"parent equal to itself", [](SyncDocument& d) { d.operations[1].parents = {id(2)}; },
          historyError},
         {"parent not in identifier form", [](SyncDocument& d) { d.operations[1].parents = {"1"}; },
@@ -150,10 +164,10 @@ TEST(Normalization, SortsOperationsAndParentsAndDropsSupersededContent) {
 }
 
 TEST(Normalization, GivesOneDocumentWhateverTheOrderOfItsInput) {
-    std::vector<SyncOperation> operations = {version(1, 100), version(2, 100, {1}),
+    std::vector<SyncOperation> operations = {version(1, 100),      version(2, 100, {1}),
                                              version(3, 100, {1}), tombstone(4, 100, {2}),
-                                             version(5, 200), version(6, 200, {5}),
-                                             version(7, 300), version(8, 100, {3, 4}, "Kept")};
+                                             version(5, 200),      version(6, 200, {5}),
+                                             version(7, 300),      version(8, 100, {3, 4}, "Kept")};
     const SyncDocument expected = history(operations).normalized();
     std::mt19937 random(7);
     for (int round = 0; round < 20; ++round) {

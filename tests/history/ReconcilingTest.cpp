@@ -55,7 +55,9 @@ TEST(Reconciling, UnchangedListAddsNothingAndAnyChangeAddsAVersion) {
     for (const auto& change : std::vector<std::function<void(PasswordEntry&)>>{
              [](PasswordEntry& e) { e.title = "mail"; },
              [](PasswordEntry& e) { e.title = "Mail "; },
-             [](PasswordEntry& e) { e.category = "Work"; }}) {
+             [](PasswordEntry& e) {
+                 e.category = "Work";
+             }}) {
         std::vector<PasswordEntry> edited = logins;
         change(edited[0]);
         const SyncDocument result = base.reconciling(edited);
@@ -115,7 +117,9 @@ TEST(Reconciling, FailsInTheWrittenOrder) {
                   SyncDocument().reconciling({login("A", "One"), login("A", "Two")});
               }),
               "Duplicate password identifier.");
-    EXPECT_EQ(failureOf([&] { SyncDocument().reconciling({login("A", "One"), login("A", "")}); }),
+    EXPECT_EQ(failureOf([&] {
+                  SyncDocument().reconciling({login("A", "One"), login("A", "")});
+              }),
               loginError);
 
     SyncDocument broken = history({version(1, 100)});
@@ -156,7 +160,8 @@ TEST(Resolving, RefusesAnIdentifierThatIsNotVisible) {
     const SyncDocument conflict =
         history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")});
     for (const std::string& missing : {id(1), id(100), id(999), std::string()}) {
-        EXPECT_EQ(failureOf([&] { conflict.resolving(missing); }), "Password is no longer available.");
+        EXPECT_EQ(failureOf([&] { conflict.resolving(missing); }),
+                  "Password is no longer available.");
     }
 }
 

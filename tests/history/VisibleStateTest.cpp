@@ -20,23 +20,37 @@ struct VisibleCase {
 TEST(VisibleState, DerivesHeadsLoginsAndConflicts) {
     const VisibleCase cases[] = {
         {"empty history", {}, {}, {}, 0},
-        {"a version and its successor", {version(1, 100), version(2, 100, {1}, "B")},
-         {id(2)}, {id(100)}, 0},
+        {"a version and its successor",
+         {version(1, 100), version(2, 100, {1}, "B")},
+         {id(2)},
+         {id(100)},
+         0},
         {"a login deleted", {version(1, 100), tombstone(2, 100, {1})}, {id(2)}, {}, 0},
         {"two edits of one version",
          {version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")},
-         {id(2), id(3)}, {id(2), id(3)}, 1},
+         {id(2), id(3)},
+         {id(2), id(3)},
+         1},
         {"an edit racing a deletion",
          {version(1, 100), version(2, 100, {1}, "B"), tombstone(3, 100, {1})},
-         {id(2), id(3)}, {id(100)}, 1},
+         {id(2), id(3)},
+         {id(100)},
+         1},
         {"two deletions of one version",
          {version(1, 100), tombstone(2, 100, {1}), tombstone(3, 100, {1})},
-         {id(2), id(3)}, {}, 0},
+         {id(2), id(3)},
+         {},
+         0},
         {"ordered by visible version, not by login",
          {version(5, 100, {}, "Zebra"), version(7, 50, {}, "Apple"), version(9, 75, {}, "Mango")},
-         {id(5), id(7), id(9)}, {id(100), id(50), id(75)}, 0},
+         {id(5), id(7), id(9)},
+         {id(100), id(50), id(75)},
+         0},
         {"a parent missing from the history supersedes nothing",
-         {version(2, 100, {1})}, {id(2)}, {id(100)}, 0},
+         {version(2, 100, {1})},
+         {id(2)},
+         {id(100)},
+         0},
     };
     for (const VisibleCase& testCase : cases) {
         const SyncDocument document = history(testCase.operations);
@@ -48,9 +62,9 @@ TEST(VisibleState, DerivesHeadsLoginsAndConflicts) {
 }
 
 TEST(VisibleState, EntriesCarryTheVisibleVersionsContent) {
-    const SyncDocument document =
-        history({version(1, 100, {}, content("Old", "one")), version(2, 100, {1}, content("New", "two")),
-                 version(3, 200, {}, content("Bank", "three"))});
+    const SyncDocument document = history({version(1, 100, {}, content("Old", "one")),
+                                           version(2, 100, {1}, content("New", "two")),
+                                           version(3, 200, {}, content("Bank", "three"))});
     const std::vector<PasswordEntry> logins = document.entries();
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_EQ(logins[0], PasswordEntry(id(100), "New", "", "two", "", "", ""));

@@ -1,5 +1,6 @@
-#include "vault/Json.h"
 #include "vault/PasswordEntry.h"
+
+#include "vault/Json.h"
 #include "vault/TextLength.h"
 #include "vault/VaultError.h"
 
@@ -27,12 +28,12 @@ PasswordEntry login(std::string title = "Mail", std::string password = "hunter2"
 TEST(TextLength, CountsUtf16CodeUnits) {
     EXPECT_EQ(utf16Length(""), 0u);
     EXPECT_EQ(utf16Length("abc"), 3u);
-    EXPECT_EQ(utf16Length("\xC3\xA9"), 1u);                 // é, composed
-    EXPECT_EQ(utf16Length("e\xCC\x81"), 2u);                // e + combining acute
-    EXPECT_EQ(utf16Length("\xE2\x82\xAC"), 1u);             // €
+    EXPECT_EQ(utf16Length("\xC3\xA9"), 1u);     // é, composed
+    EXPECT_EQ(utf16Length("e\xCC\x81"), 2u);    // e + combining acute
+    EXPECT_EQ(utf16Length("\xE2\x82\xAC"), 1u); // €
     EXPECT_EQ(utf16Length(emoji), 2u);
     EXPECT_EQ(utf16Length("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), 4u); // thumbs up + skin tone
-    EXPECT_EQ(utf16Length("\xFF\xC3"), 2u);                 // stray bytes count one each
+    EXPECT_EQ(utf16Length("\xFF\xC3"), 2u);                         // stray bytes count one each
 }
 
 struct FieldCase {

@@ -1,7 +1,8 @@
+#include "vault/VaultPayload.h"
+
 #include "history/SyncDocument.h"
 #include "vault/Json.h"
 #include "vault/VaultError.h"
-#include "vault/VaultPayload.h"
 
 #include <gtest/gtest.h>
 
@@ -45,14 +46,16 @@ TEST(VaultPayload, ReadsANullHistoryAsAbsent) {
 }
 
 TEST(VaultPayload, FailsOnAMissingMemberOrAnInvalidLogin) {
-    for (const char* text : {R"({"version":1,"entries":[]})", R"({"kind":"k","entries":[]})",
-                             R"({"kind":"k","version":1})", R"({"kind":"k","version":1,"entries":{}})",
-                             R"({"kind":"k","version":"1","entries":[]})",
-                             R"({"kind":"k","version":1,"entries":[],"sync":{"format":"PellmoraSync"}})"}) {
+    for (const char* text :
+         {R"({"version":1,"entries":[]})", R"({"kind":"k","entries":[]})",
+          R"({"kind":"k","version":1})", R"({"kind":"k","version":1,"entries":{}})",
+          R"({"kind":"k","version":"1","entries":[]})",
+          R"({"kind":"k","version":1,"entries":[],"sync":{"format":"PellmoraSync"}})"}) {
         EXPECT_THROW(readVaultPayload(json::parse(text)), json::JsonError) << text;
     }
-    const std::string oversized = R"({"kind":"k","version":1,"entries":[{"title":"a","password":")" +
-                                  std::string(2049, 'p') + R"("}]})";
+    const std::string oversized =
+        R"({"kind":"k","version":1,"entries":[{"title":"a","password":")" + std::string(2049, 'p') +
+        R"("}]})";
     try {
         readVaultPayload(json::parse(oversized));
         FAIL() << "an oversized password was read";

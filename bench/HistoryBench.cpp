@@ -1,0 +1,206 @@
+// Cost of the history operations on realistic histories of 2,000 and 20,000 operations,
+// next to the cost of parsing the same history's JSON text with Boost.JSON.
+#include "history/HistoryJson.h"
+#include "vault/Json.h"
+
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <random>
+
+using namespace pellmora;
+
+namespace {
+
+std::string randomText(std::mt19937& random, std::size_t length) {
+    static constexpr char alphabet[] =
+        "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789!#%&*+-=?@_";
+    std::uniform_int_distribution<std::size_t> pick(0, sizeof alphabet - 2);
+    std::string text(length, ' ');
+    for (char& c : text) {
+        c = alphabet[pick(random)];
+    }
+    return text;
+}
+
+SyncValue realisticValue(std::mt19937& random, unsigned n) {
+    SyncValue value;
+    value.title = "Example Site " + std::to_string(n);
+    value.username = "someone" + std::to_string(n) + "@example.com";
+    value.password = randomText(random, 20);
+    value.url = "https://login.example" + std::to_string(n) + ".com/account/sign-in";
+    value.notes = "Recovery codes kept in the drawer. " + randomText(random, 40);
+    value.category = n % 3 == 0 ? "Work" : "Personal";
+    return value;
+}
+
+SyncOperation makeVersion(std::mt19937& random, const std::string& entryID,
+                          std::vector<std::string> parents, unsigned n) {
+    SyncValue value = realisticValue(random, n);
+    std::string digest = value.digest();
+    return SyncOperation(SyncDocument::identifier(), entryID, std::move(parents), false,
+                         std::move(digest), "2026-11-02T10:11:12.345Z", std::move(value));
+}
+
+// A quarter of `operations` in live logins with three versions each, deleted logins with a
+// version and a tombstone, and room for `edits` more operations: at 20,000 operations this
+// is 5,000 live heads.
+SyncDocument makeHistory(std::size_t operations, std::size_t edits) {
+    std::mt19937 random(42);
+    const std::size_t live = operations / 4;
+    const std::size_t deleted = (operations - edits - 3 * live) / 2;
+    SyncDocument document;
+    for (std::size_t login = 0; login < live + deleted; ++login) {
+        const std::string entryID = SyncDocument::identifier();
+        const auto n = static_cast<unsigned>(login);
+        SyncOperation first = makeVersion(random, entryID, {}, n);
+        const std::string firstID = first.id;
+        document.operations.push_back(std::move(first));
+        if (login < live) {
+            SyncOperation second = makeVersion(random, entryID, {firstID}, n);
+            const std::string secondID = second.id;
+            document.operations.push_back(std::move(second));
+            document.operations.push_back(makeVersion(random, entryID, {secondID}, n));
+        } else {
+            document.operations.emplace_back(SyncDocument::identifier(), entryID,
+                                             std::vector<std::string>{firstID}, true, std::nullopt,
+                                             "2026-11-02T10:11:12.345Z", std::nullopt);
+        }
+    }
+    return document.normalized();
+}
+
+// The full history is the local history merged with the desktop's: both grew from one
+// base by editing 1% of the logins each, so the merge ends at exactly the named size.
+struct Fixture {
+    SyncDocument base;
+    std::vector<PasswordEntry> editedLogins;
+    SyncDocument local;
+    SyncDocument peer;
+    SyncDocument full;
+    std::string text; // JSON of `full`
+};
+
+std::vector<PasswordEntry> edited(const SyncDocument& history, std::size_t first,
+                                  const std::string& suffix) {
+    std::vector<PasswordEntry> logins = history.entries();
+    for (std::size_t i = first; i < logins.size(); i += 100) {
+        logins[i].notes += suffix;
+    }
+    return logins;
+}
+
+const Fixture& fixture(std::size_t operations) {
+    static std::map<std::size_t, Fixture> fixtures;
+    auto found = fixtures.find(operations);
+    if (found == fixtures.end()) {
+        Fixture made;
+        const std::size_t editsPerSide = operations / 4 / 100;
+        made.base = makeHistory(operations, 2 * editsPerSide);
+        made.editedLogins = edited(made.base, 0, " (changed here)");
+        made.local = made.base.reconciling(made.editedLogins);
+        made.peer = made.base.reconciling(edited(made.base, 50, " (changed on the desktop)"));
+        made.full = made.local.merging(made.peer);
+        made.text = json::write(toJson(made.full));
+        found = fixtures.emplace(operations, std::move(made)).first;
+    }
+    return found->second;
+}
+
+std::size_t sizeOf(const benchmark::State& state) {
+    return static_cast<std::size_t>(state.range(0));
+}
+
+void Parse(benchmark::State& state) {
+    const Fixture& f = fixture(sizeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(boost::json::parse(f.text));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * f.text.size()));
+}
+
+void Normalized(benchmark::State& state) {
+    const Fixture& f = fixture(sizeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.full.normalized());
+    }
+}
+
+void ReadAndNormalize(benchmark::State& state) {
+    const Fixture& f = fixture(sizeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readSyncDocument(json::parse(f.text)).normalized());
+    }
+}
+
+void Entries(benchmark::State& state) {
+    const Fixture& f = fixture(sizeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.full.entries());
+    }
+}
+
+void Merging(benchmark::State& state) {
+    const Fixture& f = fixture(sizeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.local.merging(f.peer));
+    }
+}
+
+void Reconciling(benchmark::State& state) {
+    const Fixture& f = fixture(sizeOf(state));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.base.reconciling(f.editedLogins));
+    }
+}
+
+void sizes(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(2000)->Arg(20000)->Unit(benchmark::kMillisecond);
+}
+
+BENCHMARK(Parse)->Apply(sizes);
+BENCHMARK(Normalized)->Apply(sizes);
+BENCHMARK(ReadAndNormalize)->Apply(sizes);
+BENCHMARK(Entries)->Apply(sizes);
+BENCHMARK(Merging)->Apply(sizes);
+BENCHMARK(Reconciling)->Apply(sizes);
+
+// Keeps each run's time per iteration so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration) {
+                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
+            }
+        }
+    }
+    std::map<std::string, double> millis;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    for (const std::size_t size : {2000u, 20000u}) {
+        std::printf("history of %zu operations: %zu live heads, %zu bytes of JSON\n", size,
+                    fixture(size).full.visibleOperations().size(), fixture(size).text.size());
+    }
+    std::printf("\n%-10s %12s %14s %18s %10s\n", "operations", "parse (ms)", "normalized (ms)",
+                "normalized/parse", "JSON (MB)");
+    for (const std::size_t size : {2000u, 20000u}) {
+        const std::string suffix = "/" + std::to_string(size);
+        const auto parse = reporter.millis.find("Parse" + suffix);
+        const auto normalized = reporter.millis.find("Normalized" + suffix);
+        if (parse != reporter.millis.end() && normalized != reporter.millis.end()) {
+            std::printf("%-10zu %12.2f %14.2f %18.2f %10.2f\n", size, parse->second,
+                        normalized->second, normalized->second / parse->second,
+                        static_cast<double>(fixture(size).text.size()) / 1e6);
+        }
+    }
+    benchmark::Shutdown();
+    return 0;
+}
