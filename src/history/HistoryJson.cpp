@@ -23,11 +23,10 @@ SyncOperation readSyncOperation(const boost::json::value& value) {
     SyncOperation operation;
     operation.id = reader.string("id");
     operation.entryID = reader.string("entryID");
-    const boost::json::array& parents = reader.array("parents");
-    operation.parents.reserve(parents.size());
-    for (const boost::json::value& parent : parents) {
-        operation.parents.push_back(json::stringElement(parent, "\"parents\""));
-    }
+    operation.parents =
+        json::readArray(reader.array("parents"), [](const boost::json::value& parent) {
+            return json::stringElement(parent, "\"parents\"");
+        });
     operation.deleted = reader.boolean("deleted");
     operation.digest = reader.optionalString("digest");
     operation.modifiedAt = reader.string("modifiedAt");
@@ -99,12 +98,9 @@ boost::json::value toJson(const SyncOperation& operation) {
     object.reserve(7);
     object.emplace("id", operation.id);
     object.emplace("entryID", operation.entryID);
-    boost::json::array parents;
-    parents.reserve(operation.parents.size());
-    for (const std::string& parent : operation.parents) {
-        parents.emplace_back(parent);
-    }
-    object.emplace("parents", std::move(parents));
+    object.emplace("parents", json::writeArray(operation.parents, [](const std::string& parent) {
+                       return boost::json::string(parent);
+                   }));
     object.emplace("deleted", operation.deleted);
     if (operation.digest) {
         object.emplace("digest", *operation.digest);
@@ -117,16 +113,14 @@ boost::json::value toJson(const SyncOperation& operation) {
 }
 
 boost::json::value toJson(const SyncDocument& document) {
-    boost::json::array operations;
-    operations.reserve(document.operations.size());
-    for (const SyncOperation& operation : document.operations) {
-        operations.push_back(toJson(operation));
-    }
     boost::json::object object;
     object.reserve(3);
     object.emplace("format", document.format);
     object.emplace("version", document.version);
-    object.emplace("operations", std::move(operations));
+    object.emplace("operations",
+                   json::writeArray(document.operations, [](const SyncOperation& operation) {
+                       return toJson(operation);
+                   }));
     return object;
 }
 
@@ -135,11 +129,7 @@ SyncDocument readSyncDocument(const boost::json::value& value) {
     SyncDocument document;
     document.format = reader.string("format");
     document.version = reader.integer("version");
-    const boost::json::array& operations = reader.array("operations");
-    document.operations.reserve(operations.size());
-    for (const boost::json::value& operation : operations) {
-        document.operations.push_back(readSyncOperation(operation));
-    }
+    document.operations = json::readArray(reader.array("operations"), readSyncOperation);
     return document;
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // The record rules of every JSON form in the system, written once: required members,
 // optional members where missing and null both mean absent, unknown members ignored, a
@@ -55,7 +56,28 @@ private:
 // Element readers for arrays; `what` names the array in error descriptions.
 std::string stringElement(const boost::json::value& value, std::string_view what);
 
-// Writing helpers.
+// Reads every element of an array with `read`, in order.
+template <class Read>
+auto readArray(const boost::json::array& array, Read read)
+    -> std::vector<decltype(read(array.front()))> {
+    std::vector<decltype(read(array.front()))> items;
+    items.reserve(array.size());
+    for (const boost::json::value& element : array) {
+        items.push_back(read(element));
+    }
+    return items;
+}
+
+// Writes every item of a range with `write`, in order.
+template <class Range, class Write> boost::json::array writeArray(const Range& items, Write write) {
+    boost::json::array array;
+    array.reserve(std::size(items));
+    for (const auto& item : items) {
+        array.emplace_back(write(item));
+    }
+    return array;
+}
+
 boost::json::string base64(ByteView bytes);
 
 } // namespace pellmora::json

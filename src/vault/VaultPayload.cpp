@@ -6,16 +6,13 @@
 namespace pellmora {
 
 boost::json::value toJson(const VaultPayload& payload) {
-    boost::json::array entries;
-    entries.reserve(payload.entries.size());
-    for (const PasswordEntry& entry : payload.entries) {
-        entries.push_back(toJson(entry));
-    }
     boost::json::object object;
     object.reserve(4);
     object.emplace("kind", payload.kind);
     object.emplace("version", payload.version);
-    object.emplace("entries", std::move(entries));
+    object.emplace("entries", json::writeArray(payload.entries, [](const PasswordEntry& entry) {
+                       return toJson(entry);
+                   }));
     if (payload.sync) {
         object.emplace("sync", toJson(*payload.sync));
     }
@@ -27,11 +24,7 @@ VaultPayload readVaultPayload(const boost::json::value& value) {
     VaultPayload payload;
     payload.kind = reader.string("kind");
     payload.version = reader.integer("version");
-    const boost::json::array& entries = reader.array("entries");
-    payload.entries.reserve(entries.size());
-    for (const boost::json::value& entry : entries) {
-        payload.entries.push_back(readPasswordEntry(entry));
-    }
+    payload.entries = json::readArray(reader.array("entries"), readPasswordEntry);
     if (const boost::json::value* sync = reader.optional("sync")) {
         payload.sync = readSyncDocument(*sync);
     }
