@@ -87,40 +87,48 @@ std::size_t operationSize(const SyncOperation& operation) {
 
 } // namespace
 
-boost::json::value toJson(const SyncValue& value) {
-    return boost::json::object{{"title", value.title},       {"username", value.username},
-                               {"password", value.password}, {"url", value.url},
-                               {"notes", value.notes},       {"category", value.category}};
+boost::json::value toJson(const SyncValue& value, boost::json::storage_ptr storage) {
+    return boost::json::object({{"title", value.title},
+                                {"username", value.username},
+                                {"password", value.password},
+                                {"url", value.url},
+                                {"notes", value.notes},
+                                {"category", value.category}},
+                               std::move(storage));
 }
 
-boost::json::value toJson(const SyncOperation& operation) {
-    boost::json::object object;
+boost::json::value toJson(const SyncOperation& operation, boost::json::storage_ptr storage) {
+    boost::json::object object(storage);
     object.reserve(7);
     object.emplace("id", operation.id);
     object.emplace("entryID", operation.entryID);
-    object.emplace("parents", json::writeArray(operation.parents, [](const std::string& parent) {
-                       return boost::json::string(parent);
-                   }));
+    object.emplace("parents", json::writeArray(
+                                  operation.parents,
+                                  [&](const std::string& parent) {
+                                      return boost::json::string(parent, storage);
+                                  },
+                                  storage));
     object.emplace("deleted", operation.deleted);
     if (operation.digest) {
         object.emplace("digest", *operation.digest);
     }
     object.emplace("modifiedAt", operation.modifiedAt);
     if (operation.value) {
-        object.emplace("value", toJson(*operation.value));
+        object.emplace("value", toJson(*operation.value, storage));
     }
     return object;
 }
 
-boost::json::value toJson(const SyncDocument& document) {
-    boost::json::object object;
+boost::json::value toJson(const SyncDocument& document, boost::json::storage_ptr storage) {
+    boost::json::object object(storage);
     object.reserve(3);
     object.emplace("format", document.format);
     object.emplace("version", document.version);
     object.emplace("operations",
-                   json::writeArray(document.operations, [](const SyncOperation& operation) {
-                       return toJson(operation);
-                   }));
+                   json::writeArray(
+                       document.operations,
+                       [&](const SyncOperation& operation) { return toJson(operation, storage); },
+                       storage));
     return object;
 }
 

@@ -32,18 +32,55 @@ bool hasKind(const boost::json::value& value, boost::json::kind kind) {
 
 } // namespace
 
-boost::json::value parse(std::string_view text) {
+boost::json::value parse(std::string_view text, boost::json::storage_ptr storage) {
+    boost::json::parser parser(storage);
+    parser.reset(storage);
     boost::system::error_code error;
-    boost::json::value value = boost::json::parse(text, error);
+    parser.write(text.data(), text.size(), error);
     if (error) {
         throw JsonError("The data couldn't be read because it isn't valid JSON (" +
                         error.message() + ").");
     }
-    return value;
+    return parser.release();
 }
 
 std::string write(const boost::json::value& value) {
     return boost::json::serialize(value);
+}
+
+namespace {
+
+class WipingResource final : public boost::json::memory_resource {
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        return ::operator new(bytes, std::align_val_t(alignment));
+    }
+    void do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) override {
+        crypto::wipe(pointer, bytes);
+        ::operator delete(pointer, bytes, std::align_val_t(alignment));
+    }
+    bool do_is_equal(const memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+};
+
+} // namespace
+
+boost::json::storage_ptr wipingStorage() {
+    static WipingResource resource; // stateless, so one instance serves every thread
+    return boost::json::storage_ptr(&resource);
+}
+
+crypto::SecretBytes writeSecret(const boost::json::value& value) {
+    boost::json::serializer serializer;
+    serializer.reset(&value);
+    crypto::SecretBytes text;
+    char chunk[4096];
+    while (!serializer.done()) {
+        const std::string_view piece = serializer.read(chunk);
+        text.insert(text.end(), piece.begin(), piece.end());
+    }
+    crypto::wipe(chunk, sizeof chunk);
+    return text;
 }
 
 ObjectReader::ObjectReader(const boost::json::value& value, std::string_view what)

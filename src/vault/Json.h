@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/Bytes.h"
+#include "crypto/Wipe.h"
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -22,11 +23,19 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses strict JSON (no comments, no trailing commas, valid UTF-8 only).
-boost::json::value parse(std::string_view text);
+// Parses strict JSON (no comments, no trailing commas, valid UTF-8 only). The value and the
+// parser's own working memory both come from `storage`.
+boost::json::value parse(std::string_view text, boost::json::storage_ptr storage = {});
 
 // Compact text of a value.
 std::string write(const boost::json::value& value);
+
+// Memory for JSON that holds secrets (decrypted payloads, payloads about to be sealed):
+// every block is wiped before it is freed.
+boost::json::storage_ptr wipingStorage();
+
+// Compact text of a value holding secrets, in a buffer that is wiped when dropped.
+crypto::SecretBytes writeSecret(const boost::json::value& value);
 
 // Reads the members of one JSON object.
 class ObjectReader {
@@ -69,8 +78,11 @@ auto readArray(const boost::json::array& array, Read read)
 }
 
 // Writes every item of a range with `write`, in order.
-template <class Range, class Write> boost::json::array writeArray(const Range& items, Write write) {
-    boost::json::array array;
+// `write` should build its value in `storage`, so that moving it in copies nothing.
+template <class Range, class Write>
+boost::json::array writeArray(const Range& items, Write write,
+                              boost::json::storage_ptr storage = {}) {
+    boost::json::array array(std::move(storage));
     array.reserve(std::size(items));
     for (const auto& item : items) {
         array.emplace_back(write(item));

@@ -50,14 +50,15 @@ void PasswordEntry::validate() const {
     }
 }
 
-boost::json::value toJson(const PasswordEntry& entry) {
-    return boost::json::object{{"id", entry.id},
-                               {"title", entry.title},
-                               {"username", entry.username},
-                               {"password", entry.password},
-                               {"url", entry.url},
-                               {"notes", entry.notes},
-                               {"category", entry.category}};
+boost::json::value toJson(const PasswordEntry& entry, boost::json::storage_ptr storage) {
+    return boost::json::object({{"id", entry.id},
+                                {"title", entry.title},
+                                {"username", entry.username},
+                                {"password", entry.password},
+                                {"url", entry.url},
+                                {"notes", entry.notes},
+                                {"category", entry.category}},
+                               std::move(storage));
 }
 
 PasswordEntry readPasswordEntry(const boost::json::value& value) {

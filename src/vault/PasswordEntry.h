@@ -35,7 +35,7 @@ bool isValidLogin(std::string_view title, std::string_view username, std::string
 inline constexpr const char* invalidLoginMessage =
     "Enter a title and password, and keep fields within their length limits.";
 
-boost::json::value toJson(const PasswordEntry& entry);
+boost::json::value toJson(const PasswordEntry& entry, boost::json::storage_ptr storage = {});
 
 // Reads one login object: JsonError for a wrong shape, then VaultError from validate().
 PasswordEntry readPasswordEntry(const boost::json::value& value);

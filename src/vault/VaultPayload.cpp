@@ -5,16 +5,18 @@
 
 namespace pellmora {
 
-boost::json::value toJson(const VaultPayload& payload) {
-    boost::json::object object;
+boost::json::value toJson(const VaultPayload& payload, boost::json::storage_ptr storage) {
+    boost::json::object object(storage);
     object.reserve(4);
     object.emplace("kind", payload.kind);
     object.emplace("version", payload.version);
-    object.emplace("entries", json::writeArray(payload.entries, [](const PasswordEntry& entry) {
-                       return toJson(entry);
-                   }));
+    object.emplace("entries",
+                   json::writeArray(
+                       payload.entries,
+                       [&](const PasswordEntry& entry) { return toJson(entry, storage); },
+                       storage));
     if (payload.sync) {
-        object.emplace("sync", toJson(*payload.sync));
+        object.emplace("sync", toJson(*payload.sync, storage));
     }
     return object;
 }

@@ -21,8 +21,9 @@ struct VaultPayload {
     bool operator==(const VaultPayload&) const = default;
 };
 
-// `sync` is left out when absent.
-boost::json::value toJson(const VaultPayload& payload);
+// `sync` is left out when absent. Payloads hold passwords: pass json::wipingStorage() when
+// the value is about to be sealed.
+boost::json::value toJson(const VaultPayload& payload, boost::json::storage_ptr storage = {});
 
 // JsonError for a wrong shape; VaultError from the first login that breaks a rule.
 VaultPayload readVaultPayload(const boost::json::value& value);
