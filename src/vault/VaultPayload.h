@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pellmora {
@@ -20,6 +21,12 @@ struct VaultPayload {
 
     bool operator==(const VaultPayload&) const = default;
 };
+
+// The JSON form of a payload given by its parts, so that sealing needs no copy of the
+// logins. `sync` is left out when null.
+boost::json::value payloadToJson(std::string_view kind, std::int64_t version,
+                                 const std::vector<PasswordEntry>& entries,
+                                 const SyncDocument* sync, boost::json::storage_ptr storage = {});
 
 // `sync` is left out when absent. Payloads hold passwords: pass json::wipingStorage() when
 // the value is about to be sealed.

@@ -1,0 +1,43 @@
+#include "vault/EncryptedVault.h"
+
+#include "vault/Json.h"
+#include "vault/VaultCrypto.h"
+#include "vault/VaultError.h"
+
+namespace pellmora {
+
+void EncryptedVault::validate(bool allowCompany) const {
+    const bool knownFormat =
+        format == personalBackupFormat || (allowCompany && format == companyBackupFormat);
+    if (!knownFormat || version != 1 || kdf != "PBKDF2-SHA256" ||
+        iterations != VaultCrypto::rounds || salt.size() != VaultCrypto::saltLength ||
+        iv.size() != VaultCrypto::nonceLength || ciphertext.size() < VaultCrypto::tagLength ||
+        ciphertext.size() > VaultCrypto::maximum + VaultCrypto::tagLength) {
+        throw VaultError("Unsupported or damaged encrypted vault.");
+    }
+}
+
+boost::json::value toJson(const EncryptedVault& vault) {
+    return boost::json::object{{"format", vault.format},
+                               {"version", vault.version},
+                               {"kdf", vault.kdf},
+                               {"iterations", vault.iterations},
+                               {"salt", json::base64(vault.salt)},
+                               {"iv", json::base64(vault.iv)},
+                               {"ciphertext", json::base64(vault.ciphertext)}};
+}
+
+EncryptedVault readEncryptedVault(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "encrypted vault");
+    EncryptedVault vault;
+    vault.format = reader.string("format");
+    vault.version = reader.integer("version");
+    vault.kdf = reader.string("kdf");
+    vault.iterations = reader.integer("iterations");
+    vault.salt = reader.bytes("salt");
+    vault.iv = reader.bytes("iv");
+    vault.ciphertext = reader.bytes("ciphertext");
+    return vault;
+}
+
+} // namespace pellmora

@@ -1,0 +1,195 @@
+#include "vault/VaultCrypto.h"
+
+#include "BuildSettings.h"
+#include "crypto/AesGcm.h"
+#include "crypto/CryptoError.h"
+#include "crypto/Pbkdf2.h"
+#include "vault/Json.h"
+#include "vault/Random.h"
+#include "vault/TextLength.h"
+#include "vault/VaultError.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace pellmora::VaultCrypto {
+
+namespace {
+
+constexpr const char* passphraseMessage =
+    "The passphrase is incorrect or the vault has been changed or damaged.";
+
+EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteView salt,
+                        std::string_view label, std::string_view format) {
+    if (payload.size() > maximum) {
+        throw VaultError("Vault exceeds 20 MB.");
+    }
+    EncryptedVault vault;
+    vault.format = format;
+    vault.salt.assign(salt.begin(), salt.end());
+    vault.iv = random(nonceLength);
+    vault.ciphertext = crypto::aesGcmSeal(key, vault.iv, payload, asBytes(label));
+    return vault;
+}
+
+} // namespace
+
+EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
+                        ByteView key, ByteView salt, const SealLabels& labels) {
+    if (entries.size() > entryLimit || key.size() != keyLength) {
+        throw VaultError(tooManyPasswordsMessage);
+    }
+    for (const PasswordEntry& entry : entries) {
+        entry.validate();
+    }
+    const crypto::SecretBytes payload =
+        json::writeSecret(payloadToJson(labels.kind, 1, entries, sync, json::wipingStorage()));
+    return sealJson(payload, key, salt, labels.label, labels.format);
+}
+
+namespace {
+
+bool hasRepeatedIds(const std::vector<PasswordEntry>& entries) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(entries.size());
+    return std::any_of(entries.begin(), entries.end(),
+                       [&](const PasswordEntry& entry) { return !seen.insert(entry.id).second; });
+}
+
+VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::string_view label,
+                            std::string_view kind, bool allowCompany) {
+    vault.validate(allowCompany);
+    if (key.size() != keyLength) {
+        throw VaultError("Invalid vault key.");
+    }
+    VaultPayload payload;
+    try {
+        const crypto::SecretBytes plaintext =
+            crypto::aesGcmOpen(key, vault.iv, vault.ciphertext, asBytes(label));
+        payload = readVaultPayload(json::parse(asText(plaintext), json::wipingStorage()));
+    } catch (const crypto::CryptoError&) {
+        throw VaultError(passphraseMessage);
+    } catch (const json::JsonError&) {
+        throw VaultError(passphraseMessage);
+    } catch (const VaultError&) {
+        throw VaultError(passphraseMessage);
+    }
+    if (payload.kind != kind || payload.version != 1 || payload.entries.size() > entryLimit ||
+        hasRepeatedIds(payload.entries)) {
+        throw VaultError("Unsupported vault contents.");
+    }
+    return payload;
+}
+
+std::vector<const PasswordEntry*> sortedById(const std::vector<PasswordEntry>& entries) {
+    std::vector<const PasswordEntry*> sorted;
+    sorted.reserve(entries.size());
+    for (const PasswordEntry& entry : entries) {
+        sorted.push_back(&entry);
+    }
+    std::sort(sorted.begin(), sorted.end(),
+              [](const PasswordEntry* a, const PasswordEntry* b) { return a->id < b->id; });
+    return sorted;
+}
+
+// The stored logins must be exactly the history's visible logins, in any order.
+bool sameLogins(const std::vector<PasswordEntry>& stored,
+                const std::vector<PasswordEntry>& derived) {
+    if (stored.size() != derived.size()) {
+        return false;
+    }
+    const std::vector<const PasswordEntry*> a = sortedById(stored);
+    const std::vector<const PasswordEntry*> b = sortedById(derived);
+    return std::equal(a.begin(), a.end(), b.begin(),
+                      [](const PasswordEntry* x, const PasswordEntry* y) { return *x == *y; });
+}
+
+} // namespace
+
+std::string_view context() {
+    return build::vaultLabel;
+}
+
+std::string_view desktopPersonalContext() {
+    return build::desktopPersonalLabel;
+}
+
+std::string_view desktopCompanyContext() {
+    return build::desktopCompanyLabel;
+}
+
+Bytes random(std::size_t count) {
+    return secureRandomBytes(count);
+}
+
+crypto::SecretBytes derive(std::string_view passphrase, ByteView salt) {
+    const std::size_t length = utf16Length(passphrase);
+    if (length < 16 || length > 1024 || salt.size() != saltLength) {
+        throw VaultError("Use a passphrase of 16–1,024 characters.");
+    }
+    crypto::SecretBytes key(keyLength);
+    try {
+        crypto::pbkdf2HmacSha256(passphrase, salt, static_cast<std::uint32_t>(rounds), key);
+    } catch (const crypto::CryptoError&) {
+        throw VaultError("Key derivation failed.");
+    }
+    return key;
+}
+
+EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
+                    const std::optional<SyncDocument>& sync) {
+    return sealWith(entries, sync ? &*sync : nullptr, key, salt,
+                    {personalKind, context(), personalBackupFormat});
+}
+
+VaultPayload openPayload(const EncryptedVault& vault, ByteView key) {
+    VaultPayload payload = decryptPayload(vault, key, context(), personalKind, false);
+    if (!payload.sync) {
+        return payload;
+    }
+    SyncDocument history = payload.sync->normalized();
+    if (!sameLogins(payload.entries, history.entries())) {
+        throw VaultError("Vault entries and sync history do not match.");
+    }
+    payload.sync = std::move(history);
+    return payload;
+}
+
+std::vector<PasswordEntry> open(const EncryptedVault& vault, ByteView key) {
+    return openPayload(vault, key).entries;
+}
+
+std::vector<PasswordEntry> decrypt(const EncryptedVault& vault, ByteView key,
+                                   std::string_view label, std::string_view kind,
+                                   bool allowCompany) {
+    return decryptPayload(vault, key, label, kind, allowCompany).entries;
+}
+
+std::vector<PasswordEntry> openBackup(const EncryptedVault& vault, ByteView key) {
+    vault.validate(true);
+    if (vault.format == companyBackupFormat) {
+        return decrypt(vault, key, desktopCompanyContext(), companyKind, true);
+    }
+    try {
+        return open(vault, key);
+    } catch (const std::exception&) {
+        // Not this application's backup: the desktop's personal backups differ only in
+        // their label.
+        return decrypt(vault, key, desktopPersonalContext(), personalKind, false);
+    }
+}
+
+EncryptedVault decode(ByteView bytes, bool allowCompany) {
+    if (bytes.size() > inputLimit) {
+        throw VaultError("Encrypted file is too large.");
+    }
+    EncryptedVault vault = readEncryptedVault(json::parse(asText(bytes)));
+    vault.validate(allowCompany);
+    return vault;
+}
+
+std::string encode(const EncryptedVault& vault) {
+    return json::write(toJson(vault));
+}
+
+} // namespace pellmora::VaultCrypto

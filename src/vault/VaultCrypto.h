@@ -1,0 +1,77 @@
+#pragma once
+
+#include "crypto/Bytes.h"
+#include "crypto/Wipe.h"
+#include "history/SyncDocument.h"
+#include "vault/EncryptedVault.h"
+#include "vault/PasswordEntry.h"
+#include "vault/VaultPayload.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+// Key derivation, sealing and opening of vault and backup envelopes. Stateless: every
+// operation may run on any thread, and nothing is written or cached.
+namespace pellmora::VaultCrypto {
+
+inline constexpr std::size_t maximum = 20'971'520;     // largest payload JSON
+inline constexpr std::size_t inputLimit = 2 * maximum; // largest envelope text
+inline constexpr std::size_t keyLength = 32;
+inline constexpr std::size_t saltLength = 32;
+inline constexpr std::size_t nonceLength = 12;
+inline constexpr std::size_t tagLength = 16;
+inline constexpr std::int64_t rounds = 600000;
+inline constexpr std::size_t entryLimit = 5000;
+
+inline constexpr const char* personalKind = "personal-passwords";
+inline constexpr const char* companyKind = "company-passwords";
+
+// The associated data of every envelope this application writes. Never stored in a file.
+std::string_view context();
+// The desktop application's labels for its personal and company backups.
+std::string_view desktopPersonalContext();
+std::string_view desktopCompanyContext();
+
+Bytes random(std::size_t count);
+
+// PBKDF2-HMAC-SHA256 of the passphrase (UTF-8, unchanged) with 600,000 rounds.
+crypto::SecretBytes derive(std::string_view passphrase, ByteView salt);
+
+// A personal envelope of the entries and optional history, with a fresh nonce.
+EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
+                    const std::optional<SyncDocument>& sync);
+
+// What tells one kind of envelope from another: the payload kind, the associated-data
+// label and the envelope format.
+struct SealLabels {
+    std::string_view kind;
+    std::string_view label;
+    std::string_view format;
+};
+
+// `seal` with any labels: the desktop's backups are written this way by the reference
+// desktop peer and the tests. `sync` may be null.
+EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
+                        ByteView key, ByteView salt, const SealLabels& labels);
+
+// Opens a personal envelope and checks its history against its entries; the history in
+// the result is normalised.
+VaultPayload openPayload(const EncryptedVault& vault, ByteView key);
+std::vector<PasswordEntry> open(const EncryptedVault& vault, ByteView key);
+
+// Decrypts with a given label and expected payload kind, without any history comparison.
+std::vector<PasswordEntry> decrypt(const EncryptedVault& vault, ByteView key,
+                                   std::string_view label, std::string_view kind,
+                                   bool allowCompany);
+
+// Any of the three backup kinds: this application's, the desktop's personal, the
+// desktop's company backups.
+std::vector<PasswordEntry> openBackup(const EncryptedVault& vault, ByteView key);
+
+// Reads and validates an envelope from a file's bytes.
+EncryptedVault decode(ByteView bytes, bool allowCompany = false);
+// The file form of an envelope: compact JSON.
+std::string encode(const EncryptedVault& vault);
+
+} // namespace pellmora::VaultCrypto

@@ -1,0 +1,160 @@
+#include "vault/BackupSelection.h"
+#include "vault/ImportPlan.h"
+#include "vault/Json.h"
+#include "vault/VaultCrypto.h"
+#include "vault/VaultFixtures.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <system_error>
+#include <unistd.h>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+
+namespace {
+
+const std::string wrongPassphrase =
+    "The passphrase is incorrect or the vault has been changed or damaged.";
+
+EncryptedVault desktopBackup(const std::vector<PasswordEntry>& logins, bool company,
+                             std::string_view kind = "") {
+    const VaultCrypto::SealLabels labels =
+        company
+            ? VaultCrypto::SealLabels{VaultCrypto::companyKind,
+                                      VaultCrypto::desktopCompanyContext(), companyBackupFormat}
+            : VaultCrypto::SealLabels{VaultCrypto::personalKind,
+                                      VaultCrypto::desktopPersonalContext(), personalBackupFormat};
+    VaultCrypto::SealLabels chosen = labels;
+    if (!kind.empty()) {
+        chosen.kind = kind;
+    }
+    return VaultCrypto::sealWith(logins, nullptr, testKey(), testSalt(), chosen);
+}
+
+TEST(OpenBackup, OpensEachOfTheThreeKinds) {
+    const std::vector<PasswordEntry> logins = someLogins(3);
+    const EncryptedVault ours = VaultCrypto::seal(logins, testKey(), testSalt(), std::nullopt);
+    EXPECT_EQ(VaultCrypto::openBackup(ours, testKey()), logins);
+    EXPECT_EQ(VaultCrypto::openBackup(desktopBackup(logins, false), testKey()), logins);
+    EXPECT_EQ(VaultCrypto::openBackup(desktopBackup(logins, true), testKey()), logins);
+}
+
+TEST(OpenBackup, ReportsTheDesktopAttemptsFailure) {
+    const std::vector<PasswordEntry> logins = someLogins(1);
+    for (const EncryptedVault& backup :
+         {desktopBackup(logins, false), desktopBackup(logins, true),
+          VaultCrypto::seal(logins, testKey(), testSalt(), std::nullopt)}) {
+        EXPECT_EQ(vaultFailureOf([&] { VaultCrypto::openBackup(backup, testKey(0x01)); }),
+                  wrongPassphrase);
+    }
+    EXPECT_EQ(vaultFailureOf([&] {
+                  VaultCrypto::openBackup(desktopBackup(logins, false, VaultCrypto::companyKind),
+                                          testKey());
+              }),
+              "Unsupported vault contents.");
+
+    // A company label inside a personal envelope is no company backup.
+    EncryptedVault mislabelled = desktopBackup(logins, true);
+    mislabelled.format = personalBackupFormat;
+    EXPECT_EQ(vaultFailureOf([&] { VaultCrypto::openBackup(mislabelled, testKey()); }),
+              wrongPassphrase);
+
+    EncryptedVault damaged = desktopBackup(logins, false);
+    damaged.iv.pop_back();
+    EXPECT_EQ(vaultFailureOf([&] { VaultCrypto::openBackup(damaged, testKey()); }),
+              "Unsupported or damaged encrypted vault.");
+}
+
+class BackupFiles : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("pellmora-backup-test-" + std::to_string(::getpid()) + "-" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    std::filesystem::path write(const std::string& name, std::string_view contents) {
+        const std::filesystem::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary) << contents;
+        return path;
+    }
+
+    std::filesystem::path folder_;
+};
+
+TEST_F(BackupFiles, ReadsLocalPathsAndFileUrls) {
+    const std::string text = VaultCrypto::encode(desktopBackup(someLogins(2), false));
+    const std::filesystem::path path = write("My Backup.pellmoravault", text);
+    const std::string url = "file://" + (folder_ / "My%20Backup.pellmoravault").string();
+    for (const std::string& address :
+         {path.string(), url,
+          "file://localhost" + path.parent_path().string() + "/My%20Backup.pellmoravault"}) {
+        const BackupSelection selection = BackupSelection::read(address);
+        EXPECT_EQ(asText(selection.data), text) << address;
+        EXPECT_EQ(selection.filename, "My Backup.pellmoravault") << address;
+        EXPECT_FALSE(selection.isCompany());
+    }
+    EXPECT_NE(BackupSelection::read(path.string()).id, BackupSelection::read(path.string()).id);
+}
+
+TEST_F(BackupFiles, RefusesWhatIsNoLocalBackupFile) {
+    const std::string remote = "Choose a backup saved in Files.";
+    for (const char* address :
+         {"", "https://example.com/backup.pellmoravault", "smb://server/share/backup",
+          "file://server/backup", "file:relative", "sftp:host/file", "file:///tmp/%zz"}) {
+        EXPECT_EQ(vaultFailureOf([&] { BackupSelection::read(address); }), remote) << address;
+    }
+    std::filesystem::create_directory(folder_ / "Export.pellmoravault");
+    EXPECT_EQ(
+        vaultFailureOf([&] { BackupSelection::read((folder_ / "Export.pellmoravault").string()); }),
+        "Choose the exported backup file inside the folder.");
+    EXPECT_THROW(BackupSelection::read((folder_ / "missing").string()), std::system_error);
+    EXPECT_THROW(BackupSelection::read(write("notes.txt", "hello").string()), std::exception);
+    EXPECT_THROW(BackupSelection::read(write("empty", "{}").string()), json::JsonError);
+}
+
+TEST_F(BackupFiles, RefusesAnOversizedFileBeforeReadingIt) {
+    const std::filesystem::path path = folder_ / "huge.pellmoravault";
+    std::ofstream(path).close();
+    std::filesystem::resize_file(path, VaultCrypto::inputLimit + 1);  // sparse: nothing to read
+    std::filesystem::permissions(path, std::filesystem::perms::none); // reading would fail
+    EXPECT_EQ(vaultFailureOf([&] { BackupSelection::read(path.string()); }),
+              "Backup exceeds the supported size.");
+}
+
+TEST_F(BackupFiles, RecognisesCompanyBackups) {
+    const std::filesystem::path company =
+        write("company.pellmoravault", VaultCrypto::encode(desktopBackup(someLogins(1), true)));
+    EXPECT_TRUE(BackupSelection::read(company.string()).isCompany());
+    EXPECT_FALSE(BackupSelection(Bytes{0x7B, 0x64}, "x").isCompany());
+    EXPECT_FALSE(BackupSelection(Bytes(), "x").isCompany());
+}
+
+TEST(ImportPlan, SkipsExactDuplicatesIncludingWithinTheBackup) {
+    const PasswordEntry mail = login("A", "Mail");
+    PasswordEntry sameMailOtherId = mail;
+    sameMailOtherId.id = "B";
+    PasswordEntry mailOtherCase = mail;
+    mailOtherCase.title = "mail";
+    PasswordEntry mailTrailingSpace = mail;
+    mailTrailingSpace.notes = " ";
+    const PasswordEntry bank = login("C", "Bank");
+
+    const ImportPlan plan({mail}, {sameMailOtherId, mailOtherCase, bank, bank, mailTrailingSpace});
+    EXPECT_EQ(plan.additions, (std::vector<PasswordEntry>{mailOtherCase, bank, mailTrailingSpace}));
+    EXPECT_EQ(plan.skipped, 2u);
+
+    const ImportPlan twice({}, {bank, bank});
+    EXPECT_EQ(twice.additions.size(), 1u);
+    EXPECT_EQ(twice.skipped, 1u);
+
+    // Ids are never compared: a different login under an existing id is added.
+    const ImportPlan sameId({mail}, {login("A", "Other")});
+    EXPECT_EQ(sameId.additions.size(), 1u);
+}
+
+} // namespace
