@@ -1,0 +1,159 @@
+// Key derivation next to OpenSSL's PBKDF2 and the SHA-256 floor, and opening the largest
+// vault (5,000 logins with a 20,000-operation history) without derivation, with the heap
+// it needs at its peak.
+#include "RealisticHistory.h"
+#include "vault/VaultCrypto.h"
+
+#include <atomic>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <map>
+#include <new>
+#include <openssl/evp.h>
+
+// Heap accounting for the peak-memory figure: every operator new and delete of the program.
+namespace {
+
+std::atomic<std::size_t> heapInUse{0};
+std::atomic<std::size_t> heapPeak{0};
+
+void* counted(void* pointer) {
+    if (pointer == nullptr) {
+        throw std::bad_alloc();
+    }
+    const std::size_t now = heapInUse += malloc_usable_size(pointer);
+    std::size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return pointer;
+}
+
+void uncounted(void* pointer) {
+    if (pointer != nullptr) {
+        heapInUse -= malloc_usable_size(pointer);
+        std::free(pointer);
+    }
+}
+
+} // namespace
+
+void* operator new(std::size_t size) {
+    return counted(std::malloc(size));
+}
+void* operator new(std::size_t size, std::align_val_t alignment) {
+    const auto align = static_cast<std::size_t>(alignment);
+    return counted(std::aligned_alloc(align, (size + align - 1) / align * align));
+}
+void operator delete(void* pointer) noexcept {
+    uncounted(pointer);
+}
+void operator delete(void* pointer, std::size_t) noexcept {
+    uncounted(pointer);
+}
+void operator delete(void* pointer, std::align_val_t) noexcept {
+    uncounted(pointer);
+}
+void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept {
+    uncounted(pointer);
+}
+
+using namespace pellmora;
+
+namespace {
+
+const std::string passphrase = "correct horse battery staple";
+const Bytes salt(32, 0x5A);
+
+void Derive(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(VaultCrypto::derive(passphrase, salt));
+    }
+}
+
+void OpenSslPbkdf2(benchmark::State& state) {
+    unsigned char key[32];
+    for (auto _ : state) {
+        PKCS5_PBKDF2_HMAC(passphrase.data(), static_cast<int>(passphrase.size()), salt.data(),
+                          static_cast<int>(salt.size()), 600000, EVP_sha256(), sizeof key, key);
+        benchmark::DoNotOptimize(key);
+    }
+}
+
+// The least work PBKDF2 with 600,000 rounds can do: 1,200,000 SHA-256 compressions.
+void Sha256Floor(benchmark::State& state) {
+    const std::vector<unsigned char> blocks(1'200'000 * 64, 0x36);
+    unsigned char digest[32];
+    unsigned int length = 0;
+    for (auto _ : state) {
+        EVP_Digest(blocks.data(), blocks.size(), digest, &length, EVP_sha256(), nullptr);
+        benchmark::DoNotOptimize(digest);
+    }
+}
+
+struct LargestVault {
+    Bytes key = Bytes(32, 0x11);
+    EncryptedVault envelope;
+};
+
+const LargestVault& largestVault() {
+    static const LargestVault vault = [] {
+        LargestVault made;
+        const SyncDocument history = makeRealisticHistory(20000, 0);
+        made.envelope = VaultCrypto::seal(history.entries(), made.key, salt, history);
+        return made;
+    }();
+    return vault;
+}
+
+void OpenLargestVault(benchmark::State& state) {
+    const LargestVault& vault = largestVault();
+    std::size_t peakBytes = 0;
+    for (auto _ : state) {
+        const std::size_t before = heapInUse.load();
+        heapPeak = before;
+        benchmark::DoNotOptimize(VaultCrypto::openPayload(vault.envelope, vault.key));
+        peakBytes = std::max(peakBytes, heapPeak.load() - before);
+    }
+    state.counters["peak_heap_MB"] = static_cast<double>(peakBytes) / 1e6;
+    state.counters["file_MB"] =
+        static_cast<double>(VaultCrypto::encode(vault.envelope).size()) / 1e6;
+}
+
+BENCHMARK(Derive)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(OpenSslPbkdf2)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(Sha256Floor)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(OpenLargestVault)->Unit(benchmark::kMillisecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            millis[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> millis;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto& ms = reporter.millis;
+    if (ms.contains("Derive/min_time:2.000") && ms.contains("OpenSslPbkdf2/min_time:2.000") &&
+        ms.contains("Sha256Floor/min_time:2.000")) {
+        const double derive = ms.at("Derive/min_time:2.000");
+        const double openssl = ms.at("OpenSslPbkdf2/min_time:2.000");
+        const double floor = ms.at("Sha256Floor/min_time:2.000");
+        std::printf("\nderive %.1f ms, OpenSSL PBKDF2 %.1f ms, SHA-256 floor %.1f ms\n", derive,
+                    openssl, floor);
+        std::printf("derive / floor = %.2f, OpenSSL PBKDF2 / floor = %.2f\n", derive / floor,
+                    openssl / floor);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
