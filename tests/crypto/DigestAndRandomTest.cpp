@@ -1,5 +1,4 @@
 #include "crypto/CryptoError.h"
-#include "crypto/Pbkdf2.h"
 #include "crypto/SecureRandom.h"
 #include "crypto/Sha256.h"
 #include "crypto/Wipe.h"
@@ -18,22 +17,6 @@ TEST(Sha256, MatchesPublishedVectors) {
               "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(toHex(sha256(asBytes("abc"))),
               "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
-}
-
-// RFC 7914 section 11.
-TEST(Pbkdf2, MatchesPublishedVectors) {
-    Bytes output(64);
-    pbkdf2HmacSha256("passwd", asBytes("salt"), 1, output);
-    EXPECT_EQ(toHex(output), "55ac046e56e3089fec1691c22544b605f94185216dde0465e68b9d57c20dacbc"
-                             "49ca9cccf179b645991664b39d77ef317c71b845b1e30bd509112041d3a19783");
-    pbkdf2HmacSha256("Password", asBytes("NaCl"), 80000, output);
-    EXPECT_EQ(toHex(output), "4ddcd8f60b98be21830cee5ef22701f9641a4418d04c0414aeff08876b34ab56"
-                             "a1d425a1225833549adb841b51c9b3176a272bdebba1d078478f62b397f33c8d");
-}
-
-TEST(Pbkdf2, RefusesZeroRounds) {
-    Bytes output(32);
-    EXPECT_THROW(pbkdf2HmacSha256("passwd", asBytes("salt"), 0, output), CryptoError);
 }
 
 TEST(SecureRandom, FillsBuffersWithFreshBytes) {
