@@ -12,6 +12,9 @@
 #include <immintrin.h>
 
 #define PELLMORA_SHA_TARGET __attribute__((target("sha,sse4.1,ssse3")))
+// The round loop must see the compression and the layout changes inline: a call passes
+// the state and block through memory, which costs more than the conversions themselves.
+#define PELLMORA_SHA_INLINE PELLMORA_SHA_TARGET __attribute__((always_inline)) inline
 
 namespace pellmora::crypto {
 
@@ -41,14 +44,14 @@ struct Block {
     __m128i w[4];
 };
 
-PELLMORA_SHA_TARGET State stateFromWords(__m128i abcd, __m128i efgh) {
+PELLMORA_SHA_INLINE State stateFromWords(__m128i abcd, __m128i efgh) {
     const __m128i badc = _mm_shuffle_epi32(abcd, 0xB1);
     const __m128i hgfe = _mm_shuffle_epi32(efgh, 0x1B);
     return {_mm_alignr_epi8(badc, hgfe, 8), _mm_blend_epi16(hgfe, badc, 0xF0)};
 }
 
 // Back to words A..D and E..H in lane order.
-PELLMORA_SHA_TARGET void wordsFromState(const State& state, __m128i& abcd, __m128i& efgh) {
+PELLMORA_SHA_INLINE void wordsFromState(const State& state, __m128i& abcd, __m128i& efgh) {
     const __m128i feba = _mm_shuffle_epi32(state.abef, 0x1B);
     const __m128i dchg = _mm_shuffle_epi32(state.cdgh, 0xB1);
     abcd = _mm_blend_epi16(feba, dchg, 0xF0);
@@ -56,9 +59,11 @@ PELLMORA_SHA_TARGET void wordsFromState(const State& state, __m128i& abcd, __m12
 }
 
 // One compression: 16 groups of four rounds, the message schedule extended in place.
-PELLMORA_SHA_TARGET State compress(State state, Block block) {
+PELLMORA_SHA_INLINE State compress(State state, Block block) {
     const State saved = state;
     __m128i* w = block.w;
+    // Fully unrolled, so the four message registers are indexed at compile time.
+#pragma GCC unroll 16
     for (int group = 0; group < 16; ++group) {
         const __m128i k =
             _mm_load_si128(reinterpret_cast<const __m128i*>(roundConstants + 4 * group));
@@ -79,7 +84,7 @@ PELLMORA_SHA_TARGET State compress(State state, Block block) {
     return {_mm_add_epi32(state.abef, saved.abef), _mm_add_epi32(state.cdgh, saved.cdgh)};
 }
 
-PELLMORA_SHA_TARGET Block blockFromBytes(const std::uint8_t* bytes) {
+PELLMORA_SHA_INLINE Block blockFromBytes(const std::uint8_t* bytes) {
     const __m128i bigEndian = _mm_set_epi64x(0x0c0d0e0f08090a0bULL, 0x0405060700010203ULL);
     Block block;
     for (int i = 0; i < 4; ++i) {
@@ -96,7 +101,7 @@ PELLMORA_SHA_TARGET State initialState() {
 
 // The block that follows a 64-byte key block when hashing a 32-byte value: the value, the
 // 0x80 marker and the message length of 96 bytes (768 bits).
-PELLMORA_SHA_TARGET Block digestBlock(__m128i abcd, __m128i efgh) {
+PELLMORA_SHA_INLINE Block digestBlock(__m128i abcd, __m128i efgh) {
     return {{abcd, efgh, _mm_set_epi32(0, 0, 0, static_cast<int>(0x80000000u)),
              _mm_set_epi32(768, 0, 0, 0)}};
 }
