@@ -22,6 +22,9 @@ struct BackupSelection {
     // Whether the bytes are a readable company backup.
     bool isCompany() const;
 
+    // Selections are equal only when they are the same selection (same id).
+    bool operator==(const BackupSelection&) const = default;
+
     std::string id;
     Bytes data;
     std::string filename;

@@ -1,0 +1,58 @@
+#include "platform/Clipboard.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace pellmora {
+
+SystemClipboard::SystemClipboard(QObject* parent)
+    : QObject(parent)
+    , clipboard_(QGuiApplication::clipboard()) {
+    // Every change of the clipboard (not the selection) counts, except the notice of our
+    // own write, which setSecretText counted already: the notice may come at once or later,
+    // and counting it late would make the store believe someone else copied since.
+    connect(clipboard_, &QClipboard::dataChanged, this, [this] {
+        const bool ours = clipboard_->ownsClipboard() &&
+                          clipboard_->mimeData(QClipboard::Clipboard) == lastWritten_;
+        if (!ours) {
+            ++changes_;
+        }
+    });
+}
+
+void SystemClipboard::setSecretText(const QString& text) {
+    // Setting new data replaces all earlier content: this is the clear and the write.
+    auto* data = new QMimeData;
+    data->setText(text);
+    data->setData(QStringLiteral("x-kde-passwordManagerHint"), QByteArrayLiteral("secret"));
+    lastWritten_ = data;
+    ++changes_;
+    clipboard_->setMimeData(data, QClipboard::Clipboard);
+}
+
+void SystemClipboard::clear() {
+    lastWritten_ = nullptr;
+    clipboard_->clear(QClipboard::Clipboard);
+}
+
+void MemoryClipboard::setSecretText(const QString& text) {
+    clear();
+    text_ = text;
+    secret_ = true;
+    ++changes_;
+}
+
+void MemoryClipboard::clear() {
+    text_.clear();
+    secret_ = false;
+    ++changes_;
+}
+
+void MemoryClipboard::copyFromAnotherApplication(const QString& text) {
+    text_ = text;
+    secret_ = false;
+    ++changes_;
+}
+
+} // namespace pellmora

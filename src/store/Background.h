@@ -1,0 +1,37 @@
+#pragma once
+
+#include "vault/VaultError.h"
+
+#include <QString>
+#include <QtConcurrent/QtConcurrent>
+#include <optional>
+#include <qcoro/qcorofuture.h>
+#include <type_traits>
+
+namespace pellmora {
+
+// The result of work done off the main thread: a value, or the user's description of
+// what went wrong.
+template <class T> struct Outcome {
+    std::optional<T> value;
+    QString error;
+};
+
+// Runs `work` on the thread pool; the caller co_awaits the future, so the main thread is
+// never blocked. The work receives only what it captured, so it must capture copies.
+//
+// Callers keep the future in a named variable and await that: g++ 12 may destroy the
+// temporaries of a co_await expression twice.
+template <class Work>
+auto inBackground(Work work) -> QFuture<Outcome<std::invoke_result_t<Work&>>> {
+    using T = std::invoke_result_t<Work&>;
+    return QtConcurrent::run([work = std::move(work)]() mutable {
+        try {
+            return Outcome<T>{work(), {}};
+        } catch (const std::exception& error) {
+            return Outcome<T>{std::nullopt, QString::fromStdString(userDescription(error))};
+        }
+    });
+}
+
+} // namespace pellmora

@@ -1,0 +1,90 @@
+#include "store/BiometricKey.h"
+
+#include "BuildSettings.h"
+#include "platform/BiometricAccess.h"
+#include "platform/PlatformError.h"
+#include "vault/VaultError.h"
+
+namespace pellmora::BiometricKey {
+
+namespace {
+
+[[noreturn]] void failWithStatus(const char* before, int status, const char* after) {
+    throw VaultError(before + std::to_string(status) + after);
+}
+
+} // namespace
+
+QString service() {
+    const QString bundle = QString::fromUtf8(build::bundleIdentifier);
+    return (bundle.isEmpty() ? QStringLiteral("Pellmora") : bundle) + QStringLiteral(".vault-key");
+}
+
+QString displayName(BiometricAuthenticator& authenticator) {
+    authenticator.canEvaluate(); // the type is only known once availability was asked
+    switch (authenticator.biometryType()) {
+    case BiometryType::fingerprint:
+        return QStringLiteral("Touch ID");
+    case BiometryType::face:
+        return QStringLiteral("Face ID");
+    default:
+        return QStringLiteral("Face ID or Touch ID");
+    }
+}
+
+void authenticateEnrollment(BiometricAuthenticator& authenticator) {
+    if (!authenticator.canEvaluate()) {
+        throw VaultError("Set up Face ID or Touch ID in System Settings first. You can continue "
+                         "using your vault passphrase.");
+    }
+    const BiometricOutcome outcome = authenticator.evaluate(
+        QStringLiteral("Enable biometric unlocking for your Pellmora personal vault"));
+    switch (outcome.result) {
+    case BiometricOutcome::Result::success:
+        return;
+    case BiometricOutcome::Result::refused:
+        throw VaultError("Biometric setup was not completed. Your vault passphrase still works.");
+    default:
+        throw PlatformError(outcome.description.toStdString());
+    }
+}
+
+void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView key) {
+    if (!authenticator.canEvaluate()) {
+        throw VaultError("Set up Face ID or Touch ID on this device first.");
+    }
+    const std::optional<QString> accessControl = BiometricAccess::currentSet(authenticator);
+    if (!accessControl) {
+        throw VaultError("Could not configure biometric protection.");
+    }
+    remove(keychain);
+    KeychainItem item{service(), account, Bytes(key.begin(), key.end()), {}};
+    const int status = BiometricAccess::addProtected(keychain, item, *accessControl);
+    crypto::wipe(item.data.data(), item.data.size());
+    if (status != KeychainStatus::success) {
+        failWithStatus("Could not save the biometric key (Keychain ", status, ").");
+    }
+}
+
+void remove(Keychain& keychain) {
+    const int status = keychain.remove(service(), account);
+    if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound) {
+        failWithStatus("Could not remove biometric access (Keychain ", status, ").");
+    }
+}
+
+crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator) {
+    Bytes data;
+    const int status =
+        BiometricAccess::copyProtected(keychain, authenticator, service(), account,
+                                       QStringLiteral("Unlock your Pellmora personal vault"), data);
+    if (status != KeychainStatus::success) {
+        failWithStatus("Biometric unlock was unavailable or cancelled (Keychain ", status,
+                       "). Use your passphrase.");
+    }
+    crypto::SecretBytes key(data.begin(), data.end());
+    crypto::wipe(data.data(), data.size());
+    return key;
+}
+
+} // namespace pellmora::BiometricKey

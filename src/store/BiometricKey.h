@@ -1,0 +1,36 @@
+#pragma once
+
+#include "crypto/Bytes.h"
+#include "crypto/Wipe.h"
+#include "platform/BiometricAuthenticator.h"
+#include "platform/Keychain.h"
+
+#include <QString>
+
+// The biometric copy of the vault key: one keychain item, released only after a biometric
+// check with the biometrics enrolled when it was stored. Failures are VaultErrors with
+// the user's sentence, or PlatformErrors with the prompt's own description.
+namespace pellmora::BiometricKey {
+
+// "<bundle identifier>.vault-key", or "Pellmora.vault-key" without a bundle identifier.
+QString service();
+inline const QString account = QStringLiteral("personal");
+
+// "Touch ID" for a fingerprint sensor, "Face ID" for face recognition, otherwise
+// "Face ID or Touch ID".
+QString displayName(BiometricAuthenticator& authenticator);
+
+// Asks the user to authenticate before the feature is turned on. Blocks while the prompt
+// is shown.
+void authenticateEnrollment(BiometricAuthenticator& authenticator);
+
+// Stores the key, replacing any earlier item.
+void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView key);
+
+// Deletes the item; succeeds when there is none.
+void remove(Keychain& keychain);
+
+// Prompts, then gives the stored key. Blocks while the prompt is shown.
+crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator);
+
+} // namespace pellmora::BiometricKey

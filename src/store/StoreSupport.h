@@ -1,0 +1,48 @@
+#pragma once
+
+// Pieces shared by the store's own units; not for use outside src/store.
+#include "crypto/Wipe.h"
+#include "store/VaultStore.h"
+#include "vault/VaultError.h"
+#include "vault/VaultPayload.h"
+
+#include <QPointer>
+
+namespace pellmora {
+
+// Sets `busy` for the life of one long operation and clears it on every path, unless the
+// store itself is gone by then.
+class VaultStore::BusyScope {
+public:
+    explicit BusyScope(VaultStore* store)
+        : store_(store) {
+        store_->publish(store_->busy_, true, &VaultStore::busyChanged);
+    }
+    ~BusyScope() {
+        if (store_) {
+            store_->publish(store_->busy_, false, &VaultStore::busyChanged);
+        }
+    }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    QPointer<VaultStore> store_;
+};
+
+// What a background unlock hands back: the key and the opened payload.
+struct VaultStore::Opened {
+    crypto::SecretBytes key;
+    VaultPayload payload;
+};
+
+namespace store {
+
+// The user's text of any failure.
+inline QString describe(const std::exception& error) {
+    return QString::fromStdString(userDescription(error));
+}
+
+} // namespace store
+
+} // namespace pellmora

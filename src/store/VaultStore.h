@@ -1,0 +1,214 @@
+#pragma once
+
+#include "history/SyncDocument.h"
+#include "platform/BiometricAuthenticator.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/LaunchOptions.h"
+#include "platform/UserDefaults.h"
+#include "vault/BackupSelection.h"
+#include "vault/EncryptedVault.h"
+#include "vault/ImportPlan.h"
+#include "vault/PasswordEntry.h"
+#include "vault/VaultPayload.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+#include <QUuid>
+#include <array>
+#include <optional>
+#include <qcoro/qcorotask.h>
+#include <vector>
+
+Q_DECLARE_METATYPE(std::vector<pellmora::PasswordEntry>)
+Q_DECLARE_METATYPE(std::optional<pellmora::BackupSelection>)
+
+namespace pellmora {
+
+// The facilities the store works with; the application passes the real ones, tests the
+// in-memory ones.
+struct StorePlatform {
+    UserDefaults& defaults;
+    Keychain& keychain;
+    BiometricAuthenticator& authenticator;
+    Clipboard& clipboard;
+    Clock& clock;
+    PlatformPaths paths;
+    LaunchOptions launch;
+};
+
+// The application's single state object. It lives on the main thread; screens read its
+// published properties and call its operations. Slow work runs in background tasks on
+// copies of its inputs, and a result is applied only if no lock happened meanwhile (the
+// `session` guard).
+class VaultStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(std::vector<pellmora::PasswordEntry> entries READ entries NOTIFY entriesChanged)
+    Q_PROPERTY(bool unlocked READ unlocked NOTIFY unlockedChanged)
+    Q_PROPERTY(bool exists READ exists NOTIFY existsChanged)
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(bool offerBiometrics READ offerBiometrics NOTIFY offerBiometricsChanged)
+    Q_PROPERTY(bool autoFillEnabled READ autoFillEnabled NOTIFY autoFillEnabledChanged)
+    Q_PROPERTY(QString autoFillStatus READ autoFillStatus NOTIFY autoFillStatusChanged)
+    Q_PROPERTY(bool autoFillBusy READ autoFillBusy NOTIFY autoFillBusyChanged)
+    Q_PROPERTY(bool showImport READ showImport WRITE setShowImport NOTIFY showImportChanged)
+    Q_PROPERTY(std::optional<pellmora::BackupSelection> pendingBackup READ pendingBackup NOTIFY
+                   pendingBackupChanged)
+    Q_PROPERTY(bool biometrics READ biometrics NOTIFY biometricsChanged)
+    Q_PROPERTY(bool syncBusy READ syncBusy NOTIFY syncBusyChanged)
+    Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncStatusChanged)
+    Q_PROPERTY(QString syncDesktop READ syncDesktop NOTIFY syncDesktopChanged)
+    Q_PROPERTY(int syncConflicts READ syncConflicts NOTIFY syncConflictsChanged)
+
+public:
+    static constexpr std::chrono::seconds idleLimit{300};
+    static constexpr std::chrono::seconds clipboardLifetime{30};
+
+    explicit VaultStore(StorePlatform platform, QObject* parent = nullptr);
+    ~VaultStore() override;
+
+    // Published fields. `message` and `syncDesktop` are null when absent.
+    const std::vector<PasswordEntry>& entries() const { return entries_; }
+    bool unlocked() const { return unlocked_; }
+    bool exists() const { return exists_; }
+    bool busy() const { return busy_; }
+    QString message() const { return message_; }
+    bool offerBiometrics() const { return offerBiometrics_; }
+    bool autoFillEnabled() const { return autoFillEnabled_; }
+    QString autoFillStatus() const { return autoFillStatus_; }
+    bool autoFillBusy() const { return autoFillBusy_; }
+    bool showImport() const { return showImport_; }
+    const std::optional<BackupSelection>& pendingBackup() const { return pendingBackup_; }
+    bool biometrics() const { return biometrics_; }
+    bool syncBusy() const { return syncBusy_; }
+    QString syncStatus() const { return syncStatus_; }
+    QString syncDesktop() const { return syncDesktop_; }
+    int syncConflicts() const { return syncConflicts_; }
+
+    // The import screen closes itself and drops the backup it imported.
+    void setShowImport(bool shown);
+    void clearPendingBackup();
+
+    // Creating, unlocking and locking.
+    QCoro::Task<> unlock(QString passphrase, bool create);
+    void lock();
+    void touch();
+    void checkIdle();
+    void refreshAutoFill();
+
+    // Edits; failures are thrown for the calling screen to show. (`delete` is a keyword.)
+    void save(const PasswordEntry& entry);
+    void deleteEntry(const PasswordEntry& entry);
+    void copy(const QString& text);
+    void clearClipboard();
+
+    // Conflict review.
+    std::vector<PasswordEntry> conflictingEntries() const;
+    void keepSyncVersion(const PasswordEntry& version);
+
+    // Backups.
+    void receiveBackup(const QString& address);
+    QCoro::Task<std::optional<std::vector<PasswordEntry>>> previewBackup(Bytes data,
+                                                                         QString passphrase);
+    ImportPlan applyImport(const std::vector<PasswordEntry>& incoming);
+    QCoro::Task<std::optional<Bytes>> exportBackup(QString passphrase);
+
+    // Biometric unlock.
+    QString biometricName() const;
+    QCoro::Task<> setBiometrics(bool enabled);
+    QCoro::Task<> unlockBiometrically();
+    void offerBiometricsIfNeeded();
+    bool biometricOfferBinding() const { return offerBiometrics_; }
+    void setBiometricOfferBinding(bool offered);
+
+    QString location() const { return location_; }
+    bool isolatedTesting() const { return isolatedTesting_; }
+    const std::optional<SyncDocument>& syncDocument() const { return syncDocument_; }
+    // The fixed buffer that holds the key while unlocked; tests check that lock zeroes it.
+    ByteView keyStorageForTesting() const { return keyStorage_; }
+
+signals:
+    void entriesChanged();
+    void unlockedChanged();
+    void existsChanged();
+    void busyChanged();
+    void messageChanged();
+    void offerBiometricsChanged();
+    void autoFillEnabledChanged();
+    void autoFillStatusChanged();
+    void autoFillBusyChanged();
+    void showImportChanged();
+    void pendingBackupChanged();
+    void biometricsChanged();
+    void syncBusyChanged();
+    void syncStatusChanged();
+    void syncDesktopChanged();
+    void syncConflictsChanged();
+
+private:
+    class BusyScope;
+    struct Opened;
+
+    template <class T> void publish(T& field, T value, void (VaultStore::*changed)());
+    void setMessage(const QString& text) { publish(message_, text, &VaultStore::messageChanged); }
+
+    void commit(const std::vector<PasswordEntry>& list);
+    void saveSyncDocument(const SyncDocument& document);
+    void write(const EncryptedVault& envelope);
+    EncryptedVault readEnvelope() const;
+    void applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload);
+    void recordFailure(const QString& description);
+    void setKey(ByteView key);
+    void wipeKey();
+    ByteView key() const;
+    bool isOpen() const;
+    void presetTestBackup();
+
+    StorePlatform platform_;
+
+    std::vector<PasswordEntry> entries_;
+    bool unlocked_ = false;
+    bool exists_ = false;
+    bool busy_ = false;
+    QString message_;
+    bool offerBiometrics_ = false;
+    bool biometricOfferShown_ = false;
+    bool autoFillEnabled_ = false;
+    QString autoFillStatus_;
+    bool autoFillBusy_ = false;
+    QUuid autoFillRequest_ = QUuid::createUuid();
+    bool showImport_ = false;
+    std::optional<BackupSelection> pendingBackup_;
+    bool biometrics_ = false;
+    bool syncBusy_ = false;
+    QString syncStatus_;
+    QString syncDesktop_;
+    int syncConflicts_ = 0;
+    std::optional<SyncDocument> syncDocument_;
+    // The key lives in one fixed buffer for the life of the store, so locking can zero the
+    // very bytes that held it.
+    std::array<std::uint8_t, 32> keyStorage_{};
+    bool hasKey_ = false;
+    std::optional<EncryptedVault> envelope_;
+    QUuid session_ = QUuid::createUuid();
+    QDateTime lastActivity_;
+    std::optional<std::uint64_t> clipboardChange_;
+    int failures_ = 0;
+    QDateTime nextAttempt_;
+    QString location_;
+    bool isolatedTesting_ = false;
+};
+
+} // namespace pellmora
+
+template <class T>
+void pellmora::VaultStore::publish(T& field, T value, void (VaultStore::*changed)()) {
+    if (field == value) {
+        return;
+    }
+    field = std::move(value);
+    emit(this->*changed)();
+}

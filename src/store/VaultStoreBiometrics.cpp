@@ -1,0 +1,134 @@
+// Biometric unlock: turning it on and off, the one-time offer, unlocking with it.
+#include "platform/PlatformError.h"
+#include "store/Background.h"
+#include "store/BiometricKey.h"
+#include "store/StoreSupport.h"
+#include "vault/VaultCrypto.h"
+
+namespace pellmora {
+
+namespace {
+
+const QString biometricOfferShownKey = QStringLiteral("biometric-offer-shown");
+const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
+
+} // namespace
+
+QString VaultStore::biometricName() const {
+    return BiometricKey::displayName(platform_.authenticator);
+}
+
+QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
+    if (busy_) {
+        co_return;
+    }
+    QPointer<VaultStore> self(this);
+    BusyScope busy(this);
+    setMessage(QString());
+    const QUuid start = session_;
+    try {
+        if (!unlocked_ || !hasKey_) {
+            throw VaultError("Unlock the vault first.");
+        }
+        if (enabled) {
+            const crypto::SecretBytes vaultKey(key().begin(),
+                                               key().end()); // taken before the prompt
+            BiometricAuthenticator& authenticator = platform_.authenticator;
+            QFuture<Outcome<bool>> running = inBackground([&authenticator] {
+                BiometricKey::authenticateEnrollment(authenticator);
+                return true;
+            });
+            const Outcome<bool> prompt = co_await running;
+            if (!self || session_ != start || !unlocked_) {
+                co_return;
+            }
+            if (!prompt.value) {
+                throw PlatformError(prompt.error.toStdString());
+            }
+            BiometricKey::save(platform_.keychain, platform_.authenticator, vaultKey);
+        } else {
+            BiometricKey::remove(platform_.keychain);
+        }
+        publish(biometrics_, enabled, &VaultStore::biometricsChanged);
+        if (!isolatedTesting_) {
+            platform_.defaults.setBool(biometricsEnabledKey, enabled);
+        }
+        touch();
+    } catch (const std::exception& error) {
+        if (self && session_ == start) {
+            setMessage(store::describe(error));
+        }
+    }
+}
+
+void VaultStore::offerBiometricsIfNeeded() {
+    const bool forced =
+        isolatedTesting_ && platform_.launch.testBiometricOffer == QStringLiteral("1");
+    if (!unlocked_ || showImport_ || biometrics_ || biometricOfferShown_ ||
+        (isolatedTesting_ && !forced)) {
+        return;
+    }
+    biometricOfferShown_ = true;
+    const QUuid start = session_;
+    // After the current update has finished; the store as context drops the call if the
+    // store is gone.
+    QMetaObject::invokeMethod(
+        this,
+        [this, start] {
+            if (session_ == start && unlocked_ && !showImport_ && !biometrics_) {
+                publish(offerBiometrics_, true, &VaultStore::offerBiometricsChanged);
+            }
+        },
+        Qt::QueuedConnection);
+    if (!isolatedTesting_) {
+        platform_.defaults.setBool(biometricOfferShownKey, true);
+    }
+}
+
+void VaultStore::setBiometricOfferBinding(bool offered) {
+    const QUuid start = session_;
+    QMetaObject::invokeMethod(
+        this,
+        [this, start, offered] {
+            if (session_ == start) {
+                publish(offerBiometrics_, offered, &VaultStore::offerBiometricsChanged);
+            }
+        },
+        Qt::QueuedConnection);
+}
+
+QCoro::Task<> VaultStore::unlockBiometrically() {
+    if (busy_ || !biometrics_) {
+        co_return;
+    }
+    QPointer<VaultStore> self(this);
+    BusyScope busy(this);
+    setMessage(QString());
+    const QUuid start = session_;
+    try {
+        EncryptedVault envelope = readEnvelope();
+        Keychain& keychain = platform_.keychain;
+        BiometricAuthenticator& authenticator = platform_.authenticator;
+        QFuture<Outcome<Opened>> running = inBackground([&keychain, &authenticator, envelope] {
+            crypto::SecretBytes vaultKey = BiometricKey::read(keychain, authenticator);
+            VaultPayload payload = VaultCrypto::openPayload(envelope, vaultKey);
+            return Opened{std::move(vaultKey), std::move(payload)};
+        });
+        Outcome<Opened> opened = co_await running;
+        if (!self || session_ != start) {
+            co_return;
+        }
+        if (!opened.value) {
+            throw PlatformError(opened.error.toStdString());
+        }
+        applyOpened(std::move(envelope), opened.value->key, std::move(opened.value->payload));
+        touch();
+        refreshAutoFill();
+    } catch (const std::exception& error) {
+        if (self && session_ == start) {
+            setMessage(store::describe(error));
+        }
+    }
+}
+
+} // namespace pellmora

@@ -1,0 +1,233 @@
+// Start-up, passphrase unlock and create with throttling, writing the vault file, locking
+// and the idle lock.
+#include "crypto/Base64.h"
+#include "platform/VaultFile.h"
+#include "store/Background.h"
+#include "store/BiometricKey.h"
+#include "store/StoreSupport.h"
+#include "vault/Random.h"
+#include "vault/VaultCrypto.h"
+
+#include <QDir>
+#include <algorithm>
+
+namespace pellmora {
+
+namespace {
+
+const QString biometricOfferShownKey = QStringLiteral("biometric-offer-shown");
+const QString autoFillEnabledKey = QStringLiteral("autofill-enabled");
+const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
+
+QString vaultLocation(const StorePlatform& platform, bool isolated) {
+    if (isolated) {
+        const QString folder =
+            QStringLiteral("VaultUITest-") + QString::fromStdString(randomUUID(LetterCase::upper));
+        return QDir(platform.paths.temporary)
+            .filePath(folder + QStringLiteral("/personal-vault.json"));
+    }
+    return QDir(platform.paths.applicationSupport)
+        .filePath(QStringLiteral("Pellmora/personal-vault.json"));
+}
+
+// 2, 4, 8, 16 seconds, then 30 for every further failure in a row.
+std::chrono::seconds throttleFor(int failures) {
+    return std::chrono::seconds(std::min(30, 1 << std::min(failures, 5)));
+}
+
+} // namespace
+
+VaultStore::VaultStore(StorePlatform platform, QObject* parent)
+    : QObject(parent)
+    , platform_(std::move(platform))
+    , lastActivity_(platform_.clock.now())
+    , nextAttempt_(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)) {
+    biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
+    autoFillEnabled_ = platform_.defaults.boolValue(autoFillEnabledKey);
+    biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
+    isolatedTesting_ = platform_.launch.isolated();
+    location_ = vaultLocation(platform_, isolatedTesting_);
+    if (isolatedTesting_) {
+        biometricOfferShown_ = false;
+    }
+    exists_ = VaultFile::itemExists(location_);
+    if (isolatedTesting_) {
+        presetTestBackup();
+    }
+}
+
+VaultStore::~VaultStore() {
+    wipeKey();
+}
+
+// A personal backup handed in by the test harness; anything unusable is ignored.
+void VaultStore::presetTestBackup() {
+    if (!platform_.launch.testBackup) {
+        return;
+    }
+    const std::optional<Bytes> bytes =
+        crypto::base64Decode(platform_.launch.testBackup->toStdString());
+    if (!bytes) {
+        return;
+    }
+    try {
+        VaultCrypto::decode(*bytes);
+        pendingBackup_ = BackupSelection(*bytes, "DesktopExport.pellmoravault");
+    } catch (const std::exception&) {
+    }
+}
+
+void VaultStore::setShowImport(bool shown) {
+    publish(showImport_, shown, &VaultStore::showImportChanged);
+}
+
+void VaultStore::clearPendingBackup() {
+    publish(pendingBackup_, std::optional<BackupSelection>(), &VaultStore::pendingBackupChanged);
+}
+
+EncryptedVault VaultStore::readEnvelope() const {
+    return VaultCrypto::decode(VaultFile::read(location_, VaultCrypto::inputLimit));
+}
+
+QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
+    if (busy_) {
+        co_return;
+    }
+    if (platform_.clock.now() < nextAttempt_) {
+        setMessage(QStringLiteral("Wait a moment before trying again."));
+        co_return;
+    }
+    QPointer<VaultStore> self(this);
+    BusyScope busy(this);
+    setMessage(QString());
+    const QUuid start = session_;
+    std::string secret = passphrase.toStdString();
+    try {
+        EncryptedVault envelope;
+        if (create) {
+            if (exists_) {
+                throw VaultError("A vault already exists on this device.");
+            }
+            envelope.salt = VaultCrypto::random(VaultCrypto::saltLength);
+        } else {
+            envelope = readEnvelope();
+        }
+        QFuture<Outcome<Opened>> running = inBackground([secret, envelope, create]() mutable {
+            Opened result{VaultCrypto::derive(secret, envelope.salt), {}};
+            crypto::wipe(secret);
+            if (!create) {
+                result.payload = VaultCrypto::openPayload(envelope, result.key);
+            }
+            return result;
+        });
+        Outcome<Opened> opened = co_await running;
+        crypto::wipe(secret);
+        if (!self || session_ != start) {
+            co_return; // locked meanwhile: the result belongs to nobody
+        }
+        if (!opened.value) {
+            throw PlatformError(opened.error.toStdString());
+        }
+        if (create) {
+            envelope = VaultCrypto::seal({}, opened.value->key, envelope.salt, std::nullopt);
+            if (!isolatedTesting_) {
+                BiometricKey::remove(platform_.keychain);
+            }
+            write(envelope);
+            publish(biometrics_, false, &VaultStore::biometricsChanged);
+            biometricOfferShown_ = false;
+            if (!isolatedTesting_) {
+                platform_.defaults.setBool(biometricsEnabledKey, false);
+            }
+        }
+        applyOpened(std::move(envelope), opened.value->key, std::move(opened.value->payload));
+        publish(exists_, true, &VaultStore::existsChanged);
+        failures_ = 0;
+        nextAttempt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        touch();
+        refreshAutoFill();
+        offerBiometricsIfNeeded();
+    } catch (const std::exception& error) {
+        crypto::wipe(secret);
+        if (self && session_ == start) {
+            recordFailure(store::describe(error));
+        }
+    }
+}
+
+void VaultStore::recordFailure(const QString& description) {
+    ++failures_;
+    nextAttempt_ = platform_.clock.now().addSecs(throttleFor(failures_).count());
+    setMessage(description);
+}
+
+// The state of an open vault, in the order screens may rely on.
+void VaultStore::applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload) {
+    envelope_ = std::move(envelope);
+    setKey(key);
+    publish(entries_, std::move(payload.entries), &VaultStore::entriesChanged);
+    syncDocument_ = std::move(payload.sync);
+    publish(syncConflicts_, syncDocument_ ? static_cast<int>(syncDocument_->conflictCount()) : 0,
+            &VaultStore::syncConflictsChanged);
+    publish(unlocked_, true, &VaultStore::unlockedChanged);
+    publish(showImport_, pendingBackup_.has_value(), &VaultStore::showImportChanged);
+}
+
+void VaultStore::write(const EncryptedVault& envelope) {
+    // Linux has no per-folder mark that keeps files out of system backups; the step is skipped.
+    const std::string text = VaultCrypto::encode(envelope);
+    VaultFile::writeAtomically(location_, asBytes(text));
+}
+
+void VaultStore::setKey(ByteView key) {
+    if (key.size() != keyStorage_.size()) {
+        throw VaultError("Invalid vault key.");
+    }
+    std::copy(key.begin(), key.end(), keyStorage_.begin());
+    hasKey_ = true;
+}
+
+void VaultStore::wipeKey() {
+    crypto::wipe(keyStorage_.data(), keyStorage_.size());
+    hasKey_ = false;
+}
+
+ByteView VaultStore::key() const {
+    return hasKey_ ? ByteView(keyStorage_) : ByteView();
+}
+
+bool VaultStore::isOpen() const {
+    return unlocked_ && hasKey_ && envelope_.has_value();
+}
+
+void VaultStore::lock() {
+    session_ = QUuid::createUuid();
+    publish(syncBusy_, false, &VaultStore::syncBusyChanged);
+    syncDocument_.reset();
+    publish(syncDesktop_, QString(), &VaultStore::syncDesktopChanged);
+    publish(syncStatus_, QString(), &VaultStore::syncStatusChanged);
+    publish(syncConflicts_, 0, &VaultStore::syncConflictsChanged);
+    wipeKey();
+    envelope_.reset();
+    publish(entries_, std::vector<PasswordEntry>(), &VaultStore::entriesChanged);
+    publish(unlocked_, false, &VaultStore::unlockedChanged);
+    publish(showImport_, false, &VaultStore::showImportChanged);
+    publish(offerBiometrics_, false, &VaultStore::offerBiometricsChanged);
+    clearClipboard();
+}
+
+void VaultStore::touch() {
+    lastActivity_ = platform_.clock.now();
+}
+
+void VaultStore::checkIdle() {
+    if (unlocked_ && lastActivity_.secsTo(platform_.clock.now()) >= idleLimit.count()) {
+        lock();
+    }
+}
+
+void VaultStore::refreshAutoFill() {
+    // Browser AutoFill is not part of this version.
+}
+
+} // namespace pellmora

@@ -1,0 +1,169 @@
+#include "store/BiometricKey.h"
+#include "store/StoreFixture.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+
+namespace {
+
+void processQueuedWork() {
+    QCoreApplication::processEvents();
+}
+
+TEST_F(StoreTest, TurnsBiometricUnlockOnUsesItAndTurnsItOff) {
+    auto store = createdStore();
+    EXPECT_EQ(store->biometricName(), "Touch ID");
+    QCoro::waitFor(store->setBiometrics(true));
+    EXPECT_TRUE(store->biometrics()) << messageOf(*store);
+    EXPECT_TRUE(defaults.boolValue("biometrics-enabled"));
+    EXPECT_TRUE(keychain.contains(BiometricKey::service(), "personal"));
+    EXPECT_EQ(BiometricKey::service(), "org.pellmora.PellmoraMac.vault-key");
+    EXPECT_EQ(authenticator.lastReason(),
+              "Enable biometric unlocking for your Pellmora personal vault");
+
+    store->save(login("Mail"));
+    const auto entries = store->entries();
+    store->lock();
+    QCoro::waitFor(store->unlockBiometrically());
+    EXPECT_TRUE(store->unlocked()) << messageOf(*store);
+    EXPECT_EQ(store->entries(), entries);
+    EXPECT_EQ(authenticator.lastReason(), "Unlock your Pellmora personal vault");
+
+    QCoro::waitFor(store->setBiometrics(false));
+    EXPECT_FALSE(store->biometrics());
+    EXPECT_FALSE(defaults.boolValue("biometrics-enabled"));
+    EXPECT_FALSE(keychain.contains(BiometricKey::service(), "personal"));
+    QCoro::waitFor(store->setBiometrics(false)); // no item: still fine
+    EXPECT_TRUE(store->message().isNull());
+
+    store->lock();
+    QCoro::waitFor(store->unlockBiometrically()); // off: does nothing
+    EXPECT_FALSE(store->unlocked());
+    EXPECT_EQ(authenticator.prompts(), 2);
+}
+
+TEST_F(StoreTest, BiometricFailuresLeaveTheFeatureAsItWas) {
+    auto store = createdStore();
+    authenticator.setAvailable(false);
+    QCoro::waitFor(store->setBiometrics(true));
+    EXPECT_EQ(messageOf(*store),
+              "Set up Face ID or Touch ID in System Settings first. You can continue "
+              "using your vault passphrase.");
+    EXPECT_FALSE(store->biometrics());
+    EXPECT_EQ(store->biometricName(), "Face ID or Touch ID");
+
+    authenticator.setAvailable(true);
+    authenticator.queueOutcome(
+        {BiometricOutcome::Result::failed, "Fingerprint verification was cancelled."});
+    QCoro::waitFor(store->setBiometrics(true));
+    EXPECT_EQ(messageOf(*store), "Fingerprint verification was cancelled.");
+    EXPECT_FALSE(store->biometrics());
+
+    authenticator.queueOutcome({BiometricOutcome::Result::refused, {}});
+    QCoro::waitFor(store->setBiometrics(true));
+    EXPECT_EQ(messageOf(*store),
+              "Biometric setup was not completed. Your vault passphrase still works.");
+
+    keychain.failWith(KeychainStatus::notAvailable);
+    QCoro::waitFor(store->setBiometrics(true));
+    EXPECT_EQ(messageOf(*store), "Could not remove biometric access (Keychain -25291).");
+    EXPECT_FALSE(store->biometrics());
+
+    store->lock();
+    QCoro::waitFor(store->setBiometrics(true));
+    EXPECT_EQ(messageOf(*store), "Unlock the vault first.");
+}
+
+TEST_F(StoreTest, LockingDuringTheEnrolmentPromptSavesNothing) {
+    auto store = createdStore();
+    authenticator.holdPrompts();
+    QCoro::Task<> running = store->setBiometrics(true);
+    store->lock();
+    authenticator.releasePrompt();
+    QCoro::waitFor(running);
+    EXPECT_FALSE(store->biometrics());
+    EXPECT_FALSE(keychain.contains(BiometricKey::service(), "personal"));
+    EXPECT_TRUE(store->message().isNull());
+    EXPECT_FALSE(store->busy());
+}
+
+TEST_F(StoreTest, BiometricUnlockFailsWithTheKeychainStatus) {
+    auto store = createdStore();
+    QCoro::waitFor(store->setBiometrics(true));
+    store->lock();
+
+    authenticator.queueOutcome({BiometricOutcome::Result::failed, "cancelled"});
+    QCoro::waitFor(store->unlockBiometrically());
+    EXPECT_EQ(
+        messageOf(*store),
+        "Biometric unlock was unavailable or cancelled (Keychain -128). Use your passphrase.");
+    EXPECT_FALSE(store->unlocked());
+
+    authenticator.setEnrolment(QByteArray("right index finger, left thumb"));
+    QCoro::waitFor(store->unlockBiometrically());
+    EXPECT_EQ(
+        messageOf(*store),
+        "Biometric unlock was unavailable or cancelled (Keychain -25293). Use your passphrase.");
+    EXPECT_FALSE(store->unlocked());
+}
+
+TEST_F(StoreTest, BiometricUnlockIgnoresThePassphraseThrottle) {
+    auto store = createdStore();
+    QCoro::waitFor(store->setBiometrics(true));
+    store->lock();
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        unlock(*store, otherPassphrase);
+        clock.advance(std::chrono::seconds(30));
+    }
+    unlock(*store, otherPassphrase);
+    QCoro::waitFor(store->unlockBiometrically());
+    EXPECT_TRUE(store->unlocked()) << messageOf(*store);
+    store->lock();
+    unlock(*store); // the passphrase wait is still in force
+    EXPECT_EQ(messageOf(*store), "Wait a moment before trying again.");
+}
+
+TEST_F(StoreTest, OffersBiometricUnlockOnceAfterAPassphraseUnlock) {
+    auto store = createdStore();
+    EXPECT_FALSE(store->offerBiometrics()); // set only after the current update
+    processQueuedWork();
+    EXPECT_TRUE(store->offerBiometrics());
+    EXPECT_TRUE(defaults.boolValue("biometric-offer-shown"));
+
+    store->setBiometricOfferBinding(false);
+    processQueuedWork();
+    EXPECT_FALSE(store->offerBiometrics());
+    store->lock();
+    unlock(*store);
+    processQueuedWork();
+    EXPECT_FALSE(store->offerBiometrics()); // made once
+
+    auto restarted = makeStore();
+    unlock(*restarted);
+    processQueuedWork();
+    EXPECT_FALSE(restarted->offerBiometrics()); // remembered across restarts
+}
+
+TEST_F(StoreTest, APendingImportHoldsTheOfferBack) {
+    auto store = createdStore();
+    const auto bytes = QCoro::waitFor(store->exportBackup(passphrase));
+    ASSERT_TRUE(bytes) << messageOf(*store);
+    QFile file(folder.filePath("pending.pellmoravault"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(reinterpret_cast<const char*>(bytes->data()), static_cast<qint64>(bytes->size()));
+    file.close();
+
+    defaults.setBool("biometric-offer-shown", false);
+    auto restarted = makeStore();
+    restarted->receiveBackup(file.fileName());
+    unlock(*restarted);
+    processQueuedWork();
+    EXPECT_TRUE(restarted->showImport());
+    EXPECT_FALSE(restarted->offerBiometrics());
+    EXPECT_FALSE(defaults.boolValue("biometric-offer-shown"));
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "platform/BiometricAuthenticator.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "store/VaultStore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+namespace pellmora::testing {
+
+inline const QString passphrase = QStringLiteral("correct horse battery staple");
+inline const QString otherPassphrase = QStringLiteral("wrong horse battery staple!");
+
+// A store on the in-memory platform, its vault under a private temporary folder.
+class StoreTest : public ::testing::Test {
+protected:
+    std::unique_ptr<VaultStore> makeStore() {
+        return std::make_unique<VaultStore>(
+            StorePlatform{defaults, keychain, authenticator, clipboard, clock,
+                          PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, launch});
+    }
+
+    // A store with a new, unlocked vault.
+    std::unique_ptr<VaultStore> createdStore() {
+        auto store = makeStore();
+        QCoro::waitFor(store->unlock(passphrase, true));
+        EXPECT_TRUE(store->unlocked()) << store->message().toStdString();
+        return store;
+    }
+
+    static void unlock(VaultStore& store, const QString& words = passphrase) {
+        QCoro::waitFor(store.unlock(words, false));
+    }
+
+    static PasswordEntry login(const std::string& title, const std::string& password = "pw") {
+        PasswordEntry entry;
+        entry.title = title;
+        entry.password = password;
+        return entry;
+    }
+
+    QTemporaryDir folder;
+    MemoryUserDefaults defaults;
+    MemoryKeychain keychain;
+    MemoryAuthenticator authenticator;
+    MemoryClipboard clipboard;
+    ManualClock clock;
+    LaunchOptions launch;
+};
+
+std::string messageOf(const VaultStore& store);
+
+// The message of whatever `action` throws, or "".
+template <class Action> std::string thrownBy(Action&& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
+} // namespace pellmora::testing
