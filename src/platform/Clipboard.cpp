@@ -13,8 +13,8 @@ SystemClipboard::SystemClipboard(QObject* parent)
     // own write, which setSecretText counted already: the notice may come at once or later,
     // and counting it late would make the store believe someone else copied since.
     connect(clipboard_, &QClipboard::dataChanged, this, [this] {
-        const bool ours = clipboard_->ownsClipboard() &&
-                          clipboard_->mimeData(QClipboard::Clipboard) == lastWritten_;
+        // Not ownsClipboard(): several platforms never report ownership.
+        const bool ours = clipboard_->mimeData(QClipboard::Clipboard) == lastWritten_;
         if (!ours) {
             ++changes_;
         }
@@ -33,6 +33,7 @@ void SystemClipboard::setSecretText(const QString& text) {
 
 void SystemClipboard::clear() {
     lastWritten_ = nullptr;
+    ++changes_;
     clipboard_->clear(QClipboard::Clipboard);
 }
 

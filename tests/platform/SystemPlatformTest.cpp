@@ -1,0 +1,84 @@
+#include "platform/Clipboard.h"
+#include "platform/UserDefaults.h"
+#include "platform/VaultFile.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+using namespace pellmora;
+
+namespace {
+
+unsigned modeOf(const QString& path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_mode & 0777;
+}
+
+TEST(SystemClipboard, CountsEveryChangeOnceAndMarksSecrets) {
+    SystemClipboard clipboard;
+    QClipboard* system = QGuiApplication::clipboard();
+    const std::uint64_t start = clipboard.changeCount();
+
+    clipboard.setSecretText("hunter2");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clipboard.changeCount(), start + 1); // our own write, counted once
+    EXPECT_EQ(system->text(), "hunter2");
+    EXPECT_EQ(system->mimeData()->data("x-kde-passwordManagerHint"), "secret");
+
+    system->setText("another application");
+    QCoreApplication::processEvents();
+    EXPECT_EQ(clipboard.changeCount(), start + 2);
+
+    clipboard.clear();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(system->text().isEmpty());
+    EXPECT_GT(clipboard.changeCount(), start + 2);
+}
+
+TEST(VaultFile, WritesPrivateFilesInPrivateFolders) {
+    QTemporaryDir root;
+    const QString path = root.filePath("a/b/vault.json");
+    VaultFile::writeAtomically(path, asBytes("first"));
+    EXPECT_EQ(modeOf(path), 0600u);
+    EXPECT_EQ(modeOf(root.filePath("a")), 0700u);
+    EXPECT_EQ(modeOf(root.filePath("a/b")), 0700u);
+    EXPECT_TRUE(VaultFile::itemExists(path));
+    VaultFile::writeAtomically(path, asBytes("second"));
+    EXPECT_EQ(asText(VaultFile::read(path, 100)), "second");
+    EXPECT_EQ(VaultFile::read(path, 3).size(), 4u); // at most limit + 1 bytes
+    EXPECT_EQ(QDir(root.filePath("a/b")).entryList(QDir::Files | QDir::Hidden).size(),
+              1); // no leftovers
+}
+
+TEST(VaultFile, FailsWithoutTouchingTheOldFile) {
+    QTemporaryDir root;
+    const QString path = root.filePath("vault/vault.json");
+    VaultFile::writeAtomically(path, asBytes("kept"));
+    const QString blocked = root.filePath("file/vault.json");
+    QFile(root.filePath("file")).open(QIODevice::WriteOnly); // a file where a folder should be
+    EXPECT_THROW(VaultFile::writeAtomically(blocked, asBytes("new")), PlatformError);
+    EXPECT_THROW(VaultFile::read(root.filePath("missing"), 10), PlatformError);
+    EXPECT_FALSE(VaultFile::itemExists(root.filePath("missing")));
+    EXPECT_EQ(asText(VaultFile::read(path, 100)), "kept");
+}
+
+TEST(SettingsUserDefaults, StoresBooleansInTheUsersConfiguration) {
+    QTemporaryDir home;
+    qputenv("XDG_CONFIG_HOME", home.path().toLocal8Bit());
+    SettingsUserDefaults defaults;
+    EXPECT_FALSE(defaults.boolValue("biometrics-enabled"));
+    defaults.setBool("biometrics-enabled", true);
+    EXPECT_TRUE(SettingsUserDefaults().boolValue("biometrics-enabled"));
+    EXPECT_TRUE(QFile::exists(home.filePath("Pellmora/Pellmora.conf")));
+    defaults.setBool("biometrics-enabled", false);
+    EXPECT_FALSE(defaults.boolValue("biometrics-enabled"));
+}
+
+} // namespace
