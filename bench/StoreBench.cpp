@@ -1,0 +1,111 @@
+// Saving one changed login in the largest vault (5,000 logins with a history of nearly
+// 20,000 operations), next to sealing and writing the same file without the history work.
+#include "RealisticHistory.h"
+#include "platform/BiometricAuthenticator.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "platform/VaultFile.h"
+#include "store/VaultStore.h"
+#include "vault/VaultCrypto.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <qcoro/qcorotask.h>
+
+using namespace pellmora;
+
+namespace {
+
+const QString passphrase = QStringLiteral("correct horse battery staple");
+constexpr int saves = 100; // the history leaves room for this many new versions
+
+struct LargeVault {
+    QTemporaryDir folder;
+    MemoryUserDefaults defaults;
+    MemoryKeychain keychain;
+    MemoryAuthenticator authenticator;
+    MemoryClipboard clipboard;
+    SystemClock clock;
+    std::unique_ptr<VaultStore> store;
+
+    LargeVault() {
+        store = std::make_unique<VaultStore>(StorePlatform{
+            defaults, keychain, authenticator, clipboard, clock,
+            PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, LaunchOptions{}});
+        QCoro::waitFor(store->unlock(passphrase, true));
+        const EncryptedVault created =
+            VaultCrypto::decode(VaultFile::read(store->location(), VaultCrypto::inputLimit));
+        const auto key = VaultCrypto::derive(passphrase.toStdString(), created.salt);
+        const SyncDocument history = makeRealisticHistory(20000, 2 * saves);
+        const std::string text =
+            VaultCrypto::encode(VaultCrypto::seal(history.entries(), key, created.salt, history));
+        VaultFile::writeAtomically(store->location(), asBytes(text));
+        store->lock();
+        QCoro::waitFor(store->unlock(passphrase, false));
+    }
+};
+
+LargeVault& largeVault() {
+    static LargeVault vault;
+    return vault;
+}
+
+void SaveOneChangedLogin(benchmark::State& state) {
+    VaultStore& store = *largeVault().store;
+    std::size_t round = 0;
+    for (auto _ : state) {
+        PasswordEntry changed = store.entries()[(round++ * 37) % store.entries().size()];
+        changed.notes += " (changed)";
+        store.save(changed);
+    }
+    state.counters["history_ops"] = static_cast<double>(store.syncDocument()->operations.size());
+}
+
+void SealAndWriteOnly(benchmark::State& state) {
+    VaultStore& store = *largeVault().store;
+    const EncryptedVault current =
+        VaultCrypto::decode(VaultFile::read(store.location(), VaultCrypto::inputLimit));
+    const auto key = VaultCrypto::derive(passphrase.toStdString(), current.salt);
+    const QString path = largeVault().folder.filePath("copy/personal-vault.json");
+    for (auto _ : state) {
+        const std::string text = VaultCrypto::encode(
+            VaultCrypto::seal(store.entries(), key, current.salt, store.syncDocument()));
+        VaultFile::writeAtomically(path, asBytes(text));
+    }
+}
+
+BENCHMARK(SaveOneChangedLogin)->Unit(benchmark::kMillisecond)->Iterations(saves);
+BENCHMARK(SealAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            millis[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> millis;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto save = reporter.millis.find("SaveOneChangedLogin");
+    const auto seal = reporter.millis.find("SealAndWriteOnly");
+    if (save != reporter.millis.end() && seal != reporter.millis.end()) {
+        std::printf("\nsave %.1f ms, seal and write only %.1f ms, save / seal-and-write = %.2f\n",
+                    save->second, seal->second, save->second / seal->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
