@@ -1,0 +1,11 @@
+#pragma once
+
+#include <string_view>
+
+// The one rule that decides whether an address may be contacted at all: dotted-quad IPv4
+// in the private, loopback and link-local ranges. Host names and IPv6 never pass.
+namespace pellmora::SyncAddress {
+
+bool isLocal(std::string_view host);
+
+} // namespace pellmora::SyncAddress
