@@ -1,0 +1,96 @@
+#include "sync/SyncMessages.h"
+
+#include "history/HistoryJson.h"
+#include "vault/Json.h"
+
+namespace pellmora {
+
+boost::json::value toJson(const PairRequest& request) {
+    return boost::json::object{{"requestID", request.requestID},
+                               {"deviceName", request.deviceName}};
+}
+
+boost::json::value toJson(const DocumentRequest& request) {
+    boost::json::object object(json::wipingStorage());
+    object.emplace("requestID", request.requestID);
+    object.emplace("document", toJson(request.document, json::wipingStorage()));
+    return object;
+}
+
+boost::json::value toJson(const RevokeRequest& request) {
+    return boost::json::object{{"requestID", request.requestID}};
+}
+
+boost::json::value toJson(const OuterRequest& request) {
+    boost::json::object object;
+    if (request.peerID) {
+        object.emplace("peerID", *request.peerID);
+    }
+    if (request.pairingID) {
+        object.emplace("pairingID", *request.pairingID);
+    }
+    object.emplace("packet", toJson(request.packet));
+    return object;
+}
+
+boost::json::value toJson(const SyncResponse& response) {
+    boost::json::object object(json::wipingStorage());
+    object.emplace("requestID", response.requestID);
+    if (response.peerID) {
+        object.emplace("peerID", *response.peerID);
+    }
+    if (response.peerKey) {
+        object.emplace("peerKey", json::base64(*response.peerKey));
+    }
+    if (response.document) {
+        object.emplace("document", toJson(*response.document, json::wipingStorage()));
+    }
+    if (response.error) {
+        object.emplace("error", *response.error);
+    }
+    if (response.revoked) {
+        object.emplace("revoked", *response.revoked);
+    }
+    return object;
+}
+
+PairRequest readPairRequest(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "pairing request");
+    return {reader.string("requestID"), reader.string("deviceName")};
+}
+
+DocumentRequest readDocumentRequest(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "sync request");
+    return {reader.string("requestID"), readSyncDocument(reader.required("document"))};
+}
+
+RevokeRequest readRevokeRequest(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "revoke request");
+    return {reader.string("requestID")};
+}
+
+OuterRequest readOuterRequest(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "sync request");
+    return {reader.optionalString("peerID"), reader.optionalString("pairingID"),
+            readSyncPacket(reader.required("packet"))};
+}
+
+SyncResponse readSyncResponse(const boost::json::value& value) {
+    const json::ObjectReader reader(value, "sync response");
+    SyncResponse response;
+    response.requestID = reader.string("requestID");
+    response.peerID = reader.optionalString("peerID");
+    if (reader.optional("peerKey")) {
+        response.peerKey = reader.bytes("peerKey");
+    }
+    if (const boost::json::value* document = reader.optional("document")) {
+        response.document = readSyncDocument(*document);
+    }
+    response.error = reader.optionalString("error");
+    if (reader.optional("revoked")) {
+        response.revoked = reader.boolean("revoked");
+    }
+    return response;
+}
+
+} // namespace pellmora

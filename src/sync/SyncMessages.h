@@ -1,0 +1,57 @@
+#pragma once
+
+#include "crypto/Bytes.h"
+#include "history/SyncDocument.h"
+#include "sync/SyncPacket.h"
+
+#include <boost/json/value.hpp>
+#include <optional>
+#include <string>
+
+// The records of the sync protocol: the sealed inner requests, the clear outer body of
+// every request, and the sealed response.
+namespace pellmora {
+
+struct PairRequest {
+    std::string requestID;
+    std::string deviceName;
+};
+
+struct DocumentRequest {
+    std::string requestID;
+    SyncDocument document;
+};
+
+struct RevokeRequest {
+    std::string requestID;
+};
+
+struct OuterRequest {
+    std::optional<std::string> peerID;    // "/sync" and "/revoke"
+    std::optional<std::string> pairingID; // "/pair"
+    SyncPacket packet;
+};
+
+struct SyncResponse {
+    std::string requestID;
+    std::optional<std::string> peerID;
+    std::optional<Bytes> peerKey;
+    std::optional<SyncDocument> document;
+    std::optional<std::string> error;
+    std::optional<bool> revoked;
+};
+
+boost::json::value toJson(const PairRequest& request);
+boost::json::value toJson(const DocumentRequest& request);
+boost::json::value toJson(const RevokeRequest& request);
+boost::json::value toJson(const OuterRequest& request);
+boost::json::value toJson(const SyncResponse& response);
+
+// Each reader fails with json::JsonError on a wrong shape.
+PairRequest readPairRequest(const boost::json::value& value);
+DocumentRequest readDocumentRequest(const boost::json::value& value);
+RevokeRequest readRevokeRequest(const boost::json::value& value);
+OuterRequest readOuterRequest(const boost::json::value& value);
+SyncResponse readSyncResponse(const boost::json::value& value);
+
+} // namespace pellmora
