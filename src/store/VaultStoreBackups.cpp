@@ -1,5 +1,5 @@
 // Backups: files opened with the application, previewing, importing and exporting.
-#include "store/Background.h"
+#include "platform/Background.h"
 #include "store/StoreSupport.h"
 #include "vault/Random.h"
 #include "vault/VaultCrypto.h"

@@ -1,6 +1,6 @@
 // Biometric unlock: turning it on and off, the one-time offer, unlocking with it.
 #include "platform/PlatformError.h"
-#include "store/Background.h"
+#include "platform/Background.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
 #include "vault/VaultCrypto.h"

@@ -2,7 +2,7 @@
 // and the idle lock.
 #include "crypto/Base64.h"
 #include "platform/VaultFile.h"
-#include "store/Background.h"
+#include "platform/Background.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
 #include "vault/Random.h"

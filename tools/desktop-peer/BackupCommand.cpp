@@ -77,11 +77,11 @@ void writeBackup(const BackupOptions& options) {
 
     const bool company = options.kind == "company";
     const VaultCrypto::SealLabels labels =
-        company ? VaultCrypto::SealLabels{VaultCrypto::companyKind,
-                                          VaultCrypto::desktopCompanyContext(), companyBackupFormat}
-                : VaultCrypto::SealLabels{VaultCrypto::personalKind,
-                                          VaultCrypto::desktopPersonalContext(),
-                                          personalBackupFormat};
+        company
+            ? VaultCrypto::SealLabels{VaultCrypto::companyKind,
+                                      VaultCrypto::desktopCompanyContext(), companyBackupFormat}
+            : VaultCrypto::SealLabels{VaultCrypto::personalKind,
+                                      VaultCrypto::desktopPersonalContext(), personalBackupFormat};
     const EncryptedVault backup = VaultCrypto::sealWith(logins, nullptr, key, salt, labels);
     writeFileAtomically(options.outputPath, VaultCrypto::encode(backup));
 }

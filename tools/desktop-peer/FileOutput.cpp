@@ -26,7 +26,8 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
     }
     std::size_t written = 0;
     while (written < contents.size()) {
-        const ssize_t done = ::write(descriptor, contents.data() + written, contents.size() - written);
+        const ssize_t done =
+            ::write(descriptor, contents.data() + written, contents.size() - written);
         if (done < 0 && errno == EINTR) {
             continue;
         }

@@ -1,6 +1,7 @@
 // desktop-peer: a reference desktop peer. It writes backups as the desktop application
-// does; tests and demos use it in the desktop's place.
+// does and serves desktop sync; tests and demos use it in the desktop's place.
 #include "BackupCommand.h"
+#include "ServeCommand.h"
 
 #include <iostream>
 #include <string>
@@ -8,9 +9,15 @@
 
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const std::vector<std::string> rest =
+        arguments.empty() ? arguments
+                          : std::vector<std::string>(arguments.begin() + 1, arguments.end());
     if (!arguments.empty() && arguments[0] == "backup") {
-        return pellmora::peer::runBackupCommand({arguments.begin() + 1, arguments.end()});
+        return pellmora::peer::runBackupCommand(rest);
     }
-    std::cerr << "usage: desktop-peer backup --help\n";
+    if (!arguments.empty() && arguments[0] == "serve") {
+        return pellmora::peer::runServeCommand(argc, argv, rest);
+    }
+    std::cerr << "usage: desktop-peer backup ... | desktop-peer serve ...\n";
     return 2;
 }

@@ -1,0 +1,309 @@
+#include "sync/LocalHTTPExchange.h"
+
+#include "BuildSettings.h"
+
+#include <QHostAddress>
+#include <QTcpSocket>
+#include <QThread>
+#include <QTimer>
+
+namespace pellmora {
+
+namespace {
+
+const QString unavailable = QStringLiteral(
+    "The desktop is unavailable on this network. Check its address and local-network permission.");
+const QString unreachable =
+    QStringLiteral("Could not reach the desktop. Keep both apps open and unlocked on the same "
+                   "network, enable local-network access, and start desktop sync.");
+
+constexpr std::size_t bufferLimit = LocalHTTPExchange::maximum + LocalHTTPExchange::headerLimit;
+
+// Connection failures that mean "not reachable for now" get the first message: the
+// desktop refused the connection (nothing listening), the host or network is unreachable,
+// or connecting timed out. Every other failure to connect gets the second.
+QString connectionMessage(QAbstractSocket::SocketError error) {
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError:
+    case QAbstractSocket::HostNotFoundError:
+    case QAbstractSocket::NetworkError:
+    case QAbstractSocket::SocketTimeoutError:
+        return unavailable;
+    default:
+        return unreachable;
+    }
+}
+
+QByteArray trimSpacesAndTabs(QByteArray text) {
+    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) {
+        text.remove(0, 1);
+    }
+    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) {
+        text.chop(1);
+    }
+    return text;
+}
+
+// The lines of a header block, split at every CR LF.
+QList<QByteArray> linesOf(const QByteArray& block) {
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    for (;;) {
+        const qsizetype end = block.indexOf("\r\n", start);
+        lines.append(block.mid(start, end < 0 ? -1 : end - start));
+        if (end < 0) {
+            return lines;
+        }
+        start = end + 2;
+    }
+}
+
+// The value of the one Content-Length line: an optional sign, then decimal digits.
+std::optional<long long> declaredLength(const QByteArray& text) {
+    const QByteArray trimmed = trimSpacesAndTabs(text);
+    if (trimmed.isEmpty()) {
+        return std::nullopt;
+    }
+    bool ok = false;
+    const long long value = trimmed.toLongLong(&ok, 10);
+    const bool digitsOnly =
+        std::all_of(trimmed.begin() + ((trimmed[0] == '+' || trimmed[0] == '-') ? 1 : 0),
+                    trimmed.end(), [](char c) { return c >= '0' && c <= '9'; });
+    if (!ok || !digitsOnly) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+bool isAscii(const QByteArray& bytes) {
+    return std::all_of(bytes.begin(), bytes.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+} // namespace
+
+void LocalHTTPExchange::Cancellation::cancel() {
+    const std::lock_guard lock(mutex_);
+    requested_ = true;
+    if (exchange_ != nullptr) {
+        QMetaObject::invokeMethod(exchange_, &LocalHTTPExchange::cancelNow, Qt::QueuedConnection);
+    }
+}
+
+QByteArray LocalHTTPExchange::requestBytes(const QString& host, quint16 port, const QString& route,
+                                           const QByteArray& body) {
+    QByteArray request =
+        "POST " + route.toUtf8() + " HTTP/1.1\r\nHost: " + host.toUtf8() + ":" +
+        QByteArray::number(port) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: close\r\n\r\n";
+    request.append(body);
+    return request;
+}
+
+LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16 port,
+                                                    const QString& route, const QByteArray& body,
+                                                    std::chrono::milliseconds timeout) {
+    auto cancellation = std::make_shared<Cancellation>();
+    QPromise<ExchangeOutcome> promise;
+    QFuture<ExchangeOutcome> result = promise.future();
+    promise.start();
+    if (static_cast<std::size_t>(body.size()) > maximum) {
+        promise.addResult(
+            ExchangeOutcome{std::nullopt, QStringLiteral("Sync message is too large."), false});
+        promise.finish();
+        return {result, cancellation};
+    }
+    auto* thread = new QThread;
+    thread->setObjectName(QString::fromUtf8(build::identifierPrefix) +
+                          QStringLiteral("personal-sync.transport"));
+    auto* exchange = new LocalHTTPExchange(host, port, requestBytes(host, port, route, body),
+                                           timeout, cancellation, std::move(promise));
+    exchange->moveToThread(thread);
+    // The exchange is deleted on its own thread once that thread stops; the thread object
+    // itself where it was made.
+    connect(thread, &QThread::started, exchange, &LocalHTTPExchange::begin);
+    connect(thread, &QThread::finished, exchange, &QObject::deleteLater);
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
+    return {result, cancellation};
+}
+
+LocalHTTPExchange::LocalHTTPExchange(QString host, quint16 port, QByteArray request,
+                                     std::chrono::milliseconds timeout,
+                                     std::shared_ptr<Cancellation> cancellation,
+                                     QPromise<ExchangeOutcome> promise)
+    : host_(std::move(host))
+    , port_(port)
+    , request_(std::move(request))
+    , timeout_(timeout)
+    , cancellation_(std::move(cancellation))
+    , promise_(std::move(promise)) {
+    const std::lock_guard lock(cancellation_->mutex_);
+    cancellation_->exchange_ = this;
+}
+
+LocalHTTPExchange::~LocalHTTPExchange() {
+    const std::lock_guard lock(cancellation_->mutex_);
+    cancellation_->exchange_ = nullptr;
+}
+
+void LocalHTTPExchange::begin() {
+    {
+        const std::lock_guard lock(cancellation_->mutex_);
+        if (cancellation_->requested_) {
+            cancelNow();
+            return;
+        }
+    }
+    timer_ = new QTimer(this);
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        fail(QStringLiteral("Sync timed out. Keep the desktop app open and try again."));
+    });
+    timer_->start(timeout_);
+
+    socket_ = new QTcpSocket(this);
+    connect(socket_, &QTcpSocket::connected, this, &LocalHTTPExchange::sendRequest);
+    connect(socket_, &QTcpSocket::readyRead, this, &LocalHTTPExchange::readAvailable);
+    connect(socket_, &QTcpSocket::disconnected, this, &LocalHTTPExchange::streamEnded);
+    connect(socket_, &QTcpSocket::errorOccurred, this, &LocalHTTPExchange::socketFailed);
+    socket_->connectToHost(QHostAddress(host_), port_);
+}
+
+void LocalHTTPExchange::sendRequest() {
+    connected_ = true;
+    socket_->write(request_);
+    request_.clear();
+}
+
+void LocalHTTPExchange::readAvailable() {
+    while (!finished_ && socket_->bytesAvailable() > 0) {
+        receive(socket_->read(static_cast<qint64>(readLimit)));
+    }
+}
+
+// The peer closed its side: whatever it sent first still counts.
+void LocalHTTPExchange::streamEnded() {
+    readAvailable();
+    if (!finished_) {
+        fail(QStringLiteral("The sync response was incomplete."));
+    }
+}
+
+void LocalHTTPExchange::socketFailed() {
+    if (finished_) {
+        return;
+    }
+    if (!connected_) {
+        fail(connectionMessage(socket_->error()));
+        return;
+    }
+    readAvailable();
+    if (finished_) {
+        return;
+    }
+    if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {
+        fail(QStringLiteral("The sync response was incomplete."));
+    } else {
+        fail(socket_->errorString());
+    }
+}
+
+void LocalHTTPExchange::receive(const QByteArray& data) {
+    buffer_.append(data);
+    if (static_cast<std::size_t>(buffer_.size()) > bufferLimit) {
+        fail(QStringLiteral("Sync response exceeds the size limit."));
+        return;
+    }
+    if (!headerEnd_ && !readHeaderBlock()) {
+        return; // finished with an error
+    }
+    if (!headerEnd_) {
+        if (static_cast<std::size_t>(buffer_.size()) > headerLimit) {
+            fail(QStringLiteral("Invalid sync response headers."));
+        }
+        return;
+    }
+    const qsizetype complete = *headerEnd_ + *bodyLength_;
+    if (buffer_.size() == complete) {
+        const QByteArray body = buffer_.mid(*headerEnd_);
+        finish({Bytes(body.begin(), body.end()), {}, false});
+    } else if (buffer_.size() > complete) {
+        fail(QStringLiteral("Unexpected sync response data."));
+    }
+}
+
+// Looks for the end of the header block and reads it once found. False when the
+// exchange finished with an error.
+bool LocalHTTPExchange::readHeaderBlock() {
+    const qsizetype terminator = buffer_.indexOf("\r\n\r\n");
+    if (terminator < 0) {
+        return true;
+    }
+    const qsizetype end = terminator + 4;
+    const QByteArray block = buffer_.left(terminator);
+    if (static_cast<std::size_t>(end) > headerLimit || !isAscii(block)) {
+        fail(QStringLiteral("Invalid sync response."));
+        return false;
+    }
+    const QList<QByteArray> lines = linesOf(block);
+    const QList<QByteArray> status = lines.first().split(' ');
+    QList<QByteArray> tokens;
+    for (const QByteArray& token : status) {
+        if (!token.isEmpty()) {
+            tokens.append(token);
+        }
+    }
+    if (tokens.size() < 2 || (tokens[1] != "200" && tokens[1] != "409")) {
+        fail(QStringLiteral("The desktop refused sync. Unlock it or generate a new pairing code."));
+        return false;
+    }
+    QList<QByteArray> lengths;
+    bool chunked = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QByteArray lower = lines[i].toLower();
+        chunked = chunked || lower.startsWith("transfer-encoding:");
+        if (i > 0 && lower.startsWith("content-length:")) {
+            lengths.append(lines[i].mid(15));
+        }
+    }
+    const std::optional<long long> length =
+        lengths.size() == 1 ? declaredLength(lengths.first()) : std::nullopt;
+    if (chunked || !length || *length <= 0 || static_cast<unsigned long long>(*length) > maximum) {
+        fail(QStringLiteral("Invalid sync response size."));
+        return false;
+    }
+    headerEnd_ = end;
+    bodyLength_ = static_cast<qsizetype>(*length);
+    return true;
+}
+
+void LocalHTTPExchange::cancelNow() {
+    finish({std::nullopt, QStringLiteral("Sync was cancelled."), true});
+}
+
+void LocalHTTPExchange::fail(const QString& message) {
+    finish({std::nullopt, message, false});
+}
+
+// Only the first call counts; it closes the connection and ends the exchange's thread.
+void LocalHTTPExchange::finish(ExchangeOutcome outcome) {
+    if (finished_) {
+        return;
+    }
+    finished_ = true;
+    if (timer_ != nullptr) {
+        timer_->stop();
+    }
+    if (socket_ != nullptr) {
+        socket_->disconnect(this);
+        socket_->abort();
+    }
+    buffer_.clear();
+    promise_.addResult(std::move(outcome));
+    promise_.finish();
+    thread()->quit();
+}
+
+} // namespace pellmora

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "crypto/Bytes.h"
+
+#include <QByteArray>
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QString>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QTcpSocket;
+class QTimer;
+
+namespace pellmora {
+
+// The result of one exchange: the response body, or the sentence to show.
+struct ExchangeOutcome {
+    std::optional<Bytes> body;
+    QString error;
+    bool cancelled = false;
+};
+
+// One HTTP/1.1 POST to the desktop and its one response, over plain TCP (the bodies are
+// sealed packets). The exchange lives on a thread of its own: its socket, its time-out and
+// its cancellation all run there, and it completes exactly once. It is created per
+// request and not reused.
+class LocalHTTPExchange final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::size_t maximum = 41'943'040; // largest body sent or accepted
+    static constexpr std::size_t headerLimit = 8192;   // the header block ends within this
+    static constexpr std::size_t readLimit = 65'536;   // largest single read
+    static constexpr std::chrono::milliseconds defaultTimeout{30'000};
+
+    // Ends a running exchange at once, from any thread; harmless once it has finished.
+    class Cancellation {
+    public:
+        void cancel();
+
+    private:
+        friend class LocalHTTPExchange;
+        std::mutex mutex_;
+        LocalHTTPExchange* exchange_ = nullptr;
+        bool requested_ = false;
+    };
+
+    struct Running {
+        QFuture<ExchangeOutcome> result;
+        std::shared_ptr<Cancellation> cancellation;
+    };
+
+    // Starts the exchange. A body above `maximum` fails at once, before any connection.
+    static Running start(const QString& host, quint16 port, const QString& route,
+                         const QByteArray& body,
+                         std::chrono::milliseconds timeout = defaultTimeout);
+
+    ~LocalHTTPExchange() override;
+
+    // The request bytes exactly as they go out.
+    static QByteArray requestBytes(const QString& host, quint16 port, const QString& route,
+                                   const QByteArray& body);
+
+private:
+    LocalHTTPExchange(QString host, quint16 port, QByteArray request,
+                      std::chrono::milliseconds timeout, std::shared_ptr<Cancellation> cancellation,
+                      QPromise<ExchangeOutcome> promise);
+
+    void begin();
+    void sendRequest();
+    void readAvailable();
+    void streamEnded();
+    void socketFailed();
+    void receive(const QByteArray& data);
+    bool readHeaderBlock();
+    void cancelNow();
+    void fail(const QString& message);
+    void finish(ExchangeOutcome outcome);
+
+    QString host_;
+    quint16 port_;
+    QByteArray request_;
+    std::chrono::milliseconds timeout_;
+    std::shared_ptr<Cancellation> cancellation_;
+    QPromise<ExchangeOutcome> promise_;
+    QTcpSocket* socket_ = nullptr;
+    QTimer* timer_ = nullptr;
+    bool connected_ = false;
+    bool finished_ = false;
+    QByteArray buffer_;
+    std::optional<qsizetype> headerEnd_;
+    std::optional<qsizetype> bodyLength_;
+};
+
+} // namespace pellmora

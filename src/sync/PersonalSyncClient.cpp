@@ -1,0 +1,123 @@
+#include "sync/PersonalSyncClient.h"
+
+#include "platform/Background.h"
+#include "platform/PlatformError.h"
+#include "sync/PairingCode.h"
+#include "sync/SyncAddress.h"
+#include "vault/Json.h"
+#include "vault/VaultError.h"
+
+#include <QPointer>
+
+namespace pellmora {
+
+namespace {
+
+template <class T> T valueOrThrow(Outcome<T>& outcome) {
+    if (!outcome.value) {
+        throw PlatformError(outcome.error.toStdString());
+    }
+    return std::move(*outcome.value);
+}
+
+SyncResponse openResponse(const Bytes& body, const Bytes& key, const std::string& route) {
+    const SyncPacket packet = readSyncPacket(json::parse(asText(body)));
+    return packet.open(key, route, readSyncResponse);
+}
+
+} // namespace
+
+PersonalSyncClient::PersonalSyncClient(QObject* parent)
+    : QObject(parent) {}
+
+void PersonalSyncClient::cancel() {
+    if (running_) {
+        running_->cancel();
+    }
+}
+
+QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::string host,
+                                                      std::uint16_t port, std::string route,
+                                                      Bytes key, std::string id) {
+    if (!SyncAddress::isLocal(host) || port < 1024) {
+        throw VaultError("Sync supports local-network addresses only.");
+    }
+    const std::string body = json::write(toJson(outer));
+    LocalHTTPExchange::Running running = LocalHTTPExchange::start(
+        QString::fromStdString(host), port, QString::fromStdString(route),
+        QByteArray(body.data(), static_cast<qsizetype>(body.size())), timeout_);
+    running_ = running.cancellation;
+    const ExchangeOutcome outcome = co_await running.result;
+    if (running_ == running.cancellation) {
+        running_.reset();
+    }
+    if (outcome.cancelled) {
+        throw SyncCancelled(outcome.error.toStdString());
+    }
+    if (!outcome.body) {
+        throw PlatformError(outcome.error.toStdString());
+    }
+    QFuture<Outcome<SyncResponse>> opening =
+        inBackground([body = *outcome.body, key, route] { return openResponse(body, key, route); });
+    Outcome<SyncResponse> opened = co_await opening;
+    SyncResponse response = valueOrThrow(opened);
+    if (response.requestID != id) {
+        throw VaultError("An old sync response was rejected.");
+    }
+    if (response.error) {
+        throw VaultError("Sync could not finish. Keep the desktop vault unlocked, close editing "
+                         "dialogs, and try again.");
+    }
+    co_return response;
+}
+
+QCoro::Task<SyncPeer> PersonalSyncClient::pair(QString code, QString deviceName) {
+    const PairingCode pairing = PairingCode::parse(code.toStdString());
+    const std::string id = SyncDocument::identifier();
+    const PairRequest inner{id, deviceName.toStdString()};
+    OuterRequest outer{std::nullopt, pairing.pairingID,
+                       SyncPacket::seal(toJson(inner), pairing.key, "/pair")};
+    QCoro::Task<SyncResponse> requesting =
+        request(std::move(outer), pairing.host, pairing.port, "/pair", pairing.key, id);
+    SyncResponse response = co_await requesting;
+    if (!response.peerID || !SyncDocument::validID(*response.peerID) || !response.peerKey ||
+        response.peerKey->size() != 32) {
+        throw VaultError("Incomplete pairing response.");
+    }
+    co_return SyncPeer{pairing.host, pairing.port, *response.peerID, *response.peerKey,
+                       "Desktop " + pairing.host};
+}
+
+QCoro::Task<SyncDocument> PersonalSyncClient::exchange(SyncDocument document, SyncPeer peer) {
+    const std::string id = SyncDocument::identifier();
+    QFuture<Outcome<SyncPacket>> sealing = inBackground([document = std::move(document), id,
+                                                         key = peer.key] {
+        return SyncPacket::seal(toJson(DocumentRequest{id, document.normalized()}), key, "/sync");
+    });
+    Outcome<SyncPacket> sealed = co_await sealing;
+    OuterRequest outer{peer.peerID, std::nullopt, valueOrThrow(sealed)};
+    QCoro::Task<SyncResponse> requesting =
+        request(std::move(outer), peer.host, peer.port, "/sync", peer.key, id);
+    SyncResponse response = co_await requesting;
+    if (!response.document) {
+        throw VaultError("The desktop did not return a sync document.");
+    }
+    QFuture<Outcome<SyncDocument>> checking =
+        inBackground([received = std::move(*response.document)] { return received.normalized(); });
+    Outcome<SyncDocument> checked = co_await checking;
+    co_return valueOrThrow(checked);
+}
+
+QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {
+    const std::string id = SyncDocument::identifier();
+    OuterRequest outer{peer.peerID, std::nullopt,
+                       SyncPacket::seal(toJson(RevokeRequest{id}), peer.key, "/revoke")};
+    QCoro::Task<SyncResponse> requesting =
+        request(std::move(outer), peer.host, peer.port, "/revoke", peer.key, id);
+    SyncResponse response = co_await requesting;
+    if (!response.revoked || !*response.revoked) {
+        throw VaultError("The desktop did not confirm disconnection.");
+    }
+}
+
+} // namespace pellmora

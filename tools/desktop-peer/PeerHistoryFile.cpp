@@ -1,0 +1,35 @@
+#include "PeerHistoryFile.h"
+
+#include "FileOutput.h"
+#include "vault/VaultCrypto.h"
+
+#include <filesystem>
+
+namespace pellmora::peer {
+
+PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
+    : path_(std::move(path)) {
+    if (!std::filesystem::exists(path_)) {
+        salt_ = VaultCrypto::random(VaultCrypto::saltLength);
+        key_ = VaultCrypto::derive(passphrase, salt_);
+        save(SyncDocument());
+        return;
+    }
+    const std::string text = readTextFile(path_);
+    const EncryptedVault envelope = VaultCrypto::decode(asBytes(text));
+    salt_ = envelope.salt;
+    key_ = VaultCrypto::derive(passphrase, salt_);
+    VaultPayload payload = VaultCrypto::openPayload(envelope, key_);
+    history_ =
+        payload.sync ? std::move(*payload.sync) : SyncDocument().reconciling(payload.entries);
+}
+
+void PeerHistoryFile::save(SyncDocument history) {
+    SyncDocument normalized = history.normalized();
+    const EncryptedVault envelope =
+        VaultCrypto::seal(normalized.entries(), key_, salt_, normalized);
+    writeFileAtomically(path_, VaultCrypto::encode(envelope));
+    history_ = std::move(normalized);
+}
+
+} // namespace pellmora::peer
