@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QCoreApplication>
+#include <QFuture>
+#include <QHostAddress>
+#include <QObject>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+#include <vector>
+
+namespace pellmora::testing {
+
+// Runs this thread's event loop until the future has its result.
+template <class T> T waitForResult(QFuture<T> future) {
+    while (!future.isFinished()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return future.result();
+}
+
+// A loopback server that reads one request completely, then answers with scripted pieces
+// (each written after a short pause, so they arrive as separate reads) and closes, or
+// stays silent.
+class ScriptedServer : public QObject {
+public:
+    struct Script {
+        std::vector<QByteArray> pieces;
+        bool closeAfter = true;
+    };
+
+    explicit ScriptedServer(Script script)
+        : script_(std::move(script)) {
+        server_.listen(QHostAddress::LocalHost, 0);
+        connect(&server_, &QTcpServer::newConnection, this, [this] {
+            while (QTcpSocket* socket = server_.nextPendingConnection()) {
+                ++connections_;
+                connect(socket, &QTcpSocket::readyRead, this, [this, socket] { read(socket); });
+            }
+        });
+    }
+
+    quint16 port() const { return server_.serverPort(); }
+    int connections() const { return connections_; }
+    const QByteArray& received() const { return received_; }
+
+    // A response with the given status line, headers and body.
+    static QByteArray response(const QByteArray& status, const QByteArray& headers,
+                               const QByteArray& body) {
+        return status + "\r\n" + headers + "\r\n" + body;
+    }
+    static QByteArray ok(const QByteArray& body) {
+        return response("HTTP/1.1 200 OK",
+                        "Content-Length: " + QByteArray::number(body.size()) + "\r\n", body);
+    }
+
+private:
+    void read(QTcpSocket* socket) {
+        received_.append(socket->readAll());
+        const qsizetype end = received_.indexOf("\r\n\r\n");
+        if (end < 0 || answered_) {
+            return;
+        }
+        const qsizetype lengthAt = received_.indexOf("Content-Length: ");
+        const qsizetype length =
+            received_.mid(lengthAt + 16, received_.indexOf("\r\n", lengthAt) - lengthAt - 16)
+                .toLongLong();
+        if (received_.size() < end + 4 + length) {
+            return;
+        }
+        answered_ = true;
+        writePiece(socket, 0);
+    }
+
+    void writePiece(QTcpSocket* socket, std::size_t index) {
+        if (index == script_.pieces.size()) {
+            if (script_.closeAfter) {
+                socket->disconnectFromHost();
+            }
+            return;
+        }
+        socket->write(script_.pieces[index]);
+        socket->flush();
+        QTimer::singleShot(1, socket, [this, socket, index] { writePiece(socket, index + 1); });
+    }
+
+    Script script_;
+    QTcpServer server_;
+    QByteArray received_;
+    bool answered_ = false;
+    int connections_ = 0;
+};
+
+} // namespace pellmora::testing
