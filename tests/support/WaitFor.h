@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <exception>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+// Runs the event loop until a task has finished and gives its result, rethrowing what it
+// threw. (QCoro's own waitFor never returns when the task throws.)
+namespace pellmora::testing {
+
+namespace detail {
+
+template <class T>
+QCoro::Task<> capture(QCoro::Task<T>& task, std::optional<T>& value, std::exception_ptr& error,
+                      bool& done) {
+    try {
+        value.emplace(co_await std::move(task));
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+}
+
+inline QCoro::Task<> capture(QCoro::Task<>& task, std::exception_ptr& error, bool& done) {
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    done = true;
+}
+
+inline void runUntil(const bool& done) {
+    while (!done) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+} // namespace detail
+
+template <class T> T waitOrThrow(QCoro::Task<T> task) {
+    std::optional<T> value;
+    std::exception_ptr error;
+    bool done = false;
+    QCoro::Task<> waiting = detail::capture(task, value, error, done);
+    detail::runUntil(done);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+    return std::move(*value);
+}
+
+inline void waitOrThrow(QCoro::Task<> task) {
+    std::exception_ptr error;
+    bool done = false;
+    QCoro::Task<> waiting = detail::capture(task, error, done);
+    detail::runUntil(done);
+    if (error) {
+        std::rethrow_exception(error);
+    }
+}
+
+} // namespace pellmora::testing
