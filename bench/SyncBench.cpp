@@ -1,0 +1,99 @@
+// One "/sync" exchange with the reference desktop peer carrying a history of 20,000
+// operations (5,000 logins), next to sealing and opening the same bodies without the
+// network.
+#include "DesktopPeerServer.h"
+#include "RealisticHistory.h"
+#include "sync/PersonalSyncClient.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+#include <map>
+#include <qcoro/qcorotask.h>
+
+using namespace pellmora;
+
+namespace {
+
+struct PairedPeer {
+    QTemporaryDir folder;
+    std::unique_ptr<peer::PeerHistoryFile> history;
+    std::unique_ptr<peer::DesktopPeerServer> server;
+    PersonalSyncClient client;
+    SyncPeer peer;
+    SyncDocument document = makeRealisticHistory(20000, 0);
+
+    PairedPeer() {
+        history = std::make_unique<peer::PeerHistoryFile>(
+            folder.filePath("peer.json").toStdString(), "the peer's own passphrase");
+        server =
+            std::make_unique<peer::DesktopPeerServer>(*history, peer::DesktopPeerServer::Options{});
+        QString error;
+        server->listen(error);
+        peer = QCoro::waitFor(client.pair(server->pairingCode(), "Pellmora Mac"));
+        QCoro::waitFor(client.exchange(document, peer)); // the desktop now holds the same history
+    }
+};
+
+PairedPeer& pairedPeer() {
+    static PairedPeer paired;
+    return paired;
+}
+
+void SyncExchange(benchmark::State& state) {
+    PairedPeer& paired = pairedPeer();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(
+            QCoro::waitFor(paired.client.exchange(paired.document, paired.peer)));
+    }
+    state.counters["operations"] = static_cast<double>(paired.document.operations.size());
+}
+
+// Both directions' sealing and opening, as the exchange does them, in one thread.
+void SealAndOpenOnly(benchmark::State& state) {
+    PairedPeer& paired = pairedPeer();
+    const Bytes& key = paired.peer.key;
+    for (auto _ : state) {
+        const SyncPacket request = SyncPacket::seal(
+            toJson(DocumentRequest{"id", paired.document.normalized()}), key, "/sync");
+        const DocumentRequest received = request.open(key, "/sync", readDocumentRequest, "request");
+        SyncResponse response;
+        response.requestID = received.requestID;
+        response.document = received.document;
+        const SyncPacket answer = SyncPacket::seal(toJson(response), key, "/sync", "response");
+        benchmark::DoNotOptimize(
+            answer.open(key, "/sync", readSyncResponse).document->normalized());
+    }
+}
+
+BENCHMARK(SyncExchange)->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(SealAndOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& run : runs) {
+            millis[run.run_name.function_name] = run.GetAdjustedRealTime();
+        }
+    }
+    std::map<std::string, double> millis;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto exchange = reporter.millis.find("SyncExchange");
+    const auto local = reporter.millis.find("SealAndOpenOnly");
+    if (exchange != reporter.millis.end() && local != reporter.millis.end()) {
+        std::printf("\n/sync exchange %.1f ms, sealing and opening only %.1f ms, ratio %.2f\n",
+                    exchange->second, local->second, exchange->second / local->second);
+    }
+    benchmark::Shutdown();
+    return 0;
+}
