@@ -7,6 +7,7 @@
 #include "platform/Keychain.h"
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
+#include "sync/PersonalSyncClient.h"
 #include "vault/BackupSelection.h"
 #include "vault/EncryptedVault.h"
 #include "vault/ImportPlan.h"
@@ -116,6 +117,12 @@ public:
     ImportPlan applyImport(const std::vector<PasswordEntry>& incoming);
     QCoro::Task<std::optional<Bytes>> exportBackup(QString passphrase);
 
+    // Desktop sync. Each starts one flow and returns at once; progress and results arrive
+    // in `syncBusy`, `syncStatus`, `syncDesktop` and `syncConflicts`.
+    void pairDesktop(const QString& code);
+    void syncNow();
+    void disconnectDesktop();
+
     // Biometric unlock.
     QString biometricName() const;
     QCoro::Task<> setBiometrics(bool enabled);
@@ -127,6 +134,7 @@ public:
     QString location() const { return location_; }
     bool isolatedTesting() const { return isolatedTesting_; }
     const std::optional<SyncDocument>& syncDocument() const { return syncDocument_; }
+    PersonalSyncClient& syncClient() { return *syncClient_; }
     // The fixed buffer that holds the key while unlocked; tests check that lock zeroes it.
     ByteView keyStorageForTesting() const { return keyStorage_; }
 
@@ -167,6 +175,17 @@ private:
     bool isOpen() const;
     void presetTestBackup();
 
+    bool startSyncFlow(bool refuseWhileBusy);
+    void adoptSyncFlow(QCoro::Task<> flow, const QUuid& own);
+    void endSyncFlow(const QUuid& own);
+    bool flowIsCurrent(const QUuid& own) const;
+    void setSyncStatus(const QString& text);
+    void setSyncDesktop(const QString& name);
+    QCoro::Task<> pairFlow(QString code, QUuid own);
+    QCoro::Task<> syncFlow(QUuid own);
+    QCoro::Task<> disconnectFlow(QUuid own);
+    void loadSyncPairing();
+
     StorePlatform platform_;
 
     std::vector<PasswordEntry> entries_;
@@ -188,6 +207,8 @@ private:
     QString syncDesktop_;
     int syncConflicts_ = 0;
     std::optional<SyncDocument> syncDocument_;
+    PersonalSyncClient* syncClient_;
+    std::optional<QCoro::Task<>> syncTask_;
     // The key lives in one fixed buffer for the life of the store, so locking can zero the
     // very bytes that held it.
     std::array<std::uint8_t, 32> keyStorage_{};

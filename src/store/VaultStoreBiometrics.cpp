@@ -1,6 +1,6 @@
 // Biometric unlock: turning it on and off, the one-time offer, unlocking with it.
-#include "platform/PlatformError.h"
 #include "platform/Background.h"
+#include "platform/PlatformError.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
 #include "vault/VaultCrypto.h"
@@ -124,6 +124,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         applyOpened(std::move(envelope), opened.value->key, std::move(opened.value->payload));
         touch();
         refreshAutoFill();
+        loadSyncPairing();
     } catch (const std::exception& error) {
         if (self && session_ == start) {
             setMessage(store::describe(error));

@@ -1,8 +1,8 @@
 // Start-up, passphrase unlock and create with throttling, writing the vault file, locking
 // and the idle lock.
 #include "crypto/Base64.h"
-#include "platform/VaultFile.h"
 #include "platform/Background.h"
+#include "platform/VaultFile.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
 #include "vault/Random.h"
@@ -40,6 +40,7 @@ std::chrono::seconds throttleFor(int failures) {
 VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     : QObject(parent)
     , platform_(std::move(platform))
+    , syncClient_(new PersonalSyncClient(this))
     , lastActivity_(platform_.clock.now())
     , nextAttempt_(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)) {
     biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
@@ -146,6 +147,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         nextAttempt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
         touch();
         refreshAutoFill();
+        loadSyncPairing();
         offerBiometricsIfNeeded();
     } catch (const std::exception& error) {
         crypto::wipe(secret);
@@ -202,6 +204,10 @@ bool VaultStore::isOpen() const {
 
 void VaultStore::lock() {
     session_ = QUuid::createUuid();
+    if (syncTask_) {
+        syncClient_->cancel(); // ends a running exchange at once
+        syncTask_.reset();
+    }
     publish(syncBusy_, false, &VaultStore::syncBusyChanged);
     syncDocument_.reset();
     publish(syncDesktop_, QString(), &VaultStore::syncDesktopChanged);

@@ -1,0 +1,306 @@
+// Desktop sync in the store, against the reference desktop peer on 127.0.0.1: two devices,
+// each with its own vault file and keychain.
+#include "DesktopPeerServer.h"
+#include "platform/VaultFile.h"
+#include "store/StoreFixture.h"
+#include "vault/VaultCrypto.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One device: its own keychain and vault folder, sharing the fixture's clock and clipboard.
+struct Device {
+    QTemporaryDir folder;
+    MemoryUserDefaults defaults;
+    MemoryKeychain keychain;
+    MemoryAuthenticator authenticator;
+    MemoryClipboard clipboard;
+    ManualClock clock;
+    std::unique_ptr<VaultStore> store;
+
+    Device() {
+        store = std::make_unique<VaultStore>(StorePlatform{
+            defaults, keychain, authenticator, clipboard, clock,
+            PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, LaunchOptions{}});
+        QCoro::waitFor(store->unlock(passphrase, true));
+    }
+
+    VaultStore& operator*() { return *store; }
+    VaultStore* operator->() { return store.get(); }
+
+    std::vector<std::string> titles() const {
+        std::vector<std::string> result;
+        for (const PasswordEntry& entry : store->entries()) {
+            result.push_back(entry.title);
+        }
+        std::sort(result.begin(), result.end());
+        return result;
+    }
+
+    const PasswordEntry& titled(const std::string& title) const {
+        for (const PasswordEntry& entry : store->entries()) {
+            if (entry.title == title) {
+                return entry;
+            }
+        }
+        throw std::runtime_error("no login titled " + title);
+    }
+};
+
+void waitUntilIdle(VaultStore& store) {
+    QDeadlineTimer deadline(20s);
+    while (store.syncBusy() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(store.syncBusy()) << "the flow never ended";
+}
+
+PasswordEntry newLogin(const std::string& title, const std::string& password = "pw") {
+    PasswordEntry entry;
+    entry.title = title;
+    entry.password = password;
+    return entry;
+}
+
+class DesktopSyncTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        history = std::make_unique<peer::PeerHistoryFile>(
+            peerFolder.filePath("peer.json").toStdString(), "the peer's own passphrase");
+        server =
+            std::make_unique<peer::DesktopPeerServer>(*history, peer::DesktopPeerServer::Options{});
+        QString error;
+        ASSERT_TRUE(server->listen(error)) << error.toStdString();
+    }
+
+    // After every test both vaults still open with their passphrase.
+    void TearDown() override {
+        for (Device* device : {&a, &b}) {
+            const Bytes file = VaultFile::read(device->store->location(), VaultCrypto::inputLimit);
+            const EncryptedVault envelope = VaultCrypto::decode(file);
+            EXPECT_NO_THROW(VaultCrypto::openPayload(
+                envelope, VaultCrypto::derive(passphrase.toStdString(), envelope.salt)));
+        }
+    }
+
+    void pair(Device& device) {
+        device->pairDesktop(server->pairingCode());
+        waitUntilIdle(*device);
+        ASSERT_EQ(device->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+    }
+
+    void sync(Device& device) {
+        device->syncNow();
+        waitUntilIdle(*device);
+    }
+
+    QTemporaryDir peerFolder;
+    std::unique_ptr<peer::PeerHistoryFile> history;
+    std::unique_ptr<peer::DesktopPeerServer> server;
+    Device a;
+    Device b;
+};
+
+TEST_F(DesktopSyncTest, PairsAndShowsProgress) {
+    a->pairDesktop(server->pairingCode());
+    EXPECT_TRUE(a->syncBusy());
+    EXPECT_EQ(a->syncStatus().toStdString(), "Approve this device in your desktop app…");
+    waitUntilIdle(*a);
+    EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
+    EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+    EXPECT_EQ(server->pairedDevices(), 1u);
+
+    a->pairDesktop(server->pairingCode());
+    waitUntilIdle(*a);
+    EXPECT_EQ(a->syncStatus().toStdString(),
+              "Disconnect the current desktop before pairing another.");
+    EXPECT_EQ(server->pairedDevices(), 1u);
+
+    b->pairDesktop("KTXPAIR1.not a code");
+    waitUntilIdle(*b);
+    EXPECT_EQ(b->syncStatus().toStdString(), "Invalid pairing code.");
+    EXPECT_TRUE(b->syncDesktop().isNull());
+
+    a->lock();
+    unlock(*a);
+    EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1"); // shown again after unlock
+}
+
+TEST_F(DesktopSyncTest, EditsAndDeletionsTravelThroughTheDesktop) {
+    pair(a);
+    pair(b);
+    a->save(newLogin("Mail"));
+    a->save(newLogin("Bank"));
+    sync(a);
+    EXPECT_EQ(a->syncStatus().toStdString(), "Sync complete.");
+    sync(b);
+    EXPECT_EQ(b.titles(), (std::vector<std::string>{"Bank", "Mail"}));
+
+    PasswordEntry mail = b.titled("Mail");
+    mail.password = "rotated";
+    b->save(mail);
+    b->deleteEntry(b.titled("Bank"));
+    sync(b);
+    sync(a);
+    EXPECT_EQ(a.titles(), (std::vector<std::string>{"Mail"}));
+    EXPECT_EQ(a.titled("Mail").password, "rotated");
+    EXPECT_EQ(a->entries(), b->entries());
+    EXPECT_EQ(a->syncConflicts(), 0);
+}
+
+TEST_F(DesktopSyncTest, ConcurrentEditsAreKeptAsConflictsUntilOneIsKept) {
+    pair(a);
+    pair(b);
+    a->save(newLogin("Mail"));
+    sync(a);
+    sync(b);
+    PasswordEntry onA = a.titled("Mail");
+    onA.notes = "edited on A";
+    a->save(onA);
+    PasswordEntry onB = b.titled("Mail");
+    onB.notes = "edited on B";
+    b->save(onB);
+    sync(a);
+    sync(b);
+    EXPECT_EQ(b->syncStatus().toStdString(),
+              "Sync complete. Review conflicting versions below; both have been kept.");
+    EXPECT_EQ(b->syncConflicts(), 1);
+    ASSERT_EQ(b->conflictingEntries().size(), 2u);
+    sync(a);
+    EXPECT_EQ(a->syncConflicts(), 1);
+
+    const std::vector<PasswordEntry> versions = a->conflictingEntries();
+    const PasswordEntry& keep = versions[0].notes == "edited on B" ? versions[0] : versions[1];
+    a->keepSyncVersion(keep);
+    EXPECT_EQ(a->syncConflicts(), 0);
+    sync(a);
+    sync(b);
+    EXPECT_EQ(b->syncConflicts(), 0);
+    ASSERT_EQ(b->entries().size(), 1u);
+    EXPECT_EQ(b->entries()[0].notes, "edited on B");
+    EXPECT_EQ(a->entries(), b->entries());
+}
+
+TEST_F(DesktopSyncTest, AnEditRacingADeletionStaysVisibleAsAConflict) {
+    pair(a);
+    pair(b);
+    a->save(newLogin("Mail"));
+    sync(a);
+    sync(b);
+    PasswordEntry edited = a.titled("Mail");
+    edited.password = "changed";
+    a->save(edited);
+    b->deleteEntry(b.titled("Mail"));
+    sync(a);
+    sync(b);
+    ASSERT_EQ(b->entries().size(), 1u);
+    EXPECT_EQ(b->entries()[0].password, "changed");
+    EXPECT_EQ(b->entries()[0].id, a->entries()[0].id); // listed under the login's id
+    EXPECT_EQ(b->syncConflicts(), 1);
+}
+
+TEST_F(DesktopSyncTest, RefusesWhatCannotStart) {
+    sync(a);
+    EXPECT_EQ(a->syncStatus().toStdString(), "Pair your desktop first.");
+    EXPECT_FALSE(a->syncBusy());
+
+    pair(a);
+    QCoro::Task<std::optional<Bytes>> exporting =
+        a->exportBackup(QStringLiteral("a backup passphrase!"));
+    ASSERT_TRUE(a->busy());
+    a->syncNow(); // ignored while another long operation runs
+    EXPECT_FALSE(a->syncBusy());
+    EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+    QCoro::waitFor(std::move(exporting));
+
+    b->lock();
+    b->pairDesktop(server->pairingCode()); // locked: nothing happens
+    EXPECT_FALSE(b->syncBusy());
+    EXPECT_EQ(b->syncStatus(), QString());
+}
+
+TEST_F(DesktopSyncTest, AnUnreachableDesktopLeavesTheLocalHistorySaved) {
+    pair(a);
+    a->save(newLogin("Mail"));
+    server.reset(); // the desktop goes away
+    a->syncNow();
+    waitUntilIdle(*a);
+    EXPECT_EQ(a->syncStatus().toStdString(), "The desktop is unavailable on this network. Check "
+                                             "its address and local-network permission.");
+    ASSERT_TRUE(a->syncDocument());
+
+    a->disconnectDesktop();
+    waitUntilIdle(*a);
+    EXPECT_EQ(a->syncStatus().toStdString(),
+              "Could not disconnect. Start desktop sync and try again, or revoke this device from "
+              "the desktop. The desktop is unavailable on this network. Check its address and "
+              "local-network permission.");
+    EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
+
+    auto restarted = std::make_unique<VaultStore>(StorePlatform{
+        a.defaults, a.keychain, a.authenticator, a.clipboard, a.clock,
+        PlatformPaths{a.folder.filePath("data"), a.folder.filePath("tmp")}, LaunchOptions{}});
+    unlock(*restarted);
+    EXPECT_EQ(restarted->syncDocument(), a->syncDocument());
+}
+
+TEST_F(DesktopSyncTest, DisconnectsWithAndWithoutAPairing) {
+    b->disconnectDesktop();
+    waitUntilIdle(*b);
+    EXPECT_EQ(b->syncStatus().toStdString(),
+              "Desktop pairing removed. Vault entries are unchanged.");
+
+    pair(a);
+    a->save(newLogin("Mail"));
+    a->disconnectDesktop();
+    waitUntilIdle(*a);
+    EXPECT_EQ(a->syncStatus().toStdString(),
+              "Desktop pairing removed. Vault entries are unchanged.");
+    EXPECT_TRUE(a->syncDesktop().isNull());
+    EXPECT_EQ(server->pairedDevices(), 0u);
+    EXPECT_EQ(a.titles(), std::vector<std::string>{"Mail"});
+    pair(a); // pairing again works once disconnected
+}
+
+TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
+    pair(a);
+    a->save(newLogin("Mail"));
+    for (const auto& start : std::vector<std::function<void()>>{[&] { a->syncNow(); },
+                                                                [&] {
+                                                                    a->disconnectDesktop();
+                                                                }}) {
+        start();
+        ASSERT_TRUE(a->syncBusy());
+        a->lock();
+        EXPECT_FALSE(a->syncBusy());
+        EXPECT_EQ(a->syncStatus(), QString());
+        EXPECT_TRUE(a->syncDesktop().isNull());
+        QDeadlineTimer settle(300ms);
+        while (!settle.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        EXPECT_EQ(a->syncStatus(), QString());
+        EXPECT_FALSE(a->syncBusy());
+        unlock(*a);
+        EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1"); // the pairing survived
+    }
+
+    b->pairDesktop(server->pairingCode());
+    b->lock();
+    QDeadlineTimer settle(300ms);
+    while (!settle.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    EXPECT_EQ(b->syncStatus(), QString());
+    unlock(*b);
+    EXPECT_TRUE(b->syncDesktop().isNull()); // nothing was stored
+}
+
+} // namespace
