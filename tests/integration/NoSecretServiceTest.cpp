@@ -4,6 +4,7 @@
 #include "platform/KeychainNames.h"
 #include "platform/SecretServiceKeychain.h"
 #include "store/BiometricKey.h"
+#include "support/Failures.h"
 #include "support/PeerSample.h"
 #include "sync/SyncPeerKeychain.h"
 #include "vault/VaultError.h"
@@ -11,17 +12,9 @@
 #include <gtest/gtest.h>
 
 using namespace pellmora;
+using pellmora::testing::failureOf;
 
 namespace {
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return userDescription(error);
-    }
-    return "";
-}
 
 TEST(WithoutSecretService, EveryCallAnswersNotAvailable) {
     SecretServiceKeychain keychain;

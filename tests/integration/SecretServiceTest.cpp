@@ -2,6 +2,7 @@
 // throw-away login keyring, on this test's private bus.
 #include "platform/KeychainNames.h"
 #include "platform/SecretServiceKeychain.h"
+#include "support/Failures.h"
 #include "support/PeerSample.h"
 #include "sync/SyncPeerKeychain.h"
 #include "vault/Json.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 using namespace pellmora;
+using pellmora::testing::failureOf;
 using pellmora::testing::samplePeer;
 
 namespace {
@@ -63,15 +65,6 @@ QString defaultCollection() {
 Bytes bytesOf(std::string_view text) {
     const ByteView view = asBytes(text);
     return Bytes(view.begin(), view.end());
-}
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return userDescription(error);
-    }
-    return "";
 }
 
 const QString service = QStringLiteral("org.pellmora.test-service");

@@ -1,6 +1,7 @@
 #include "sync/SyncPeerKeychain.h"
 
 #include "platform/KeychainNames.h"
+#include "support/Failures.h"
 #include "support/PeerSample.h"
 #include "vault/Json.h"
 #include "vault/VaultError.h"
@@ -8,18 +9,10 @@
 #include <gtest/gtest.h>
 
 using namespace pellmora;
+using pellmora::testing::failureOf;
 using pellmora::testing::samplePeer;
 
 namespace {
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return userDescription(error);
-    }
-    return "";
-}
 
 void store(Keychain& keychain, std::string_view text) {
     const ByteView bytes = asBytes(text);
