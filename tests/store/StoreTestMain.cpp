@@ -2,6 +2,7 @@
 #include "store/StoreFixture.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 
 namespace pellmora::testing {
 
@@ -14,5 +15,9 @@ std::string messageOf(const VaultStore& store) {
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // End the pool's threads before the process ends, so that their per-thread library
+    // state (OpenSSL's random generator, GLib's main-context stack) is freed, not leaked.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }
