@@ -16,8 +16,8 @@ int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    // End the pool's threads before the process ends, so that their per-thread library
-    // state (OpenSSL's random generator, GLib's main-context stack) is freed, not leaked.
+    // Let the pool's threads end before the process does: no background task of a test may
+    // still run while the statics it uses are destroyed.
     QThreadPool::globalInstance()->waitForDone();
     return result;
 }
