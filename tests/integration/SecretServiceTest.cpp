@@ -68,6 +68,7 @@ Bytes bytesOf(std::string_view text) {
 }
 
 const QString service = QStringLiteral("org.pellmora.test-service");
+const Attributes pairingItem{{QStringLiteral("service"), KeychainNames::pairing()}};
 const QString account = QStringLiteral("someone");
 
 TEST(SecretServiceKeychain, AddsReadsUpdatesAndRemovesOneItem) {
@@ -148,7 +149,27 @@ TEST(SecretServiceKeychain, ServesCallsFromManyThreadsAtOnce) {
     EXPECT_TRUE(itemsOnService().isEmpty());
 }
 
-const Attributes pairingItem{{QStringLiteral("service"), KeychainNames::pairing()}};
+TEST(SecretServiceKeychain, ALockedKeyringThatStaysLockedAnswersItsStatus) {
+    SecretServiceKeychain keychain;
+    ASSERT_EQ(keychain.add({service, account, bytesOf("x"), {}}), KeychainStatus::success);
+    SyncPeerKeychain::save(keychain, samplePeer());
+    const QDBusMessage locked = secretService(
+        QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
+        {QVariant::fromValue(QList<QDBusObjectPath>{QDBusObjectPath(defaultCollection())})});
+    ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
+
+    // This bus has no prompter to ask for the keyring's password: every unlock is dismissed.
+    KeychainItem found;
+    EXPECT_EQ(keychain.copyMatching(service, account, found), KeychainStatus::userCanceled);
+    EXPECT_TRUE(found.data.empty());
+    EXPECT_EQ(keychain.add({service, "new", bytesOf("y"), {}}),
+              KeychainStatus::interactionNotAllowed);
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }),
+              "Paired-device storage is unavailable (Keychain -128).");
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::checkStorageAccess(keychain); }),
+              "Keychain check add failed (-25308).");
+}
 
 TEST(PairedDesktopStorage, SavesLoadsReplacesAndRemovesThePairing) {
     SecretServiceKeychain keychain;
