@@ -1,5 +1,4 @@
-// Integration tests run on a private bus (tests/support/private-bus) with a Qt event loop,
-// which the D-Bus calls and the store's coroutines need.
+// Tests that run coroutines, D-Bus calls or background tasks need a Qt event loop.
 #include <QCoreApplication>
 #include <QThreadPool>
 #include <gtest/gtest.h>
