@@ -53,7 +53,7 @@ void SyncExchange(benchmark::State& state) {
 // Both directions' sealing and opening, as the exchange does them, in one thread.
 void SealAndOpenOnly(benchmark::State& state) {
     PairedPeer& paired = pairedPeer();
-    const Bytes& key = paired.peer.key;
+    const crypto::SecretBytes& key = paired.peer.key;
     for (auto _ : state) {
         const SyncPacket request = SyncPacket::seal(
             toJson(DocumentRequest{"id", paired.document.normalized()}), key, "/sync");

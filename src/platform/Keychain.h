@@ -9,18 +9,32 @@
 
 namespace pellmora {
 
-// Numeric keychain statuses. 0 and -25300 are what callers test for; the others are the
-// codes that name the same outcome on the Mac, so messages read the same everywhere.
+// Numeric keychain statuses: the one table. 0 and -25300 are what callers test for; every
+// other outcome of the Secret Service gets the code that names the same outcome on the Mac,
+// so messages read the same everywhere.
 namespace KeychainStatus {
+// The call did what was asked.
 inline constexpr int success = 0;
+// No item has this service and account (also: the item vanished during the call).
 inline constexpr int itemNotFound = -25300;
+// add: an item with this service and account exists already.
 inline constexpr int duplicateItem = -25299;
+// The bus or the Secret Service refused the caller (D-Bus AccessDenied, AuthFailed); also a
+// biometric check that did not match.
 inline constexpr int authFailed = -25293;
+// No Secret Service answers: no session bus, nobody owns the name, the daemon could not be
+// started, the connection closed, or a call timed out.
 inline constexpr int notAvailable = -25291;
+// The collection or item is locked and stays locked (the Secret Service's IsLocked).
 inline constexpr int interactionNotAllowed = -25308;
+// The user dismissed the prompt that unlocks the keyring (or the fingerprint prompt).
 inline constexpr int userCanceled = -128;
+// The item cannot be expressed as a Secret Service item (a reserved or excess attribute).
 inline constexpr int invalidParameter = -50;
+// A disk or transport error while the keyring read or wrote.
 inline constexpr int ioError = -36;
+// Any other failure of the Secret Service (protocol errors, unexpected replies).
+inline constexpr int internalComponent = -2070;
 } // namespace KeychainStatus
 
 // A generic item named by service and account. `attributes` are stored beside the data

@@ -1,7 +1,7 @@
 #include "store/BiometricKey.h"
 
-#include "BuildSettings.h"
 #include "platform/BiometricAccess.h"
+#include "platform/KeychainNames.h"
 #include "platform/PlatformError.h"
 #include "vault/VaultError.h"
 
@@ -16,8 +16,7 @@ namespace {
 } // namespace
 
 QString service() {
-    const QString bundle = QString::fromUtf8(build::bundleIdentifier);
-    return (bundle.isEmpty() ? QStringLiteral("Pellmora") : bundle) + QStringLiteral(".vault-key");
+    return KeychainNames::vaultKey();
 }
 
 QString displayName(BiometricAuthenticator& authenticator) {

@@ -20,7 +20,7 @@ template <class T> T valueOrThrow(Outcome<T>& outcome) {
     return std::move(*outcome.value);
 }
 
-SyncResponse openResponse(const Bytes& body, const Bytes& key, const std::string& route) {
+SyncResponse openResponse(const Bytes& body, ByteView key, const std::string& route) {
     const SyncPacket packet = readSyncPacket(json::parse(asText(body)));
     return packet.open(key, route, readSyncResponse);
 }
@@ -38,7 +38,7 @@ void PersonalSyncClient::cancel() {
 
 QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::string host,
                                                       std::uint16_t port, std::string route,
-                                                      Bytes key, std::string id) {
+                                                      crypto::SecretBytes key, std::string id) {
     if (!SyncAddress::isLocal(host) || port < 1024) {
         throw VaultError("Sync supports local-network addresses only.");
     }
@@ -78,13 +78,15 @@ QCoro::Task<SyncPeer> PersonalSyncClient::pair(QString code, QString deviceName)
     OuterRequest outer{std::nullopt, pairing.pairingID,
                        SyncPacket::seal(toJson(inner), pairing.key, "/pair")};
     QCoro::Task<SyncResponse> requesting =
-        request(std::move(outer), pairing.host, pairing.port, "/pair", pairing.key, id);
+        request(std::move(outer), pairing.host, pairing.port, "/pair",
+                crypto::SecretBytes(pairing.key.begin(), pairing.key.end()), id);
     SyncResponse response = co_await requesting;
     if (!response.peerID || !SyncDocument::validID(*response.peerID) || !response.peerKey ||
         response.peerKey->size() != 32) {
         throw VaultError("Incomplete pairing response.");
     }
-    co_return SyncPeer{pairing.host, pairing.port, *response.peerID, *response.peerKey,
+    co_return SyncPeer{pairing.host, pairing.port, *response.peerID,
+                       crypto::SecretBytes(response.peerKey->begin(), response.peerKey->end()),
                        "Desktop " + pairing.host};
 }
 

@@ -35,7 +35,7 @@ public:
 
 private:
     QCoro::Task<SyncResponse> request(OuterRequest outer, std::string host, std::uint16_t port,
-                                      std::string route, Bytes key, std::string id);
+                                      std::string route, crypto::SecretBytes key, std::string id);
 
     std::shared_ptr<LocalHTTPExchange::Cancellation> running_;
     std::chrono::milliseconds timeout_ = LocalHTTPExchange::defaultTimeout;

@@ -1,16 +1,24 @@
 #include "sync/SyncPeer.h"
 
+#include "crypto/Base64.h"
 #include "vault/Json.h"
+
+#include <boost/json.hpp>
+#include <limits>
 
 namespace pellmora {
 
-boost::json::value toJson(const SyncPeer& peer) {
-    return boost::json::object({{"host", peer.host},
-                                {"port", peer.port},
-                                {"peerID", peer.peerID},
-                                {"key", json::base64(peer.key)},
-                                {"name", peer.name}},
-                               json::wipingStorage());
+boost::json::value toJson(const SyncPeer& peer, boost::json::storage_ptr storage) {
+    boost::json::object object(std::move(storage));
+    object.emplace("host", peer.host);
+    object.emplace("port", peer.port);
+    object.emplace("peerID", peer.peerID);
+    // The key's text goes straight into the object's storage; the temporary copy is wiped.
+    std::string key = crypto::base64Encode(peer.key);
+    object.emplace("key", boost::json::string(key, object.storage()));
+    crypto::wipe(key);
+    object.emplace("name", peer.name);
+    return object;
 }
 
 SyncPeer readSyncPeer(const boost::json::value& value) {
@@ -18,13 +26,15 @@ SyncPeer readSyncPeer(const boost::json::value& value) {
     SyncPeer peer;
     peer.host = reader.string("host");
     const std::int64_t port = reader.integer("port");
-    if (port < 0 || port > 65535) {
-        throw json::JsonError("The data couldn't be read because the \"port\" member of the "
-                              "saved pairing is out of range.");
+    if (port < 0 || port > std::numeric_limits<std::uint16_t>::max()) {
+        throw json::JsonError("The data couldn't be read because the \"port\" member of the saved "
+                              "pairing is not a port number.");
     }
     peer.port = static_cast<std::uint16_t>(port);
     peer.peerID = reader.string("peerID");
-    peer.key = reader.bytes("key");
+    Bytes key = reader.bytes("key");
+    peer.key.assign(key.begin(), key.end());
+    crypto::wipe(key.data(), key.size());
     peer.name = reader.string("name");
     return peer;
 }

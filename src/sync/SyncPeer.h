@@ -1,6 +1,6 @@
 #pragma once
 
-#include "crypto/Bytes.h"
+#include "crypto/Wipe.h"
 
 #include <boost/json/value.hpp>
 #include <cstdint>
@@ -9,19 +9,23 @@
 namespace pellmora {
 
 // The paired desktop: where it listens, the identifier it gave this device, the key that
-// seals every request to it, and the name shown for it.
+// seals every request to it, and the name the settings show.
 struct SyncPeer {
     std::string host;
     std::uint16_t port = 0;
     std::string peerID;
-    Bytes key;
+    crypto::SecretBytes key;
     std::string name;
 
     bool operator==(const SyncPeer&) const = default;
 };
 
-boost::json::value toJson(const SyncPeer& peer);
-// All five members are required; JsonError otherwise.
+// The stored form: host, port, peerID, key (base64), name, in that order. Build it in
+// json::wipingStorage(): it holds the key.
+boost::json::value toJson(const SyncPeer& peer, boost::json::storage_ptr storage = {});
+
+// Reads the stored form; all five members are required. JsonError for a wrong shape,
+// including a port outside 0...65535. The values themselves are not checked here.
 SyncPeer readSyncPeer(const boost::json::value& value);
 
 } // namespace pellmora

@@ -2,6 +2,9 @@
 
 #include "crypto/Base64.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace pellmora::json {
 
 namespace {
@@ -51,12 +54,19 @@ std::string write(const boost::json::value& value) {
 namespace {
 
 class WipingResource final : public boost::json::memory_resource {
+    // Boost.JSON may free a block with another alignment than it asked for (the parser's
+    // value stack does so while unwinding after a syntax error), so every block gets the
+    // same alignment, enough for any type, and allocation and release always agree.
+    static std::align_val_t aligned(std::size_t alignment) {
+        return std::align_val_t(std::max(alignment, alignof(std::max_align_t)));
+    }
+
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
-        return ::operator new(bytes, std::align_val_t(alignment));
+        return ::operator new(bytes, aligned(alignment));
     }
     void do_deallocate(void* pointer, std::size_t bytes, std::size_t alignment) override {
         crypto::wipe(pointer, bytes);
-        ::operator delete(pointer, bytes, std::align_val_t(alignment));
+        ::operator delete(pointer, bytes, aligned(alignment));
     }
     bool do_is_equal(const memory_resource& other) const noexcept override {
         return this == &other;

@@ -54,7 +54,9 @@ protected:
     LaunchOptions launch;
 };
 
-std::string messageOf(const VaultStore& store);
+inline std::string messageOf(const VaultStore& store) {
+    return store.message().toStdString();
+}
 
 // The message of whatever `action` throws, or "".
 template <class Action> std::string thrownBy(Action&& action) {

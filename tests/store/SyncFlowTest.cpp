@@ -54,6 +54,11 @@ struct Device {
     }
 };
 
+void unlock(VaultStore& store) {
+    QCoro::waitFor(store.unlock(passphrase, false));
+    ASSERT_TRUE(store.unlocked()) << store.message().toStdString();
+}
+
 void waitUntilIdle(VaultStore& store) {
     QDeadlineTimer deadline(20s);
     while (store.syncBusy() && !deadline.hasExpired()) {

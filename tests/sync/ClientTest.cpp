@@ -85,8 +85,8 @@ TEST_F(PeerTest, RefusesSpentCodesAndUnknownDevices) {
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.pair(spent, "Pellmora Mac")); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
 
-    SyncPeer stranger{"127.0.0.1", server->port(), SyncDocument::identifier(), Bytes(32, 9),
-                      "Desktop"};
+    SyncPeer stranger{"127.0.0.1", server->port(), SyncDocument::identifier(),
+                      crypto::SecretBytes(32, 9), "Desktop"};
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(SyncDocument(), stranger)); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.revoke(stranger)); }),
@@ -196,8 +196,8 @@ TEST(Client, RefusesEveryResponseItCannotTrust) {
             return testCase.reply(echo, key, path);
         });
         PersonalSyncClient client;
-        const SyncPeer peer{"127.0.0.1", desktop.port(), SyncDocument::identifier(), key,
-                            "Desktop"};
+        const SyncPeer peer{"127.0.0.1", desktop.port(), SyncDocument::identifier(),
+                            crypto::SecretBytes(key.begin(), key.end()), "Desktop"};
         const std::string failure = failureOf([&] {
             if (std::string(testCase.route) == "/sync") {
                 waitOrThrow(client.exchange(SyncDocument(), peer));
@@ -245,8 +245,8 @@ TEST(Client, RefusesBodiesThatAreNoPacket) {
         return FakeDesktop::Reply{200, "{\"hello\":1}"};
     });
     PersonalSyncClient client;
-    const SyncPeer peer{"127.0.0.1", desktop.port(), SyncDocument::identifier(), Bytes(32, 1),
-                        "Desktop"};
+    const SyncPeer peer{"127.0.0.1", desktop.port(), SyncDocument::identifier(),
+                        crypto::SecretBytes(32, 1), "Desktop"};
     // The JSON reader's own description, passed on unchanged.
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(SyncDocument(), peer)); }),
               "The data couldn't be read because the sync packet has no \"iv\" member.");
@@ -256,15 +256,17 @@ TEST(Client, ContactsOnlyLocalAddresses) {
     PersonalSyncClient client;
     const std::string message = "Sync supports local-network addresses only.";
     for (const SyncPeer& peer :
-         {SyncPeer{"8.8.8.8", 40000, SyncDocument::identifier(), Bytes(32, 1), "x"},
-          SyncPeer{"localhost", 40000, SyncDocument::identifier(), Bytes(32, 1), "x"}}) {
+         {SyncPeer{"8.8.8.8", 40000, SyncDocument::identifier(), crypto::SecretBytes(32, 1), "x"},
+          SyncPeer{"localhost", 40000, SyncDocument::identifier(), crypto::SecretBytes(32, 1),
+                   "x"}}) {
         EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(SyncDocument(), peer)); }), message);
     }
     // A desktop on a privileged port is never contacted.
     FakeDesktop privileged([](const QString&, const OuterRequest&) { return FakeDesktop::Reply{}; },
                            1023);
     if (privileged.listening()) {
-        const SyncPeer peer{"127.0.0.1", 1023, SyncDocument::identifier(), Bytes(32, 1), "x"};
+        const SyncPeer peer{"127.0.0.1", 1023, SyncDocument::identifier(),
+                            crypto::SecretBytes(32, 1), "x"};
         EXPECT_EQ(failureOf([&] { waitOrThrow(client.revoke(peer)); }), message);
         QCoreApplication::processEvents();
         EXPECT_EQ(privileged.connections(), 0);
@@ -274,7 +276,8 @@ TEST(Client, ContactsOnlyLocalAddresses) {
 TEST(Client, CancellingEndsTheRunningExchange) {
     ScriptedServer silent({{}, false});
     PersonalSyncClient client;
-    const SyncPeer peer{"127.0.0.1", silent.port(), SyncDocument::identifier(), Bytes(32, 1), "x"};
+    const SyncPeer peer{"127.0.0.1", silent.port(), SyncDocument::identifier(),
+                        crypto::SecretBytes(32, 1), "x"};
     QCoro::Task<> revoking = client.revoke(peer);
     QTimer::singleShot(50, [&] { client.cancel(); });
     EXPECT_THROW(waitOrThrow(std::move(revoking)), SyncCancelled);

@@ -16,6 +16,14 @@ TEST(Json, ParseRefusesAnythingButStrictJson) {
     EXPECT_TRUE(json::parse(" {\"a\": [1, null]} ").is_object());
 }
 
+TEST(Json, ParseFailuresReleaseWipedMemoryAsAllocated) {
+    // The parser unwinds its partly built values in the wiping storage; the sanitizer build
+    // checks every block goes back with the size and alignment it came with.
+    for (const char* text : {"{\"host\":\"192.168.1.20\",", "[\"a\",{\"b\":[\"c\"", "{\"k\":"}) {
+        EXPECT_THROW(json::parse(text, json::wipingStorage()), JsonError) << text;
+    }
+}
+
 TEST(Json, DeepNestingFailsWithoutCrashing) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THROW(json::parse(deep), JsonError);

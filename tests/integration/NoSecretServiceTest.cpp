@@ -1,0 +1,69 @@
+// With no Secret Service to talk to (a bus where nobody owns the name, or no bus at all),
+// every keychain call fails quickly with its status, and vaults still open.
+#include "integration/IntegrationStore.h"
+#include "platform/KeychainNames.h"
+#include "platform/SecretServiceKeychain.h"
+#include "store/BiometricKey.h"
+#include "support/Failures.h"
+#include "support/PeerSample.h"
+#include "sync/SyncPeerKeychain.h"
+#include "vault/VaultError.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellmora;
+using pellmora::testing::failureOf;
+
+namespace {
+
+TEST(WithoutSecretService, EveryCallAnswersNotAvailable) {
+    SecretServiceKeychain keychain;
+    const QString service = KeychainNames::pairing();
+    KeychainItem found;
+    EXPECT_EQ(keychain.add({service, "a", Bytes{1}, {}}), KeychainStatus::notAvailable);
+    EXPECT_EQ(keychain.copyMatching(service, "a", found), KeychainStatus::notAvailable);
+    EXPECT_EQ(keychain.update(service, "a", Bytes{2}), KeychainStatus::notAvailable);
+    EXPECT_EQ(keychain.remove(service, "a"), KeychainStatus::notAvailable);
+}
+
+TEST(WithoutSecretService, EveryMessageCarriesTheStatus) {
+    SecretServiceKeychain keychain;
+    MemoryAuthenticator authenticator;
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }),
+              "Paired-device storage is unavailable (Keychain -25291).");
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::save(keychain, pellmora::testing::samplePeer()); }),
+              "Could not protect this device pairing in Keychain (-25291).");
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::remove(keychain); }),
+              "Could not remove the saved pairing (Keychain -25291).");
+    EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain),
+              "KTX protected Keychain check: Keychain check add failed (-25291).");
+    EXPECT_EQ(failureOf([&] { BiometricKey::remove(keychain); }),
+              "Could not remove biometric access (Keychain -25291).");
+    EXPECT_EQ(failureOf([&] { BiometricKey::read(keychain, authenticator); }),
+              "Biometric unlock was unavailable or cancelled (Keychain -25291). Use your "
+              "passphrase.");
+}
+
+TEST(WithoutSecretService, VaultsStillOpenWithThePassphrase) {
+    MemoryKeychain memory;
+    MemoryAuthenticator authenticator;
+    pellmora::testing::IntegrationStore created(memory, authenticator);
+    QCoro::waitFor(created.store->unlock(pellmora::testing::passphrase, true));
+    ASSERT_TRUE(created.store->unlocked()) << created.store->message().toStdString();
+
+    // The same vault folder, now over the keychain that is not there.
+    SecretServiceKeychain keychain;
+    VaultStore store(StorePlatform{
+        created.defaults, keychain, authenticator, created.clipboard, created.clock,
+        PlatformPaths{created.folder.filePath("data"), created.folder.filePath("tmp")},
+        LaunchOptions{}});
+    QCoro::waitFor(store.unlock(pellmora::testing::passphrase, false));
+    EXPECT_TRUE(store.unlocked()) << store.message().toStdString();
+
+    QCoro::waitFor(store.setBiometrics(true));
+    EXPECT_FALSE(store.biometrics());
+    EXPECT_EQ(store.message(), "Could not remove biometric access (Keychain -25291).");
+    EXPECT_TRUE(store.unlocked());
+}
+
+} // namespace

@@ -1,0 +1,160 @@
+#include "sync/SyncPeerKeychain.h"
+
+#include "platform/KeychainNames.h"
+#include "support/Failures.h"
+#include "support/PeerSample.h"
+#include "vault/Json.h"
+#include "vault/VaultError.h"
+
+#include <gtest/gtest.h>
+
+using namespace pellmora;
+using pellmora::testing::failureOf;
+using pellmora::testing::samplePeer;
+
+namespace {
+
+void store(Keychain& keychain, std::string_view text) {
+    const ByteView bytes = asBytes(text);
+    ASSERT_EQ(keychain.add({KeychainNames::pairing(),
+                            SyncPeerKeychain::account,
+                            Bytes(bytes.begin(), bytes.end()),
+                            {}}),
+              KeychainStatus::success);
+}
+
+TEST(SyncPeerKeychain, NamesItsItemFromTheBuildSettings) {
+    EXPECT_EQ(KeychainNames::pairing(), "org.pellmora.personal-sync.org.pellmora.PellmoraMac");
+    const QUuid id = QUuid::fromString(QStringLiteral("6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f"));
+    EXPECT_EQ(KeychainNames::probe(id),
+              "org.pellmora.keychain-check.6F1C2D3E-4A5B-4C6D-8E7F-9A0B1C2D3E4F");
+}
+
+TEST(SyncPeerKeychain, SavesLoadsReplacesAndRemovesThePairing) {
+    MemoryKeychain keychain;
+    EXPECT_EQ(SyncPeerKeychain::load(keychain), std::nullopt);
+    EXPECT_NO_THROW(SyncPeerKeychain::remove(keychain)); // nothing stored: still fine
+
+    SyncPeerKeychain::save(keychain, samplePeer(0x01));
+    SyncPeerKeychain::save(keychain, samplePeer(0x02));
+    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer(0x02));
+
+    SyncPeerKeychain::remove(keychain);
+    EXPECT_FALSE(keychain.contains(KeychainNames::pairing(), SyncPeerKeychain::account));
+}
+
+TEST(SyncPeerKeychain, RefusesStoredPairingsThatAreNoLongerValid) {
+    const std::string peerID = samplePeer().peerID;
+    const std::string key32 = "\"WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\"";
+    const std::string key16 = "\"WlpaWlpaWlpaWlpaWlpaWg==\"";
+    auto stored = [&](std::string host, int port, std::string id, std::string key) {
+        return "{\"host\":\"" + host + "\",\"port\":" + std::to_string(port) + ",\"peerID\":\"" +
+               id + "\",\"key\":" + key + ",\"name\":\"\"}";
+    };
+    for (const std::string& text : {
+             stored("8.8.8.8", 49152, peerID, key32),
+             stored("192.168.1.20", 80, peerID, key32),
+             stored("192.168.1.20", 49152, "6F1C2D3E-4A5B-4C6D-8E7F-9A0B1C2D3E4F", key32),
+             stored("192.168.1.20", 49152, peerID, key16),
+         }) {
+        MemoryKeychain keychain;
+        store(keychain, text);
+        EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }), "Invalid saved pairing.")
+            << text;
+        EXPECT_TRUE(keychain.contains(KeychainNames::pairing(), SyncPeerKeychain::account));
+    }
+
+    MemoryKeychain unnamed; // any name is fine, also none
+    store(unnamed, stored("10.0.0.2", 1024, peerID, key32));
+    EXPECT_EQ(SyncPeerKeychain::load(unnamed)->name, "");
+
+    MemoryKeychain damaged;
+    store(damaged, "not json");
+    EXPECT_THROW(SyncPeerKeychain::load(damaged), json::JsonError);
+}
+
+TEST(SyncPeerKeychain, PutsTheRefusedStatusInEveryMessage) {
+    MemoryKeychain keychain;
+    keychain.failWith(KeychainStatus::authFailed);
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }),
+              "Paired-device storage is unavailable (Keychain -25293).");
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::save(keychain, samplePeer()); }),
+              "Could not protect this device pairing in Keychain (-25293).");
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::remove(keychain); }),
+              "Could not remove the saved pairing (Keychain -25293).");
+    EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain),
+              "KTX protected Keychain check: Keychain check add failed (-25293).");
+}
+
+// A keychain that answers one chosen kind of call with a status of its own, and counts the
+// items left behind.
+class FaultyKeychain final : public Keychain {
+public:
+    enum class Call { add, copy, update, remove, none };
+
+    FaultyKeychain(Call failing, int status, int after = 0)
+        : failing_(failing)
+        , status_(status)
+        , after_(after) {}
+
+    int add(const KeychainItem& item) override {
+        probe_ = item.service;
+        return fails(Call::add) ? status_ : inner_.add(item);
+    }
+    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override {
+        return fails(Call::copy) ? status_ : inner_.copyMatching(service, account, found);
+    }
+    int update(const QString& service, const QString& account, const Bytes& data) override {
+        return fails(Call::update) ? status_ : inner_.update(service, account, data);
+    }
+    int remove(const QString& service, const QString& account) override {
+        return fails(Call::remove) ? status_ : inner_.remove(service, account);
+    }
+    bool probeLeft() const { return inner_.contains(probe_, SyncPeerKeychain::account); }
+
+private:
+    // Only the chosen call fails, and only after `after_` earlier calls of its kind.
+    bool fails(Call call) { return call == failing_ && seen_++ == after_; }
+
+    MemoryKeychain inner_;
+    Call failing_;
+    int status_;
+    int after_;
+    int seen_ = 0;
+    QString probe_;
+};
+
+TEST(SyncPeerKeychain, SelfCheckNamesTheFailingStepAndLeavesNoProbe) {
+    using Call = FaultyKeychain::Call;
+    struct Case {
+        Call call;
+        int after;
+        const char* line;
+    };
+    for (const Case& c : {
+             Case{Call::none, 0, "KTX protected Keychain add/read/update/delete: PASS"},
+             Case{Call::copy, 0,
+                  "KTX protected Keychain check: Keychain check read failed (-128)."},
+             Case{Call::update, 0,
+                  "KTX protected Keychain check: Keychain check update failed (-128, 0)."},
+             Case{Call::copy, 1,
+                  "KTX protected Keychain check: Keychain check update failed (0, -128)."},
+             Case{Call::remove, 0,
+                  "KTX protected Keychain check: Keychain check removal failed (-128)."},
+             Case{Call::copy, 2,
+                  "KTX protected Keychain check: Keychain check removal failed (0)."},
+         }) {
+        FaultyKeychain keychain(c.call, KeychainStatus::userCanceled, c.after);
+        EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain), c.line);
+        EXPECT_FALSE(keychain.probeLeft()) << c.line;
+    }
+}
+
+TEST(SyncPeerKeychain, SelfCheckNeverTouchesTheRealPairing) {
+    MemoryKeychain keychain;
+    SyncPeerKeychain::save(keychain, samplePeer());
+    SyncPeerKeychain::checkStorageAccess(keychain);
+    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer());
+}
+
+} // namespace
