@@ -1,0 +1,153 @@
+// Desktop sync end to end with real parts: two devices, each a store with its own vault
+// file and its own namespace in a real gnome-keyring, syncing through the reference
+// desktop peer on 127.0.0.1.
+#include "DesktopPeerServer.h"
+#include "integration/IntegrationStore.h"
+#include "platform/SecretServiceKeychain.h"
+#include "platform/VaultFile.h"
+#include "vault/VaultCrypto.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <gtest/gtest.h>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+// One device's view of the shared keychain: its service names carry a prefix of its own,
+// as two installations on two machines would never see each other's items.
+class NamespacedKeychain final : public Keychain {
+public:
+    NamespacedKeychain(Keychain& keychain, QString prefix)
+        : keychain_(keychain)
+        , prefix_(std::move(prefix)) {}
+
+    int add(const KeychainItem& item) override {
+        KeychainItem named = item;
+        named.service = prefix_ + item.service;
+        return keychain_.add(named);
+    }
+    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override {
+        return keychain_.copyMatching(prefix_ + service, account, found);
+    }
+    int update(const QString& service, const QString& account, const Bytes& data) override {
+        return keychain_.update(prefix_ + service, account, data);
+    }
+    int remove(const QString& service, const QString& account) override {
+        return keychain_.remove(prefix_ + service, account);
+    }
+
+private:
+    Keychain& keychain_;
+    QString prefix_;
+};
+
+struct Device {
+    explicit Device(Keychain& shared, const QString& prefix)
+        : keychain(shared, prefix)
+        , parts(keychain, authenticator) {
+        QCoro::waitFor(store().unlock(passphrase, true));
+    }
+    VaultStore& store() { return *parts.store; }
+
+    NamespacedKeychain keychain;
+    MemoryAuthenticator authenticator;
+    IntegrationStore parts;
+};
+
+void waitUntilIdle(VaultStore& store) {
+    QDeadlineTimer deadline(30s);
+    while (store.syncBusy() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    ASSERT_FALSE(store.syncBusy());
+}
+
+PasswordEntry login(const std::string& title) {
+    PasswordEntry entry;
+    entry.title = title;
+    entry.password = "pw";
+    return entry;
+}
+
+class DesktopSyncEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override {
+        history = std::make_unique<peer::PeerHistoryFile>(
+            peerFolder.filePath("peer.json").toStdString(), "the peer's own passphrase");
+        server =
+            std::make_unique<peer::DesktopPeerServer>(*history, peer::DesktopPeerServer::Options{});
+        QString error;
+        ASSERT_TRUE(server->listen(error)) << error.toStdString();
+    }
+
+    void TearDown() override {
+        for (Device* device : {&a, &b}) {
+            const EncryptedVault envelope = VaultCrypto::decode(
+                VaultFile::read(device->store().location(), VaultCrypto::inputLimit));
+            EXPECT_NO_THROW(VaultCrypto::openPayload(
+                envelope, VaultCrypto::derive(passphrase.toStdString(), envelope.salt)));
+        }
+    }
+
+    void run(Device& device, const std::function<void(VaultStore&)>& action) {
+        action(device.store());
+        waitUntilIdle(device.store());
+    }
+
+    QTemporaryDir peerFolder;
+    std::unique_ptr<peer::PeerHistoryFile> history;
+    std::unique_ptr<peer::DesktopPeerServer> server;
+    SecretServiceKeychain keychain;
+    Device a{keychain, QStringLiteral("device-a.")};
+    Device b{keychain, QStringLiteral("device-b.")};
+};
+
+TEST_F(DesktopSyncEndToEnd, PairSyncConflictKeepAndDisconnect) {
+    for (Device* device : {&a, &b}) {
+        run(*device, [&](VaultStore& s) { s.pairDesktop(server->pairingCode()); });
+        ASSERT_EQ(device->store().syncStatus().toStdString(),
+                  "Paired. Tap Sync now to merge the vaults.");
+    }
+    // The pairing is in the real keychain: a restart of the store shows it again.
+    a.store().lock();
+    QCoro::waitFor(a.store().unlock(passphrase, false));
+    EXPECT_EQ(a.store().syncDesktop().toStdString(), "Desktop 127.0.0.1");
+
+    a.store().save(login("Mail"));
+    run(a, [](VaultStore& s) { s.syncNow(); });
+    run(b, [](VaultStore& s) { s.syncNow(); });
+    ASSERT_EQ(b.store().entries().size(), 1u);
+
+    PasswordEntry onA = a.store().entries()[0];
+    onA.notes = "from A";
+    a.store().save(onA);
+    PasswordEntry onB = b.store().entries()[0];
+    onB.notes = "from B";
+    b.store().save(onB);
+    run(a, [](VaultStore& s) { s.syncNow(); });
+    run(b, [](VaultStore& s) { s.syncNow(); });
+    EXPECT_EQ(b.store().syncStatus().toStdString(),
+              "Sync complete. Review conflicting versions below; both have been kept.");
+    EXPECT_EQ(b.store().syncConflicts(), 1);
+
+    b.store().keepSyncVersion(b.store().conflictingEntries()[0]);
+    run(b, [](VaultStore& s) { s.syncNow(); });
+    run(a, [](VaultStore& s) { s.syncNow(); });
+    EXPECT_EQ(a.store().syncConflicts(), 0);
+    EXPECT_EQ(a.store().entries(), b.store().entries());
+
+    run(a, [](VaultStore& s) { s.disconnectDesktop(); });
+    EXPECT_EQ(a.store().syncStatus().toStdString(),
+              "Desktop pairing removed. Vault entries are unchanged.");
+    a.store().lock();
+    QCoro::waitFor(a.store().unlock(passphrase, false));
+    EXPECT_TRUE(a.store().syncDesktop().isNull());
+    EXPECT_EQ(b.store().syncDesktop().toStdString(),
+              "Desktop 127.0.0.1"); // the other device keeps its own
+}
+
+} // namespace
