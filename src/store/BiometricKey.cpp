@@ -13,6 +13,15 @@ namespace {
     throw VaultError(before + std::to_string(status) + after);
 }
 
+void removeItem(Keychain& keychain, bool keychainMayBeMissing) {
+    const int status = keychain.remove(service(), account);
+    const bool gone = status == KeychainStatus::success || status == KeychainStatus::itemNotFound ||
+                      (keychainMayBeMissing && status == KeychainStatus::notAvailable);
+    if (!gone) {
+        failWithStatus("Could not remove biometric access (Keychain ", status, ").");
+    }
+}
+
 } // namespace
 
 QString service() {
@@ -66,10 +75,11 @@ void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView ke
 }
 
 void remove(Keychain& keychain) {
-    const int status = keychain.remove(service(), account);
-    if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound) {
-        failWithStatus("Could not remove biometric access (Keychain ", status, ").");
-    }
+    removeItem(keychain, false);
+}
+
+void removeForNewVault(Keychain& keychain) {
+    removeItem(keychain, true);
 }
 
 crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator) {

@@ -30,6 +30,10 @@ void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView ke
 // Deletes the item; succeeds when there is none.
 void remove(Keychain& keychain);
 
+// The same when a new vault is created: a keychain that is not there at all (no Secret
+// Service on the session) cannot hold an old key either, so that is no failure here.
+void removeForNewVault(Keychain& keychain);
+
 // Prompts, then gives the stored key. Blocks while the prompt is shown.
 crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator);
 

@@ -132,7 +132,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         if (create) {
             envelope = VaultCrypto::seal({}, opened.value->key, envelope.salt, std::nullopt);
             if (!isolatedTesting_) {
-                BiometricKey::remove(platform_.keychain);
+                BiometricKey::removeForNewVault(platform_.keychain);
             }
             write(envelope);
             publish(biometrics_, false, &VaultStore::biometricsChanged);

@@ -44,12 +44,14 @@ TEST(WithoutSecretService, EveryMessageCarriesTheStatus) {
               "passphrase.");
 }
 
-TEST(WithoutSecretService, VaultsStillOpenWithThePassphrase) {
-    MemoryKeychain memory;
+// Creating a vault clears any old biometric key first; with no keychain there is none.
+TEST(WithoutSecretService, VaultsAreCreatedAndOpenWithThePassphrase) {
+    SecretServiceKeychain missing;
     MemoryAuthenticator authenticator;
-    pellmora::testing::IntegrationStore created(memory, authenticator);
+    pellmora::testing::IntegrationStore created(missing, authenticator);
     QCoro::waitFor(created.store->unlock(pellmora::testing::passphrase, true));
     ASSERT_TRUE(created.store->unlocked()) << created.store->message().toStdString();
+    created.store->lock();
 
     // The same vault folder, now over the keychain that is not there.
     SecretServiceKeychain keychain;
