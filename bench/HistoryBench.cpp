@@ -1,5 +1,6 @@
 // Cost of the history operations on realistic histories of 2,000 and 20,000 operations,
 // next to the cost of parsing the same history's JSON text with Boost.JSON.
+#include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "history/HistoryJson.h"
 #include "vault/Json.h"
@@ -108,20 +109,6 @@ BENCHMARK(Entries)->Apply(sizes);
 BENCHMARK(Merging)->Apply(sizes);
 BENCHMARK(Reconciling)->Apply(sizes);
 
-// Keeps each run's time per iteration so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration) {
-                millis[run.benchmark_name()] = run.GetAdjustedRealTime();
-            }
-        }
-    }
-    std::map<std::string, double> millis;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -136,9 +123,9 @@ int main(int argc, char** argv) {
                 "normalized/parse", "JSON (MB)");
     for (const std::size_t size : {2000u, 20000u}) {
         const std::string suffix = "/" + std::to_string(size);
-        const auto parse = reporter.millis.find("Parse" + suffix);
-        const auto normalized = reporter.millis.find("Normalized" + suffix);
-        if (parse != reporter.millis.end() && normalized != reporter.millis.end()) {
+        const auto parse = reporter.times.find("Parse" + suffix);
+        const auto normalized = reporter.times.find("Normalized" + suffix);
+        if (parse != reporter.times.end() && normalized != reporter.times.end()) {
             std::printf("%-10zu %12.2f %14.2f %18.2f %10.2f\n", size, parse->second,
                         normalized->second, normalized->second / parse->second,
                         static_cast<double>(fixture(size).text.size()) / 1e6);

@@ -1,5 +1,6 @@
 // Saving one changed login in the largest vault (5,000 logins with a history of nearly
 // 20,000 operations), next to sealing and writing the same file without the history work.
+#include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
@@ -82,17 +83,6 @@ void SealAndWriteOnly(benchmark::State& state) {
 BENCHMARK(SaveOneChangedLogin)->Unit(benchmark::kMillisecond)->Iterations(saves);
 BENCHMARK(SealAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            millis[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> millis;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -100,9 +90,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto save = reporter.millis.find("SaveOneChangedLogin");
-    const auto seal = reporter.millis.find("SealAndWriteOnly");
-    if (save != reporter.millis.end() && seal != reporter.millis.end()) {
+    const auto save = reporter.times.find("SaveOneChangedLogin");
+    const auto seal = reporter.times.find("SealAndWriteOnly");
+    if (save != reporter.times.end() && seal != reporter.times.end()) {
         std::printf("\nsave %.1f ms, seal and write only %.1f ms, save / seal-and-write = %.2f\n",
                     save->second, seal->second, save->second / seal->second);
     }

@@ -2,6 +2,7 @@
 // operations (5,000 logins), next to sealing and opening the same bodies without the
 // network.
 #include "DesktopPeerServer.h"
+#include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "sync/PersonalSyncClient.h"
 
@@ -70,17 +71,6 @@ void SealAndOpenOnly(benchmark::State& state) {
 BENCHMARK(SyncExchange)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(SealAndOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            millis[run.run_name.function_name] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> millis;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -88,9 +78,9 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto exchange = reporter.millis.find("SyncExchange");
-    const auto local = reporter.millis.find("SealAndOpenOnly");
-    if (exchange != reporter.millis.end() && local != reporter.millis.end()) {
+    const auto exchange = reporter.times.find("SyncExchange");
+    const auto local = reporter.times.find("SealAndOpenOnly");
+    if (exchange != reporter.times.end() && local != reporter.times.end()) {
         std::printf("\n/sync exchange %.1f ms, sealing and opening only %.1f ms, ratio %.2f\n",
                     exchange->second, local->second, exchange->second / local->second);
     }

@@ -1,6 +1,7 @@
 // Key derivation next to OpenSSL's PBKDF2 and the SHA-256 floor, and opening the largest
 // vault (5,000 logins with a 20,000-operation history) without derivation, with the heap
 // it needs at its peak.
+#include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "vault/VaultCrypto.h"
 
@@ -126,29 +127,17 @@ BENCHMARK(OpenSslPbkdf2)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Sha256Floor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(OpenLargestVault)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& run : runs) {
-            millis[run.benchmark_name()] = run.GetAdjustedRealTime();
-        }
-    }
-    std::map<std::string, double> millis;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& ms = reporter.millis;
-    if (ms.contains("Derive/min_time:2.000") && ms.contains("OpenSslPbkdf2/min_time:2.000") &&
-        ms.contains("Sha256Floor/min_time:2.000")) {
-        const double derive = ms.at("Derive/min_time:2.000");
-        const double openssl = ms.at("OpenSslPbkdf2/min_time:2.000");
-        const double floor = ms.at("Sha256Floor/min_time:2.000");
+    const auto& ms = reporter.times;
+    if (ms.contains("Derive") && ms.contains("OpenSslPbkdf2") && ms.contains("Sha256Floor")) {
+        const double derive = ms.at("Derive");
+        const double openssl = ms.at("OpenSslPbkdf2");
+        const double floor = ms.at("Sha256Floor");
         std::printf("\nderive %.1f ms, OpenSSL PBKDF2 %.1f ms, SHA-256 floor %.1f ms\n", derive,
                     openssl, floor);
         std::printf("derive / floor = %.2f, OpenSSL PBKDF2 / floor = %.2f\n", derive / floor,

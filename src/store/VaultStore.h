@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history/SyncDocument.h"
+#include "platform/Background.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -175,6 +176,9 @@ private:
     bool isOpen() const;
     void presetTestBackup();
 
+    template <class T>
+    std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
+    void storeHistory(SyncDocument history);
     bool startSyncFlow(bool refuseWhileBusy);
     void adoptSyncFlow(QCoro::Task<> flow, const QUuid& own);
     void endSyncFlow(const QUuid& own);

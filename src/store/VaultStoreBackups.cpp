@@ -6,6 +6,24 @@
 
 namespace pellmora {
 
+// A backup task's result back on the main thread: given only while the same unlock period
+// lasts and the vault is open; a failure goes to `message`, a result after a lock nowhere.
+template <class T>
+std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUuid& start) {
+    if (session_ != start) {
+        return std::nullopt;
+    }
+    if (!outcome.value) {
+        setMessage(outcome.error);
+        return std::nullopt;
+    }
+    if (!unlocked_) {
+        return std::nullopt;
+    }
+    touch();
+    return std::move(outcome.value);
+}
+
 void VaultStore::receiveBackup(const QString& address) {
     try {
         BackupSelection selection = BackupSelection::read(address.toStdString());
@@ -38,18 +56,10 @@ VaultStore::previewBackup(Bytes data, QString passphrase) {
         });
     Outcome<std::vector<PasswordEntry>> logins = co_await running;
     crypto::wipe(secret);
-    if (!self || session_ != start) {
+    if (!self) {
         co_return std::nullopt;
     }
-    if (!logins.value) {
-        setMessage(logins.error);
-        co_return std::nullopt;
-    }
-    if (!unlocked_) {
-        co_return std::nullopt;
-    }
-    touch();
-    co_return std::move(logins.value);
+    co_return deliverBackupResult(logins, start);
 }
 
 ImportPlan VaultStore::applyImport(const std::vector<PasswordEntry>& incoming) {
@@ -84,18 +94,10 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     });
     Outcome<Bytes> file = co_await running;
     crypto::wipe(secret);
-    if (!self || session_ != start) {
+    if (!self) {
         co_return std::nullopt;
     }
-    if (!file.value) {
-        setMessage(file.error);
-        co_return std::nullopt;
-    }
-    if (!unlocked_) {
-        co_return std::nullopt;
-    }
-    touch();
-    co_return std::move(file.value);
+    co_return deliverBackupResult(file, start);
 }
 
 } // namespace pellmora

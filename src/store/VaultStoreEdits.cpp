@@ -25,23 +25,12 @@ void VaultStore::deleteEntry(const PasswordEntry& entry) {
     commit(list);
 }
 
-// The new list becomes a new version of the history, sealed and written before any field
-// changes: a failure at any step leaves the file and the fields as they were.
 void VaultStore::commit(const std::vector<PasswordEntry>& list) {
     if (!isOpen()) {
         throw VaultError("Unlock the vault first.");
     }
     const SyncDocument empty;
-    SyncDocument history = (syncDocument_ ? *syncDocument_ : empty).reconciling(list);
-    std::vector<PasswordEntry> visible = history.entries();
-    EncryptedVault sealed = VaultCrypto::seal(visible, key(), envelope_->salt, history);
-    write(sealed);
-
-    envelope_ = std::move(sealed);
-    publish(entries_, std::move(visible), &VaultStore::entriesChanged);
-    const auto conflicts = static_cast<int>(history.conflictCount());
-    syncDocument_ = std::move(history);
-    publish(syncConflicts_, conflicts, &VaultStore::syncConflictsChanged);
+    storeHistory((syncDocument_ ? *syncDocument_ : empty).reconciling(list));
     touch();
     refreshAutoFill();
 }

@@ -7,11 +7,10 @@
 
 namespace pellmora {
 
-void VaultStore::saveSyncDocument(const SyncDocument& document) {
-    if (!isOpen()) {
-        throw VaultError("Unlock your vault first.");
-    }
-    SyncDocument history = document.normalized();
+// The history becomes the vault's content: sealed and written before any field changes, so
+// a failure at any step leaves the file and the fields as they were. Edits arrive here
+// through commit, histories from elsewhere through saveSyncDocument.
+void VaultStore::storeHistory(SyncDocument history) {
     std::vector<PasswordEntry> visible = history.entries();
     EncryptedVault sealed = VaultCrypto::seal(visible, key(), envelope_->salt, history);
     write(sealed);
@@ -21,6 +20,13 @@ void VaultStore::saveSyncDocument(const SyncDocument& document) {
     const auto conflicts = static_cast<int>(history.conflictCount());
     syncDocument_ = std::move(history);
     publish(syncConflicts_, conflicts, &VaultStore::syncConflictsChanged);
+}
+
+void VaultStore::saveSyncDocument(const SyncDocument& document) {
+    if (!isOpen()) {
+        throw VaultError("Unlock your vault first.");
+    }
+    storeHistory(document.normalized());
 }
 
 std::vector<PasswordEntry> VaultStore::conflictingEntries() const {
