@@ -40,8 +40,10 @@ void MacRoot::buildMenu() {
         file->addAction(QStringLiteral("New Window"), &app_, [this] { app_.newWindow(); });
     newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
     file->addSeparator();
-    QAction* lock = file->addAction(QStringLiteral("Lock vault"), &store_, &VaultStore::lock);
-    lock->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    lock_ = file->addAction(QStringLiteral("Lock vault"), &store_, &VaultStore::lock);
+    lock_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
+    // A window-modal sheet blocks this window's shortcuts; the sheets carry the lock too.
+    qApp->installEventFilter(this);
     file->addSeparator();
     QAction* close = file->addAction(QStringLiteral("Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
@@ -104,6 +106,24 @@ void MacRoot::showBiometricOffer() {
         }
     });
     offer_->open();
+}
+
+bool MacRoot::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show) {
+        if (auto* sheet = qobject_cast<QDialog*>(watched); sheet && ownsSheet(*sheet)) {
+            sheet->addAction(lock_); // adding it again changes nothing
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MacRoot::ownsSheet(const QWidget& sheet) const {
+    for (const QWidget* up = sheet.parentWidget(); up; up = up->parentWidget()) {
+        if (up == this) {
+            return true;
+        }
+    }
+    return false;
 }
 
 void MacRoot::closeEvent(QCloseEvent* event) {

@@ -29,14 +29,17 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildMenu();
     void showScreen();
     void showBiometricOffer();
+    bool ownsSheet(const QWidget& sheet) const;
 
     PellmoraMacApp& app_;
     VaultStore& store_;
+    QAction* lock_ = nullptr;
     QStackedWidget* screens_ = nullptr;
     MacUnlock* unlock_ = nullptr;
     QPointer<MacVaultHome> home_;
