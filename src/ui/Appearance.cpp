@@ -37,10 +37,12 @@ QIcon symbol(const char* name) {
 }
 
 void makeProminent(QAbstractButton& button) {
+    QColor faded = accent();
+    faded.setAlphaF(0.45f); // disabled: the same teal, washed out by the window behind
     button.setStyleSheet(QStringLiteral("QPushButton { background-color: %1; color: white;"
                                         " border: none; border-radius: 5px; padding: 6px 14px; }"
                                         "QPushButton:disabled { background-color: %2; }")
-                             .arg(accent().name(), accent().lighter(170).name()));
+                             .arg(accent().name(), faded.name(QColor::HexArgb)));
 }
 
 void makeAlarming(QWidget& widget) {
