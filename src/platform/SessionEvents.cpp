@@ -39,37 +39,34 @@ void SessionEvents::prepareForSleep(bool starting) {
 // The session of this very process: $XDG_SESSION_ID is often unset under Wayland and in
 // processes started by the user's service manager, so ask by process id first.
 void SessionEvents::findSession() {
-    QDBusMessage call = QDBusMessage::createMethodCall(service, managerPath, managerInterface,
-                                                       QStringLiteral("GetSessionByPID"));
-    call << static_cast<quint32>(::getpid());
-    auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<QDBusObjectPath> reply = *w;
-        w->deleteLater();
-        if (reply.isValid()) {
-            watchSession(reply.value().path());
-        } else {
-            findSessionById();
-        }
-    });
+    askForSession(QStringLiteral("GetSessionByPID"), static_cast<quint32>(::getpid()),
+                  [this] { findSessionById(); });
 }
 
 void SessionEvents::findSessionById() {
     const QString id = qEnvironmentVariable("XDG_SESSION_ID");
-    if (id.isEmpty()) {
-        return;
+    if (!id.isEmpty()) {
+        askForSession(QStringLiteral("GetSession"), id, [] {});
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(service, managerPath, managerInterface,
-                                                       QStringLiteral("GetSession"));
-    call << id;
+}
+
+// Calls a Manager method that answers a session's object path, and watches that session.
+void SessionEvents::askForSession(const QString& method, const QVariant& argument,
+                                  std::function<void()> otherwise) {
+    QDBusMessage call =
+        QDBusMessage::createMethodCall(service, managerPath, managerInterface, method);
+    call << argument;
     auto* watcher = new QDBusPendingCallWatcher(bus_.asyncCall(call), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
-        const QDBusPendingReply<QDBusObjectPath> reply = *w;
-        w->deleteLater();
-        if (reply.isValid()) {
-            watchSession(reply.value().path());
-        }
-    });
+    connect(watcher, &QDBusPendingCallWatcher::finished, this,
+            [this, otherwise = std::move(otherwise)](QDBusPendingCallWatcher* w) {
+                const QDBusPendingReply<QDBusObjectPath> reply = *w;
+                w->deleteLater();
+                if (reply.isValid()) {
+                    watchSession(reply.value().path());
+                } else {
+                    otherwise();
+                }
+            });
 }
 
 void SessionEvents::watchSession(const QString& path) {

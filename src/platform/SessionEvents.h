@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
+#include <functional>
 
 class QDBusPendingCallWatcher;
 
@@ -37,6 +38,8 @@ private slots:
 private:
     void findSession();
     void findSessionById();
+    void askForSession(const QString& method, const QVariant& argument,
+                       std::function<void()> otherwise);
     void watchSession(const QString& path);
     void askActive();
 
