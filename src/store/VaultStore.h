@@ -51,7 +51,7 @@ class VaultStore : public QObject {
     Q_PROPERTY(bool unlocked READ unlocked NOTIFY unlockedChanged)
     Q_PROPERTY(bool exists READ exists NOTIFY existsChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
-    Q_PROPERTY(QString message READ message NOTIFY messageChanged)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(bool offerBiometrics READ offerBiometrics NOTIFY offerBiometricsChanged)
     Q_PROPERTY(bool autoFillEnabled READ autoFillEnabled NOTIFY autoFillEnabledChanged)
     Q_PROPERTY(QString autoFillStatus READ autoFillStatus NOTIFY autoFillStatusChanged)
@@ -89,6 +89,10 @@ public:
     QString syncStatus() const { return syncStatus_; }
     QString syncDesktop() const { return syncDesktop_; }
     int syncConflicts() const { return syncConflicts_; }
+
+    // Screens report here what failed in a call they made themselves (a deletion, an
+    // import); null clears it.
+    void setMessage(const QString& text) { publish(message_, text, &VaultStore::messageChanged); }
 
     // The import screen closes itself and drops the backup it imported.
     void setShowImport(bool shown);
@@ -162,7 +166,6 @@ private:
     struct Opened;
 
     template <class T> void publish(T& field, T value, void (VaultStore::*changed)());
-    void setMessage(const QString& text) { publish(message_, text, &VaultStore::messageChanged); }
 
     void commit(const std::vector<PasswordEntry>& list);
     void saveSyncDocument(const SyncDocument& document);

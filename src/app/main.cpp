@@ -1,0 +1,36 @@
+// Pellmora: the window of a personal password manager.
+#include "app/ProcessHardening.h"
+#include "app/SystemPlatform.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/LaunchOptions.h"
+#include "platform/SessionEvents.h"
+#include "platform/UserDefaults.h"
+#include "ui/Appearance.h"
+#include "ui/PellmoraMacApp.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv) {
+    using namespace pellmora;
+    hardenProcess(); // before any secret exists in this process
+
+    QApplication application(argc, argv);
+    QApplication::setOrganizationName(QStringLiteral("Pellmora"));
+    QApplication::setApplicationName(QStringLiteral("Pellmora"));
+    QApplication::setDesktopFileName(QStringLiteral("org.pellmora.Pellmora"));
+    appearance::apply(application);
+
+    SettingsUserDefaults defaults;
+    SystemClipboard clipboard;
+    SystemClock clock;
+    SystemPlatform system = SystemPlatform::make();
+    SessionEvents events;
+    PellmoraMacApp app(StorePlatform{defaults, *system.keychain, *system.authenticator, clipboard,
+                                     clock, PlatformPaths::system(),
+                                     LaunchOptions::fromProcess(application.arguments())},
+                       &events);
+    app.newWindow();
+    // The last window's close has locked the vault; the application then ends.
+    return application.exec();
+}

@@ -1,0 +1,124 @@
+#include "ui/MacUnlock.h"
+
+#include "store/VaultStore.h"
+#include "ui/Appearance.h"
+#include "ui/Controls.h"
+
+#include <QProgressBar>
+#include <QVBoxLayout>
+
+namespace pellmora {
+
+MacUnlock::MacUnlock(VaultStore& store, QWidget* parent)
+    : QWidget(parent)
+    , store_(store) {
+    buildLayout();
+    connectStore();
+    refresh();
+}
+
+void MacUnlock::buildLayout() {
+    auto* column = new QWidget(this);
+    column->setMaximumWidth(460);
+    auto* items = new QVBoxLayout(column);
+    items->setSpacing(18);
+    items->setContentsMargins(40, 40, 40, 40);
+
+    auto* icon = new QLabel(column);
+    icon->setPixmap(appearance::shieldMark(70)); // a 58-point symbol is about 70 pixels tall
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setAccessibleName(QStringLiteral("Pellmora"));
+    auto* title = controls::label(QStringLiteral("Pellmora"), column);
+    appearance::makeHeading(*title, 2.2, true);
+    subtitle_ = controls::label(QString(), column);
+    appearance::makeHeading(*subtitle_, 1.4, false);
+
+    passphrase_ = controls::field(QStringLiteral("Vault passphrase"), column, QLineEdit::Password);
+    confirmation_ =
+        controls::field(QStringLiteral("Confirm passphrase"), column, QLineEdit::Password);
+    auto* note = controls::label(
+        QStringLiteral("Use at least 16 characters. There is no password recovery service."),
+        column);
+    note->setWordWrap(true);
+    appearance::makeSecondary(*note, 0.85);
+
+    primary_ = controls::button(QString(), column);
+    appearance::makeProminent(*primary_);
+    biometric_ = controls::button(QStringLiteral("Unlock with Touch ID"), column);
+    spinner_ = new QProgressBar(column);
+    spinner_->setRange(0, 0); // indeterminate
+    spinner_->setTextVisible(false);
+    spinner_->setMaximumWidth(120);
+    spinner_->setAccessibleName(QStringLiteral("Working"));
+    message_ = controls::label(QString(), column);
+    message_->setWordWrap(true);
+    appearance::makeAlarming(*message_);
+
+    for (QWidget* item : {static_cast<QWidget*>(icon), static_cast<QWidget*>(title),
+                          static_cast<QWidget*>(subtitle_)}) {
+        items->addWidget(item, 0, Qt::AlignHCenter);
+    }
+    items->addWidget(passphrase_);
+    items->addWidget(confirmation_);
+    items->addWidget(note);
+    items->addWidget(primary_);
+    items->addWidget(biometric_);
+    items->addWidget(spinner_, 0, Qt::AlignHCenter);
+    items->addWidget(message_);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->addStretch();
+    outer->addWidget(column, 0, Qt::AlignHCenter);
+    outer->addStretch();
+}
+
+void MacUnlock::connectStore() {
+    for (auto changed : {&VaultStore::existsChanged, &VaultStore::busyChanged,
+                         &VaultStore::biometricsChanged, &VaultStore::messageChanged}) {
+        connect(&store_, changed, this, &MacUnlock::refresh);
+    }
+    // Enabling follows every change of the text, typed or not.
+    connect(passphrase_, &QLineEdit::textChanged, this, &MacUnlock::refresh);
+    connect(confirmation_, &QLineEdit::textChanged, this, &MacUnlock::refresh);
+    connect(primary_, &QPushButton::clicked, this, &MacUnlock::submit);
+    connect(biometric_, &QPushButton::clicked, this, [this] {
+        // The task finishes on its own; the store reports through its fields.
+        store_.unlockBiometrically();
+    });
+}
+
+bool MacUnlock::createMode() const {
+    return !store_.exists();
+}
+
+void MacUnlock::refresh() {
+    const bool create = createMode();
+    const bool busy = store_.busy();
+    controls::setText(*subtitle_, create ? QStringLiteral("Create your personal Mac vault")
+                                         : QStringLiteral("Unlock your personal vault"));
+    controls::setText(*primary_,
+                      create ? QStringLiteral("Create personal vault") : QStringLiteral("Unlock"));
+    confirmation_->setVisible(create);
+    const QString passphrase = passphrase_->text();
+    primary_->setEnabled(!busy && passphrase.size() >= minimumPassphraseLength &&
+                         (!create || passphrase == confirmation_->text()));
+    biometric_->setVisible(store_.biometrics() && store_.exists());
+    biometric_->setEnabled(!busy);
+    spinner_->setVisible(busy);
+    controls::setText(*message_, store_.message());
+    message_->setVisible(!store_.message().isNull());
+}
+
+void MacUnlock::submit() {
+    const QString passphrase = passphrase_->text();
+    clearFields();
+    // Started here and left to finish on its own: `create` is read as the task runs.
+    store_.unlock(passphrase, createMode());
+}
+
+void MacUnlock::clearFields() {
+    passphrase_->clear();
+    confirmation_->clear();
+}
+
+} // namespace pellmora

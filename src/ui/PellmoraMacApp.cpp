@@ -1,0 +1,44 @@
+#include "ui/PellmoraMacApp.h"
+
+#include "platform/ActivityMonitor.h"
+#include "platform/SessionEvents.h"
+#include "ui/MacRoot.h"
+
+#include <QApplication>
+
+namespace pellmora {
+
+PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
+                               std::chrono::milliseconds tick, QObject* parent)
+    : QObject(parent)
+    , store_(std::move(platform)) {
+    ticker_.setInterval(tick);
+    ticker_.setTimerType(Qt::PreciseTimer);
+    connect(&ticker_, &QTimer::timeout, &store_, &VaultStore::checkIdle);
+    if (events) {
+        connect(events, &SessionEvents::sleeping, &store_, &VaultStore::lock);
+        connect(events, &SessionEvents::sessionInactive, &store_, &VaultStore::lock);
+    }
+    // Quitting closes every window first, and each close locks; this covers the rest.
+    connect(qApp, &QCoreApplication::aboutToQuit, &store_, &VaultStore::lock);
+}
+
+PellmoraMacApp::~PellmoraMacApp() = default;
+
+MacRoot* PellmoraMacApp::newWindow() {
+    auto* window = new MacRoot(*this);
+    window->show();
+    windowShown();
+    return window;
+}
+
+void PellmoraMacApp::windowShown() {
+    if (!activityMonitor_) {
+        activityMonitor_ = new ActivityMonitor(qApp, [this] { store_.touch(); });
+    }
+    if (!ticker_.isActive()) {
+        ticker_.start();
+    }
+}
+
+} // namespace pellmora

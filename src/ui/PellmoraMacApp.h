@@ -1,0 +1,41 @@
+#pragma once
+
+#include "store/VaultStore.h"
+
+#include <QObject>
+#include <QTimer>
+#include <chrono>
+#include <memory>
+
+namespace pellmora {
+
+class ActivityMonitor;
+class MacRoot;
+class SessionEvents;
+
+// The application: the one store of the process, the idle ticker, the activity monitor
+// and the system's sleep and session announcements, shared by every window.
+class PellmoraMacApp final : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds tickInterval{10'000};
+
+    // `events` may be null (no system bus to watch); the application does not own it.
+    PellmoraMacApp(StorePlatform platform, SessionEvents* events,
+                   std::chrono::milliseconds tick = tickInterval, QObject* parent = nullptr);
+    ~PellmoraMacApp() override;
+
+    VaultStore& store() { return store_; }
+    // Opens and shows one more window on the same store.
+    MacRoot* newWindow();
+    const QTimer& ticker() const { return ticker_; }
+
+private:
+    void windowShown();
+
+    VaultStore store_;
+    QTimer ticker_;
+    ActivityMonitor* activityMonitor_ = nullptr; // installed once, with the first window
+};
+
+} // namespace pellmora

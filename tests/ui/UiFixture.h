@@ -1,0 +1,109 @@
+#pragma once
+
+#include "store/StoreFixture.h"
+#include "ui/MacRoot.h"
+#include "ui/MacUnlock.h"
+#include "ui/MacVaultHome.h"
+#include "ui/PellmoraMacApp.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <chrono>
+#include <memory>
+
+namespace pellmora::testing {
+
+// The real application and its screens on the in-memory platform, on the offscreen
+// display. Controls are found by their accessible names, as assistive tools find them.
+class UiTest : public StoreTest {
+protected:
+    UiTest() {
+        // The biometric offer is tested on its own; elsewhere it would cover the window.
+        defaults.setBool(QStringLiteral("biometric-offer-shown"), true);
+    }
+    ~UiTest() override {
+        delete window.data();
+        app.reset();
+    }
+
+    void start(std::chrono::milliseconds tick = PellmoraMacApp::tickInterval,
+               SessionEvents* events = nullptr) {
+        app = std::make_unique<PellmoraMacApp>(
+            StorePlatform{defaults, keychain, authenticator, clipboard, clock,
+                          PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, launch},
+            events, tick);
+        window = app->newWindow();
+    }
+    VaultStore& store() { return app->store(); }
+
+    // The one visible control of type T named `name` in `root` (the window by default).
+    template <class T = QWidget> T* control(const QString& name, QWidget* root = nullptr) const {
+        T* found = nullptr;
+        for (T* candidate : (root ? root : window.data())->findChildren<T*>()) {
+            if (candidate->isVisible() && candidate->accessibleName() == name) {
+                EXPECT_EQ(found, nullptr) << "two controls named " << name.toStdString();
+                found = candidate;
+            }
+        }
+        EXPECT_NE(found, nullptr) << "no visible control named " << name.toStdString();
+        return found;
+    }
+    bool shows(const QString& name, QWidget* root = nullptr) const {
+        for (QWidget* candidate : (root ? root : window.data())->findChildren<QWidget*>()) {
+            if (candidate->isVisible() && candidate->accessibleName() == name) {
+                return true;
+            }
+        }
+        return false;
+    }
+    QLineEdit* field(const QString& placeholder) const { return control<QLineEdit>(placeholder); }
+    QAbstractButton* button(const QString& text, QWidget* root = nullptr) const {
+        return control<QAbstractButton>(text, root);
+    }
+    void click(const QString& text, QWidget* root = nullptr) {
+        QAbstractButton* found = button(text, root);
+        ASSERT_NE(found, nullptr);
+        ASSERT_TRUE(found->isEnabled()) << text.toStdString();
+        found->click();
+    }
+
+    // Runs the event loop until `condition` holds; fails after ten seconds.
+    template <class Condition> static bool waitUntil(Condition condition) {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition()) {
+            if (timer.elapsed() > 10'000) {
+                return false;
+            }
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        QApplication::processEvents(); // let deferred deletions and repaints run
+        return true;
+    }
+    static void settle(int milliseconds = 50) {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < milliseconds) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+    }
+
+    // Creates the vault through the screen and waits for the vault home.
+    void createThroughScreen() {
+        field("Vault passphrase")->setText(passphrase);
+        field("Confirm passphrase")->setText(passphrase);
+        click("Create personal vault");
+        ASSERT_TRUE(waitUntil([this] { return window->home() && window->home()->isVisible(); }))
+            << store().message().toStdString();
+    }
+
+    std::unique_ptr<PellmoraMacApp> app;
+    QPointer<MacRoot> window;
+};
+
+} // namespace pellmora::testing

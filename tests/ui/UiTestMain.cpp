@@ -1,0 +1,15 @@
+// Widget tests drive the real screens on the offscreen display.
+#include <QApplication>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    // Tests close windows and open new ones; the application must outlive them.
+    QApplication::setQuitOnLastWindowClosed(false);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Starts the real pellmora on a virtual X display of its own, waits for its window and
+# saves a screenshot next to the build: pellmora-smoke.png in the given directory.
+#   smoke-test.sh PELLMORA_EXECUTABLE OUTPUT_DIRECTORY
+set -euo pipefail
+app=$1
+out=$2
+work=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display number and writes it to the descriptor we give it.
+exec {display_fd}<> <(:)
+Xvfb -displayfd "$display_fd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+pids+=($!)
+read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+export DISPLAY=":$number"
+
+# A throw-away home, so the user's own vault and settings are never touched.
+export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
+export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+"$app" >"$work/app.log" 2>&1 &
+app_pid=$!
+pids+=("$app_pid")
+
+for _ in $(seq 1 100); do
+  if xwininfo -root -tree 2>/dev/null | grep -q '"Pellmora"'; then
+    break
+  fi
+  kill -0 "$app_pid" 2>/dev/null || { echo "pellmora ended early" >&2; cat "$work/app.log" >&2; exit 1; }
+  sleep 0.2
+done
+xwininfo -root -tree | grep -q '"Pellmora"' || { echo "no Pellmora window appeared" >&2; exit 1; }
+sleep 1 # let it paint
+kill -0 "$app_pid" || { echo "pellmora ended" >&2; exit 1; }
+import -window root "$out/pellmora-smoke.png"
+[ -s "$out/pellmora-smoke.png" ] || { echo "no screenshot" >&2; exit 1; }
+echo "window shown; screenshot in $out/pellmora-smoke.png"
