@@ -6,7 +6,7 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QProcess>
 #include <QSignalSpy>
@@ -18,6 +18,19 @@ const QString logind = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c7");
+
+// The mock's control interface on one object, called with plain messages: a proxy
+// object would introspect the mock and keep that cache past the end of the private bus.
+struct MockObject {
+    QDBusConnection& bus;
+    QString path;
+
+    template <class... Arguments> QDBusMessage call(const QString& method, Arguments... arguments) {
+        QDBusMessage message = QDBusMessage::createMethodCall(logind, path, mockInterface, method);
+        message.setArguments({QVariant(arguments)...});
+        return bus.call(message);
+    }
+};
 
 // A dbus-daemon of our own with python-dbusmock's logind on it; both end with the test.
 class MockLogind : public UiTest {
@@ -43,7 +56,7 @@ protected:
         }));
         ASSERT_EQ(mock.state(), QProcess::Running) << mock.readAllStandardError().toStdString();
 
-        QDBusInterface manager(logind, managerPath, mockInterface, *bus);
+        MockObject manager{*bus, managerPath};
         ASSERT_FALSE(manager.call("AddSession", "c7", "seat0", 1000u, "ada", true).type() ==
                      QDBusMessage::ErrorMessage);
         // The template has no GetSessionByPID; ours answers with the session above.
@@ -88,7 +101,7 @@ TEST_F(MockLogind, PrepareForSleepLocksAndClosesTheOpenSheet) {
     QPointer<MacEntryEditor> editor;
     ASSERT_TRUE(waitUntil([&] { return (editor = window->home()->editor()) != nullptr; }));
 
-    QDBusInterface manager(logind, managerPath, mockInterface, *bus);
+    MockObject manager{*bus, managerPath};
     const QDBusMessage sent = manager.call("EmitSignal", "org.freedesktop.login1.Manager",
                                            "PrepareForSleep", "b", QVariantList{true});
     ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
@@ -99,7 +112,7 @@ TEST_F(MockLogind, PrepareForSleepLocksAndClosesTheOpenSheet) {
 
 TEST_F(MockLogind, WakingUpDoesNotLock) {
     startWatched();
-    QDBusInterface manager(logind, managerPath, mockInterface, *bus);
+    MockObject manager{*bus, managerPath};
     manager.call("EmitSignal", "org.freedesktop.login1.Manager", "PrepareForSleep", "b",
                  QVariantList{false});
     settle(300);
@@ -108,7 +121,7 @@ TEST_F(MockLogind, WakingUpDoesNotLock) {
 
 TEST_F(MockLogind, SessionTurningInactiveLocks) {
     startWatched();
-    QDBusInterface session(logind, sessionPath, mockInterface, *bus);
+    MockObject session{*bus, sessionPath};
     const QDBusMessage sent = session.call("UpdateProperties", "org.freedesktop.login1.Session",
                                            QVariantMap{{"Active", false}});
     ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
