@@ -1,6 +1,7 @@
 #pragma once
 
 #include <benchmark/benchmark.h>
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -18,6 +19,18 @@ public:
                 times[run.benchmark_name()] = run.GetAdjustedRealTime();
                 times.emplace(run.run_name.function_name, run.GetAdjustedRealTime());
             }
+        }
+    }
+
+    // Prints "<what>: <numerator> … ms, <denominator> … ms, ratio …" when both ran.
+    void printRatio(const std::string& what, const std::string& numerator,
+                    const std::string& denominator) const {
+        const auto top = times.find(numerator);
+        const auto bottom = times.find(denominator);
+        if (top != times.end() && bottom != times.end()) {
+            std::printf("\n%s: %s %.1f ms, %s %.1f ms, ratio %.2f\n", what.c_str(),
+                        numerator.c_str(), top->second, denominator.c_str(), bottom->second,
+                        top->second / bottom->second);
         }
     }
 

@@ -90,12 +90,8 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto save = reporter.times.find("SaveOneChangedLogin");
-    const auto seal = reporter.times.find("SealAndWriteOnly");
-    if (save != reporter.times.end() && seal != reporter.times.end()) {
-        std::printf("\nsave %.1f ms, seal and write only %.1f ms, save / seal-and-write = %.2f\n",
-                    save->second, seal->second, save->second / seal->second);
-    }
+    reporter.printRatio("saving one login in the largest vault", "SaveOneChangedLogin",
+                        "SealAndWriteOnly");
     benchmark::Shutdown();
     return 0;
 }

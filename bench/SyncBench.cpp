@@ -78,12 +78,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto exchange = reporter.times.find("SyncExchange");
-    const auto local = reporter.times.find("SealAndOpenOnly");
-    if (exchange != reporter.times.end() && local != reporter.times.end()) {
-        std::printf("\n/sync exchange %.1f ms, sealing and opening only %.1f ms, ratio %.2f\n",
-                    exchange->second, local->second, exchange->second / local->second);
-    }
+    reporter.printRatio("one /sync exchange", "SyncExchange", "SealAndOpenOnly");
     benchmark::Shutdown();
     return 0;
 }
