@@ -80,16 +80,27 @@ boost::json::storage_ptr wipingStorage() {
     return boost::json::storage_ptr(&resource);
 }
 
+// The text is written in fixed pieces and joined once at the end: growing one buffer would
+// copy (and wipe) a vault-sized text over and over.
 crypto::SecretBytes writeSecret(const boost::json::value& value) {
+    constexpr std::size_t pieceSize = 1 << 16;
     boost::json::serializer serializer;
     serializer.reset(&value);
-    crypto::SecretBytes text;
-    char chunk[4096];
+    std::vector<crypto::SecretBytes> pieces;
+    std::size_t total = 0;
     while (!serializer.done()) {
-        const std::string_view piece = serializer.read(chunk);
+        crypto::SecretBytes piece(pieceSize);
+        const std::string_view written =
+            serializer.read(reinterpret_cast<char*>(piece.data()), piece.size());
+        piece.resize(written.size());
+        total += piece.size();
+        pieces.push_back(std::move(piece));
+    }
+    crypto::SecretBytes text;
+    text.reserve(total);
+    for (const crypto::SecretBytes& piece : pieces) {
         text.insert(text.end(), piece.begin(), piece.end());
     }
-    crypto::wipe(chunk, sizeof chunk);
     return text;
 }
 

@@ -142,6 +142,11 @@ EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, Byt
                     {personalKind, context(), personalBackupFormat});
 }
 
+EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
+                    const SyncDocument& sync) {
+    return sealWith(entries, &sync, key, salt, {personalKind, context(), personalBackupFormat});
+}
+
 VaultPayload openPayload(const EncryptedVault& vault, ByteView key) {
     VaultPayload payload = decryptPayload(vault, key, context(), personalKind, false);
     if (!payload.sync) {

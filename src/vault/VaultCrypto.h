@@ -41,6 +41,9 @@ crypto::SecretBytes derive(std::string_view passphrase, ByteView salt);
 // A personal envelope of the entries and optional history, with a fresh nonce.
 EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
                     const std::optional<SyncDocument>& sync);
+// The same with a history that is always there, without copying it into an optional.
+EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
+                    const SyncDocument& sync);
 
 // What tells one kind of envelope from another: the payload kind, the associated-data
 // label and the envelope format.
