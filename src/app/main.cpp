@@ -7,6 +7,7 @@
 #include "platform/SessionEvents.h"
 #include "platform/UserDefaults.h"
 #include "ui/Appearance.h"
+#include "ui/ApplicationBus.h"
 #include "ui/PellmoraMacApp.h"
 
 #include <QApplication>
@@ -18,7 +19,16 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pellmora"));
     QApplication::setApplicationName(QStringLiteral("Pellmora"));
-    QApplication::setDesktopFileName(QStringLiteral("org.pellmora.Pellmora"));
+    QApplication::setDesktopFileName(applicationBus::serviceName());
+
+    // A second `pellmora FILE` hands its files to the running instance and ends: one store
+    // per user, one vault file writer.
+    const QStringList files = applicationBus::openedFiles(application.arguments());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const applicationBus::Claim claim = applicationBus::claim(bus);
+    if (claim == applicationBus::Claim::Taken) {
+        return applicationBus::forward(bus, files) ? 0 : 1;
+    }
     appearance::apply(application);
 
     SettingsUserDefaults defaults;
@@ -30,7 +40,11 @@ int main(int argc, char** argv) {
                                      clock, PlatformPaths::system(),
                                      LaunchOptions::fromProcess(application.arguments())},
                        &events);
+    if (claim == applicationBus::Claim::Owned) {
+        applicationBus::serve(bus, app);
+    }
     app.newWindow();
+    app.open(files);
     // The last window's close has locked the vault; the application then ends.
     return application.exec();
 }
