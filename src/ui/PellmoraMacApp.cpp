@@ -47,10 +47,11 @@ void PellmoraMacApp::activate() {
 }
 
 void PellmoraMacApp::open(const QStringList& addresses) {
+    // Raised first: the import sheet that a received backup opens must end up above it.
+    activate();
     for (const QString& address : addresses) {
         store_.receiveBackup(address);
     }
-    activate();
 }
 
 // Each shown window reports the keychain self-check on standard output, before the
