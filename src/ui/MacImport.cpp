@@ -9,6 +9,7 @@
 #include "vault/VaultError.h"
 
 #include <QGroupBox>
+#include <QPointer>
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -124,9 +125,10 @@ void MacImport::setStatus(const QString& text) {
 // The file chooser's completion. A cancelled chooser changes nothing; a file that cannot
 // be read keeps the earlier pending backup and preview.
 void MacImport::choose() {
+    const QPointer<MacImport> self(this);
     const QString path = panels::openPanel()(this);
-    if (path.isEmpty()) {
-        return;
+    if (!self || path.isEmpty()) {
+        return; // cancelled, or a lock removed the sheet while the chooser was open
     }
     try {
         BackupSelection selection = BackupSelection::read(path.toStdString());
