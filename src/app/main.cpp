@@ -23,10 +23,12 @@ int main(int argc, char** argv) {
 
     // A second `pellmora FILE` hands its files to the running instance and ends: one store
     // per user, one vault file writer.
+    // An isolated test launch keeps to itself with its throw-away vault.
+    const LaunchOptions launch = LaunchOptions::fromProcess(application.arguments());
     const QStringList files = applicationBus::openedFiles(application.arguments());
     QDBusConnection bus = QDBusConnection::sessionBus();
-    const applicationBus::Claim claim = applicationBus::claim(bus);
-    if (claim == applicationBus::Claim::Taken) {
+    const bool single = !launch.isolated() && bus.isConnected();
+    if (single && applicationBus::runningElsewhere(bus)) {
         return applicationBus::forward(bus, files) ? 0 : 1;
     }
     appearance::apply(application);
@@ -37,11 +39,14 @@ int main(int argc, char** argv) {
     SystemPlatform system = SystemPlatform::make();
     SessionEvents events;
     PellmoraMacApp app(StorePlatform{defaults, *system.keychain, *system.authenticator, clipboard,
-                                     clock, PlatformPaths::system(),
-                                     LaunchOptions::fromProcess(application.arguments())},
+                                     clock, PlatformPaths::system(), launch},
                        &events);
-    if (claim == applicationBus::Claim::Owned) {
-        applicationBus::serve(bus, app);
+    // The object is exported before the name is claimed, so a call that D-Bus activation
+    // queued for the name finds it. Losing the name to an instance that started meanwhile
+    // still hands the files over.
+    if (single && applicationBus::serve(bus, app) &&
+        applicationBus::claim(bus) == applicationBus::Claim::Taken) {
+        return applicationBus::forward(bus, files) ? 0 : 1;
     }
     app.newWindow();
     app.open(files);

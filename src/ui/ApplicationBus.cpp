@@ -60,6 +60,14 @@ Claim claim(QDBusConnection bus) {
                                                                         : Claim::Taken;
 }
 
+bool runningElsewhere(QDBusConnection bus) {
+    if (!bus.isConnected() || !bus.interface()) {
+        return false;
+    }
+    const QDBusReply<bool> taken = bus.interface()->isServiceRegistered(serviceName());
+    return taken.isValid() && taken.value();
+}
+
 bool forward(QDBusConnection bus, const QStringList& files) {
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName(), objectPath(), interfaceName,
                                                        files.isEmpty() ? QStringLiteral("Activate")

@@ -34,6 +34,9 @@ enum class Claim {
 
 Claim claim(QDBusConnection bus);
 
+// Whether another process holds the name now.
+bool runningElsewhere(QDBusConnection bus);
+
 // Hands the files to the running instance (Open), or brings it forward (Activate) when
 // there are none. False when the call failed.
 bool forward(QDBusConnection bus, const QStringList& files);

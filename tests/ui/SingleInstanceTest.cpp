@@ -19,8 +19,9 @@ TEST_F(SingleInstance, ASecondLaunchOpensItsFileInTheRunningInstance) {
     ASSERT_TRUE(waitUntil([this] { return !window->home(); }));
 
     QDBusConnection bus = QDBusConnection::sessionBus();
-    ASSERT_EQ(applicationBus::claim(bus), applicationBus::Claim::Owned);
+    EXPECT_FALSE(applicationBus::runningElsewhere(bus));
     ASSERT_TRUE(applicationBus::serve(bus, *app));
+    ASSERT_EQ(applicationBus::claim(bus), applicationBus::Claim::Owned);
     EXPECT_EQ(applicationBus::claim(bus), applicationBus::Claim::Owned); // ours already
 
     // A path relative to the second process's own working folder.
