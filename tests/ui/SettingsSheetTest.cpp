@@ -178,7 +178,6 @@ TEST_F(SettingsSheet, ExportWritesABackupThatOpensWithItsPassphrase) {
     openSettings();
     const QString words = QStringLiteral("a backup passphrase of mine");
 
-    // Cancelling the save panel writes nothing and leaves the status as it was.
     const auto exportOnce = [&] {
         control<QLineEdit>("New backup passphrase (16+ characters)", settings())->setText(words);
         control<QLineEdit>("Confirm backup passphrase", settings())->setText(words);
@@ -191,19 +190,23 @@ TEST_F(SettingsSheet, ExportWritesABackupThatOpensWithItsPassphrase) {
         ASSERT_TRUE(waitUntil([&] { return savePanels > panelsBefore && !store().busy(); }));
         settle();
     };
-    savePath.clear();
-    exportOnce();
-    EXPECT_EQ(suggestedName, "Pellmora-Personal.pellmoravault");
-    EXPECT_FALSE(shows("Encrypted backup saved. Keep its passphrase separately.", settings()));
-
     savePath = files.filePath("chosen/Pellmora-Personal.pellmoravault");
     exportOnce();
+    EXPECT_EQ(suggestedName, "Pellmora-Personal.pellmoravault");
     EXPECT_TRUE(shows("Encrypted backup saved. Keep its passphrase separately.", settings()));
     const BackupSelection saved = BackupSelection::read(savePath.toStdString());
     const EncryptedVault backup = VaultCrypto::decode(saved.data, true);
     const std::vector<PasswordEntry> logins =
         VaultCrypto::openBackup(backup, VaultCrypto::derive(words.toStdString(), backup.salt));
     EXPECT_EQ(logins, store().entries());
+
+    // Cancelling the save panel writes nothing and leaves the status as it was.
+    QFile::remove(savePath);
+    const QString cancelled = savePath;
+    savePath.clear();
+    exportOnce();
+    EXPECT_TRUE(shows("Encrypted backup saved. Keep its passphrase separately.", settings()));
+    EXPECT_FALSE(QFile::exists(cancelled));
 
     // A folder where the file should go: the write fails and says why.
     savePath = files.path();
