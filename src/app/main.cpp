@@ -7,6 +7,7 @@
 #include "platform/SessionEvents.h"
 #include "platform/UserDefaults.h"
 #include "ui/Appearance.h"
+#include "ui/ApplicationBus.h"
 #include "ui/PellmoraMacApp.h"
 
 #include <QApplication>
@@ -18,7 +19,18 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pellmora"));
     QApplication::setApplicationName(QStringLiteral("Pellmora"));
-    QApplication::setDesktopFileName(QStringLiteral("org.pellmora.Pellmora"));
+    QApplication::setDesktopFileName(applicationBus::serviceName());
+
+    // A second `pellmora FILE` hands its files to the running instance and ends: one store
+    // per user, one vault file writer.
+    // An isolated test launch keeps to itself with its throw-away vault.
+    const LaunchOptions launch = LaunchOptions::fromProcess(application.arguments());
+    const QStringList files = applicationBus::openedFiles(application.arguments());
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool single = !launch.isolated() && bus.isConnected();
+    if (single && applicationBus::runningElsewhere(bus)) {
+        return applicationBus::forward(bus, files) ? 0 : 1;
+    }
     appearance::apply(application);
 
     SettingsUserDefaults defaults;
@@ -27,10 +39,17 @@ int main(int argc, char** argv) {
     SystemPlatform system = SystemPlatform::make();
     SessionEvents events;
     PellmoraMacApp app(StorePlatform{defaults, *system.keychain, *system.authenticator, clipboard,
-                                     clock, PlatformPaths::system(),
-                                     LaunchOptions::fromProcess(application.arguments())},
+                                     clock, PlatformPaths::system(), launch},
                        &events);
+    // The object is exported before the name is claimed, so a call that D-Bus activation
+    // queued for the name finds it. Losing the name to an instance that started meanwhile
+    // still hands the files over.
+    if (single && applicationBus::serve(bus, app) &&
+        applicationBus::claim(bus) == applicationBus::Claim::Taken) {
+        return applicationBus::forward(bus, files) ? 0 : 1;
+    }
     app.newWindow();
+    app.open(files);
     // The last window's close has locked the vault; the application then ends.
     return application.exec();
 }

@@ -190,8 +190,26 @@ void MacVaultHome::openEditor(const PasswordEntry& entry) {
     editor_->open();
 }
 
-void MacVaultHome::openSettings() {}
+// Each sheet is built anew at every opening, so its fields start empty.
+void MacVaultHome::openSettings() {
+    if (settings_ || import_) {
+        return;
+    }
+    settings_ = new MacSettings(store_, this);
+    settings_->setAttribute(Qt::WA_DeleteOnClose);
+    settings_->setWindowModality(Qt::WindowModal);
+    settings_->open();
+}
 
-void MacVaultHome::openImport() {}
+void MacVaultHome::openImport() {
+    if (import_) {
+        import_->raise();
+        return;
+    }
+    import_ = new MacImport(store_, this);
+    import_->setAttribute(Qt::WA_DeleteOnClose);
+    import_->setWindowModality(Qt::WindowModal);
+    import_->open();
+}
 
 } // namespace pellmora

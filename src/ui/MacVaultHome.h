@@ -3,6 +3,8 @@
 #include "ui/LoginIndex.h"
 #include "ui/MacEntryDetail.h"
 #include "ui/MacEntryEditor.h"
+#include "ui/MacImport.h"
+#include "ui/MacSettings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,12 +36,12 @@ public:
 
     // Opens the editor sheet on a copy of `entry`.
     void openEditor(const PasswordEntry& entry);
-    // Opens the settings and sync sheet. That sheet arrives with its own change; until
-    // then "Settings and sync" does nothing here.
+    // Opens the settings and sync sheet.
     void openSettings();
-    // Opens the backup import sheet while the store asks for it. That sheet arrives with
-    // its own change; until then a pending import waits here.
+    // Opens the backup import sheet; the store asks for it through `showImport`.
     void openImport();
+    MacSettings* settings() const { return settings_; }
+    MacImport* importSheet() const { return import_; }
 
 private:
     void buildToolbar(QWidget* bar);
@@ -59,6 +61,8 @@ private:
     QWidget* placeholder_ = nullptr;
     QPointer<MacEntryDetail> detail_;
     QPointer<MacEntryEditor> editor_; // present while `editing`
+    QPointer<MacSettings> settings_;
+    QPointer<MacImport> import_;
 };
 
 } // namespace pellmora

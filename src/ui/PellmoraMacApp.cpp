@@ -2,15 +2,18 @@
 
 #include "platform/ActivityMonitor.h"
 #include "platform/SessionEvents.h"
+#include "sync/SyncPeerKeychain.h"
 #include "ui/MacRoot.h"
 
 #include <QApplication>
+#include <iostream>
 
 namespace pellmora {
 
 PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
                                std::chrono::milliseconds tick, QObject* parent)
     : QObject(parent)
+    , keychain_(platform.keychain)
     , store_(std::move(platform)) {
     ticker_.setInterval(tick);
     ticker_.setTimerType(Qt::PreciseTimer);
@@ -32,7 +35,29 @@ MacRoot* PellmoraMacApp::newWindow() {
     return window;
 }
 
+void PellmoraMacApp::activate() {
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<MacRoot*>(top); window && window->isVisible()) {
+            window->raise();
+            window->activateWindow();
+            return;
+        }
+    }
+    newWindow();
+}
+
+void PellmoraMacApp::open(const QStringList& addresses) {
+    // Raised first: the import sheet that a received backup opens must end up above it.
+    activate();
+    for (const QString& address : addresses) {
+        store_.receiveBackup(address);
+    }
+}
+
+// Each shown window reports the keychain self-check on standard output, before the
+// activity monitor; the result changes nothing else.
 void PellmoraMacApp::windowShown() {
+    std::cout << SyncPeerKeychain::checkStorageAccessLine(keychain_) << std::endl;
     if (!activityMonitor_) {
         activityMonitor_ = new ActivityMonitor(qApp, [this] { store_.touch(); });
     }

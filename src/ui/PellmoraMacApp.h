@@ -28,11 +28,17 @@ public:
     VaultStore& store() { return store_; }
     // Opens and shows one more window on the same store.
     MacRoot* newWindow();
+    // Brings a window forward, opening one when none is left.
+    void activate();
+    // Files opened with the application (local paths or file: URLs) go to the store
+    // unchanged, one by one; the import sheet follows now or after the next unlock.
+    void open(const QStringList& addresses);
     const QTimer& ticker() const { return ticker_; }
 
 private:
     void windowShown();
 
+    Keychain& keychain_; // for the self-check of the protected keychain
     VaultStore store_;
     QTimer ticker_;
     ActivityMonitor* activityMonitor_ = nullptr; // installed once, with the first window

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Starts the real pellmora on a virtual X display of its own, waits for its window and
-# saves a screenshot next to the build: pellmora-smoke.png in the given directory.
-#   smoke-test.sh PELLMORA_EXECUTABLE OUTPUT_DIRECTORY
+# saves a screenshot next to the build: pellmora-smoke.png in the given directory. Then, on
+# the same display, shows the settings and the import sheet of a real window and saves
+# pellmora-settings.png and pellmora-import.png.
+#   smoke-test.sh PELLMORA_EXECUTABLE OUTPUT_DIRECTORY SHEET_SCREENSHOTS_EXECUTABLE
 set -euo pipefail
 app=$1
 out=$2
+sheets=$3
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -24,6 +27,8 @@ export DISPLAY=":$number"
 # A throw-away home, so the user's own vault and settings are never touched.
 export HOME="$work/home" XDG_DATA_HOME="$work/data" XDG_CONFIG_HOME="$work/config"
 export XDG_RUNTIME_DIR="$work/runtime" QT_QPA_PLATFORM=xcb
+# No session bus: a pellmora the developer has open must not receive this one's launch.
+export DBUS_SESSION_BUS_ADDRESS="unix:path=$work/no-bus"
 mkdir -p "$HOME" "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 "$app" >"$work/app.log" 2>&1 &
 app_pid=$!
@@ -41,4 +46,12 @@ sleep 1 # let it paint
 kill -0 "$app_pid" || { echo "pellmora ended" >&2; exit 1; }
 import -window root "$out/pellmora-smoke.png"
 [ -s "$out/pellmora-smoke.png" ] || { echo "no screenshot" >&2; exit 1; }
+grep -qx "KTX protected Keychain .*" "$work/app.log" ||
+  { echo "no keychain self-check line" >&2; cat "$work/app.log" >&2; exit 1; }
 echo "window shown; screenshot in $out/pellmora-smoke.png"
+
+rm -f "$out/pellmora-settings.png" "$out/pellmora-import.png"
+"$sheets" "$out"
+for sheet in settings import; do
+  [ -s "$out/pellmora-$sheet.png" ] || { echo "no $sheet screenshot" >&2; exit 1; }
+done
