@@ -12,7 +12,7 @@ using pellmora::testing::toHex;
 
 namespace {
 
-// Test cases 14 and 16 of the GCM specification (McGrew and Viega).
+// Test cases 14 and 16 of McGrew and Viega's paper that defines GCM.
 TEST(AesGcm, MatchesPublishedVectors) {
     const Bytes zeroKey(32, 0);
     const Bytes zeroNonce(12, 0);
