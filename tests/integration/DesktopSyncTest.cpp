@@ -1,10 +1,10 @@
 // Desktop sync end to end with real parts: two devices, each a store with its own vault
 // file and its own namespace in a real gnome-keyring, syncing through the reference
 // desktop peer on 127.0.0.1.
-#include "DesktopPeerServer.h"
 #include "integration/IntegrationStore.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/VaultFile.h"
+#include "support/ReferencePeer.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
@@ -58,14 +58,6 @@ struct Device {
     IntegrationStore parts;
 };
 
-void waitUntilIdle(VaultStore& store) {
-    QDeadlineTimer deadline(30s);
-    while (store.syncBusy() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ASSERT_FALSE(store.syncBusy());
-}
-
 PasswordEntry login(const std::string& title) {
     PasswordEntry entry;
     entry.title = title;
@@ -75,32 +67,21 @@ PasswordEntry login(const std::string& title) {
 
 class DesktopSyncEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override {
-        history = std::make_unique<peer::PeerHistoryFile>(
-            peerFolder.filePath("peer.json").toStdString(), "the peer's own passphrase");
-        server =
-            std::make_unique<peer::DesktopPeerServer>(*history, peer::DesktopPeerServer::Options{});
-        QString error;
-        ASSERT_TRUE(server->listen(error)) << error.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(desktop.listening); }
 
     void TearDown() override {
         for (Device* device : {&a, &b}) {
-            const EncryptedVault envelope = VaultCrypto::decode(
-                VaultFile::read(device->store().location(), VaultCrypto::inputLimit));
-            EXPECT_NO_THROW(VaultCrypto::openPayload(
-                envelope, VaultCrypto::derive(passphrase.toStdString(), envelope.salt)));
+            expectVaultOpens(device->store(), passphrase);
         }
     }
 
     void run(Device& device, const std::function<void(VaultStore&)>& action) {
         action(device.store());
-        waitUntilIdle(device.store());
+        waitUntilSyncIdle(device.store());
     }
 
-    QTemporaryDir peerFolder;
-    std::unique_ptr<peer::PeerHistoryFile> history;
-    std::unique_ptr<peer::DesktopPeerServer> server;
+    ReferencePeer desktop;
+    std::unique_ptr<peer::DesktopPeerServer>& server = desktop.server;
     SecretServiceKeychain keychain;
     Device a{keychain, QStringLiteral("device-a.")};
     Device b{keychain, QStringLiteral("device-b.")};

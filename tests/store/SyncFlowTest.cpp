@@ -1,8 +1,8 @@
 // Desktop sync in the store, against the reference desktop peer on 127.0.0.1: two devices,
 // each with its own vault file and keychain.
-#include "DesktopPeerServer.h"
 #include "platform/VaultFile.h"
 #include "store/StoreFixture.h"
+#include "support/ReferencePeer.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
@@ -59,14 +59,6 @@ void unlock(VaultStore& store) {
     ASSERT_TRUE(store.unlocked()) << store.message().toStdString();
 }
 
-void waitUntilIdle(VaultStore& store) {
-    QDeadlineTimer deadline(20s);
-    while (store.syncBusy() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ASSERT_FALSE(store.syncBusy()) << "the flow never ended";
-}
-
 PasswordEntry newLogin(const std::string& title, const std::string& password = "pw") {
     PasswordEntry entry;
     entry.title = title;
@@ -76,39 +68,28 @@ PasswordEntry newLogin(const std::string& title, const std::string& password = "
 
 class DesktopSyncTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        history = std::make_unique<peer::PeerHistoryFile>(
-            peerFolder.filePath("peer.json").toStdString(), "the peer's own passphrase");
-        server =
-            std::make_unique<peer::DesktopPeerServer>(*history, peer::DesktopPeerServer::Options{});
-        QString error;
-        ASSERT_TRUE(server->listen(error)) << error.toStdString();
-    }
+    void SetUp() override { ASSERT_TRUE(desktop.listening); }
 
     // After every test both vaults still open with their passphrase.
     void TearDown() override {
         for (Device* device : {&a, &b}) {
-            const Bytes file = VaultFile::read(device->store->location(), VaultCrypto::inputLimit);
-            const EncryptedVault envelope = VaultCrypto::decode(file);
-            EXPECT_NO_THROW(VaultCrypto::openPayload(
-                envelope, VaultCrypto::derive(passphrase.toStdString(), envelope.salt)));
+            expectVaultOpens(**device, passphrase);
         }
     }
 
     void pair(Device& device) {
         device->pairDesktop(server->pairingCode());
-        waitUntilIdle(*device);
+        waitUntilSyncIdle(*device);
         ASSERT_EQ(device->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
     }
 
     void sync(Device& device) {
         device->syncNow();
-        waitUntilIdle(*device);
+        waitUntilSyncIdle(*device);
     }
 
-    QTemporaryDir peerFolder;
-    std::unique_ptr<peer::PeerHistoryFile> history;
-    std::unique_ptr<peer::DesktopPeerServer> server;
+    ReferencePeer desktop;
+    std::unique_ptr<peer::DesktopPeerServer>& server = desktop.server;
     Device a;
     Device b;
 };
@@ -117,19 +98,19 @@ TEST_F(DesktopSyncTest, PairsAndShowsProgress) {
     a->pairDesktop(server->pairingCode());
     EXPECT_TRUE(a->syncBusy());
     EXPECT_EQ(a->syncStatus().toStdString(), "Approve this device in your desktop app…");
-    waitUntilIdle(*a);
+    waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
     EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
     EXPECT_EQ(server->pairedDevices(), 1u);
 
     a->pairDesktop(server->pairingCode());
-    waitUntilIdle(*a);
+    waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncStatus().toStdString(),
               "Disconnect the current desktop before pairing another.");
     EXPECT_EQ(server->pairedDevices(), 1u);
 
     b->pairDesktop("KTXPAIR1.not a code");
-    waitUntilIdle(*b);
+    waitUntilSyncIdle(*b);
     EXPECT_EQ(b->syncStatus().toStdString(), "Invalid pairing code.");
     EXPECT_TRUE(b->syncDesktop().isNull());
 
@@ -236,13 +217,13 @@ TEST_F(DesktopSyncTest, AnUnreachableDesktopLeavesTheLocalHistorySaved) {
     a->save(newLogin("Mail"));
     server.reset(); // the desktop goes away
     a->syncNow();
-    waitUntilIdle(*a);
+    waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncStatus().toStdString(), "The desktop is unavailable on this network. Check "
                                              "its address and local-network permission.");
     ASSERT_TRUE(a->syncDocument());
 
     a->disconnectDesktop();
-    waitUntilIdle(*a);
+    waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncStatus().toStdString(),
               "Could not disconnect. Start desktop sync and try again, or revoke this device from "
               "the desktop. The desktop is unavailable on this network. Check its address and "
@@ -258,14 +239,14 @@ TEST_F(DesktopSyncTest, AnUnreachableDesktopLeavesTheLocalHistorySaved) {
 
 TEST_F(DesktopSyncTest, DisconnectsWithAndWithoutAPairing) {
     b->disconnectDesktop();
-    waitUntilIdle(*b);
+    waitUntilSyncIdle(*b);
     EXPECT_EQ(b->syncStatus().toStdString(),
               "Desktop pairing removed. Vault entries are unchanged.");
 
     pair(a);
     a->save(newLogin("Mail"));
     a->disconnectDesktop();
-    waitUntilIdle(*a);
+    waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncStatus().toStdString(),
               "Desktop pairing removed. Vault entries are unchanged.");
     EXPECT_TRUE(a->syncDesktop().isNull());
