@@ -23,8 +23,10 @@ int MemoryKeychain::add(const KeychainItem& item) {
     return KeychainStatus::success;
 }
 
-int MemoryKeychain::copyMatching(const QString& service, const QString& account,
-                                 KeychainItem& found) {
+// The common path of reading, updating and removing: the forced failure first, then the
+// item, then `work` on it, all under the lock.
+template <class Work>
+int MemoryKeychain::withItem(const QString& service, const QString& account, Work work) {
     const std::lock_guard lock(mutex_);
     if (failure_ != KeychainStatus::success) {
         return failure_;
@@ -33,34 +35,21 @@ int MemoryKeychain::copyMatching(const QString& service, const QString& account,
     if (item == items_.end()) {
         return KeychainStatus::itemNotFound;
     }
-    found = *item;
+    work(item);
     return KeychainStatus::success;
+}
+
+int MemoryKeychain::copyMatching(const QString& service, const QString& account,
+                                 KeychainItem& found) {
+    return withItem(service, account, [&](auto item) { found = *item; });
 }
 
 int MemoryKeychain::update(const QString& service, const QString& account, const Bytes& data) {
-    const std::lock_guard lock(mutex_);
-    if (failure_ != KeychainStatus::success) {
-        return failure_;
-    }
-    const auto item = find(service, account);
-    if (item == items_.end()) {
-        return KeychainStatus::itemNotFound;
-    }
-    item->data = data;
-    return KeychainStatus::success;
+    return withItem(service, account, [&](auto item) { item->data = data; });
 }
 
 int MemoryKeychain::remove(const QString& service, const QString& account) {
-    const std::lock_guard lock(mutex_);
-    if (failure_ != KeychainStatus::success) {
-        return failure_;
-    }
-    const auto item = find(service, account);
-    if (item == items_.end()) {
-        return KeychainStatus::itemNotFound;
-    }
-    items_.erase(item);
-    return KeychainStatus::success;
+    return withItem(service, account, [&](auto item) { items_.erase(item); });
 }
 
 void MemoryKeychain::failWith(int status) {

@@ -71,6 +71,7 @@ public:
 
 private:
     std::vector<KeychainItem>::iterator find(const QString& service, const QString& account);
+    template <class Work> int withItem(const QString& service, const QString& account, Work work);
 
     mutable std::mutex mutex_;
     std::vector<KeychainItem> items_;
