@@ -169,8 +169,7 @@ void VaultStore::applyOpened(EncryptedVault envelope, ByteView key, VaultPayload
     setKey(key);
     publish(entries_, std::move(payload.entries), &VaultStore::entriesChanged);
     syncDocument_ = std::move(payload.sync);
-    publish(syncConflicts_, syncDocument_ ? static_cast<int>(syncDocument_->conflictCount()) : 0,
-            &VaultStore::syncConflictsChanged);
+    // The conflict count follows from loadSyncPairing, which every unlock runs next.
     publish(unlocked_, true, &VaultStore::unlockedChanged);
     publish(showImport_, pendingBackup_.has_value(), &VaultStore::showImportChanged);
 }
