@@ -5,21 +5,32 @@
 
 #include <QString>
 
-namespace pellmora {
-
-namespace VaultFile {
+// The vault file and exported backups on the disk, through the one atomic writer. Every
+// failure is a PlatformError whose text names the file and the cause.
+namespace pellmora::VaultFile {
 
 // Whether anything (a file, a folder, a dangling link) exists at the path.
 bool itemExists(const QString& path);
 
-// All bytes of a file, at most `limit` + 1 of them. Throws PlatformError.
+// All bytes of a regular file, at most `limit` + 1 of them, read from the one descriptor
+// that was opened (never blocking on a FIFO or a device, which are refused).
 Bytes read(const QString& path, std::size_t limit);
 
-// Replaces the file atomically: missing folders are created 0700, the new content goes to
-// a temporary file that is 0600 before any byte is written, and is renamed over the old
-// file only once complete. Throws PlatformError; the old file is then untouched.
+// Replaces the file atomically and durably: missing folders are created 0700, the new
+// content goes to a 0600 temporary file in the same folder, which is flushed and renamed
+// over the old file only once complete. On failure the old file is untouched.
 void writeAtomically(const QString& path, ByteView contents);
 
-} // namespace VaultFile
+// The same for a file that must not exist yet: fails with AlreadyExists, touching
+// nothing, when any item appeared at the path.
+void writeNew(const QString& path, ByteView contents);
 
-} // namespace pellmora
+class AlreadyExists : public PlatformError {
+public:
+    using PlatformError::PlatformError;
+};
+
+// Removes temporary files that an interrupted save left next to the file.
+void removeLeftovers(const QString& path);
+
+} // namespace pellmora::VaultFile

@@ -11,15 +11,17 @@
 namespace pellmora {
 
 // Sets `busy` for the life of one long operation and clears it on every path, unless the
-// store itself is gone by then.
+// store itself is gone by then. Operations that may overlap (reading a handed-in backup
+// while an unlock runs) each hold one: `busy` stays set until the last one ends.
 class VaultStore::BusyScope {
 public:
     explicit BusyScope(VaultStore* store)
         : store_(store) {
+        ++store_->busyOperations_;
         store_->publish(store_->busy_, true, &VaultStore::busyChanged);
     }
     ~BusyScope() {
-        if (store_) {
+        if (store_ && --store_->busyOperations_ == 0) {
             store_->publish(store_->busy_, false, &VaultStore::busyChanged);
         }
     }

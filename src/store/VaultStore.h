@@ -115,8 +115,12 @@ public:
     std::vector<PasswordEntry> conflictingEntries() const;
     void keepSyncVersion(const PasswordEntry& version);
 
-    // Backups.
-    void receiveBackup(const QString& address);
+    // Backups. A file handed to the application is read off the main thread; a readable
+    // one becomes the pending backup, a failure goes to `message`.
+    QCoro::Task<> receiveBackup(QString address);
+    // The same for the import screen's chooser: a failure is given back instead, and the
+    // pending backup stays as it was. Empty when the file became the pending backup.
+    QCoro::Task<QString> chooseBackup(QString address);
     QCoro::Task<std::optional<std::vector<PasswordEntry>>> previewBackup(Bytes data,
                                                                          QString passphrase);
     ImportPlan applyImport(const std::vector<PasswordEntry>& incoming);
@@ -170,6 +174,8 @@ private:
     void commit(const std::vector<PasswordEntry>& list);
     void saveSyncDocument(const SyncDocument& document);
     void write(const EncryptedVault& envelope);
+    void writeNewVault(const EncryptedVault& envelope);
+    void refuseExistingVault();
     EncryptedVault readEnvelope() const;
     void applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload);
     void recordFailure(const QString& description);
@@ -199,6 +205,7 @@ private:
     bool unlocked_ = false;
     bool exists_ = false;
     bool busy_ = false;
+    int busyOperations_ = 0;
     QString message_;
     bool offerBiometrics_ = false;
     bool biometricOfferShown_ = false;

@@ -24,17 +24,35 @@ std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUui
     return std::move(outcome.value);
 }
 
-void VaultStore::receiveBackup(const QString& address) {
-    try {
-        BackupSelection selection = BackupSelection::read(address.toStdString());
-        publish(pendingBackup_, std::optional<BackupSelection>(std::move(selection)),
-                &VaultStore::pendingBackupChanged);
-        setMessage(QString());
-        publish(showImport_, unlocked_, &VaultStore::showImportChanged);
-    } catch (const std::exception& error) {
-        setMessage(QStringLiteral("Could not open the encrypted backup. ") +
-                   store::describe(error));
+QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
+    QPointer<VaultStore> self(this);
+    BusyScope busy(this);
+    // Reading and decoding up to 40 MiB runs on the pool; the file is opened once there,
+    // so a FIFO or a device is refused without ever blocking the window.
+    QFuture<Outcome<BackupSelection>> reading = inBackground(
+        [address = address.toStdString()] { return BackupSelection::read(address); });
+    Outcome<BackupSelection> selection = co_await reading;
+    if (!self) {
+        co_return QString();
     }
+    if (!selection.value) {
+        co_return selection.error;
+    }
+    publish(pendingBackup_, std::optional<BackupSelection>(std::move(selection.value)),
+            &VaultStore::pendingBackupChanged);
+    publish(showImport_, unlocked_, &VaultStore::showImportChanged);
+    co_return QString();
+}
+
+QCoro::Task<> VaultStore::receiveBackup(QString address) {
+    QPointer<VaultStore> self(this);
+    QCoro::Task<QString> choosing = chooseBackup(std::move(address));
+    const QString failure = co_await std::move(choosing);
+    if (!self) {
+        co_return;
+    }
+    setMessage(failure.isEmpty() ? QString()
+                                 : QStringLiteral("Could not open the encrypted backup. ") + failure);
 }
 
 QCoro::Task<std::optional<std::vector<PasswordEntry>>>

@@ -51,6 +51,8 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     if (isolatedTesting_) {
         biometricOfferShown_ = false;
     }
+    // A save cut short by a crash leaves its temporary copy of the vault behind.
+    VaultFile::removeLeftovers(location_);
     exists_ = VaultFile::itemExists(location_);
     if (isolatedTesting_) {
         presetTestBackup();
@@ -106,11 +108,10 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
     try {
         EncryptedVault envelope;
         if (create) {
-            if (exists_) {
-                throw VaultError("A vault already exists on this device.");
-            }
+            refuseExistingVault();
             envelope.salt = VaultCrypto::random(VaultCrypto::saltLength);
         } else {
+            VaultFile::removeLeftovers(location_);
             envelope = readEnvelope();
         }
         QFuture<Outcome<Opened>> running = inBackground([secret, envelope, create]() mutable {
@@ -131,10 +132,13 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         }
         if (create) {
             envelope = VaultCrypto::seal({}, opened.value->key, envelope.salt, std::nullopt);
+            // Checked again now: another process may have written a vault meanwhile, and
+            // its biometric key must survive a refused create.
+            refuseExistingVault();
             if (!isolatedTesting_) {
                 BiometricKey::removeForNewVault(platform_.keychain);
             }
-            write(envelope);
+            writeNewVault(envelope);
             publish(biometrics_, false, &VaultStore::biometricsChanged);
             biometricOfferShown_ = false;
             if (!isolatedTesting_) {
@@ -175,9 +179,28 @@ void VaultStore::applyOpened(EncryptedVault envelope, ByteView key, VaultPayload
 }
 
 void VaultStore::write(const EncryptedVault& envelope) {
-    // Linux has no per-folder mark that keeps files out of system backups; the step is skipped.
+    // Linux has no per-folder mark that keeps files out of system backups.
     const std::string text = VaultCrypto::encode(envelope);
     VaultFile::writeAtomically(location_, asBytes(text));
+}
+
+// Never overwrites a vault: the file is only ever created, and anything found at the
+// location (written by another process after start-up) turns this create into a refusal.
+void VaultStore::refuseExistingVault() {
+    if (exists_ || VaultFile::itemExists(location_)) {
+        publish(exists_, true, &VaultStore::existsChanged);
+        throw VaultError("A vault already exists on this device.");
+    }
+}
+
+void VaultStore::writeNewVault(const EncryptedVault& envelope) {
+    const std::string text = VaultCrypto::encode(envelope);
+    try {
+        VaultFile::writeNew(location_, asBytes(text));
+    } catch (const VaultFile::AlreadyExists&) {
+        publish(exists_, true, &VaultStore::existsChanged);
+        throw VaultError("A vault already exists on this device.");
+    }
 }
 
 void VaultStore::setKey(ByteView key) {

@@ -4,7 +4,6 @@
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
-#include "vault/BackupSelection.h"
 #include "vault/ImportPlan.h"
 #include "vault/VaultError.h"
 
@@ -130,15 +129,24 @@ void MacImport::choose() {
     if (!self || path.isEmpty()) {
         return; // cancelled, or a lock removed the sheet while the chooser was open
     }
-    try {
-        BackupSelection selection = BackupSelection::read(path.toStdString());
-        preview_.reset();
-        setStatus(QString());
-        store_.receiveBackup(path);
-        showPreview();
-    } catch (const std::exception& error) {
-        setStatus(QString::fromStdString(userDescription(error)));
+    chooseFlow(path);
+}
+
+// The store reads the file once, off the window's thread; the spinner shows meanwhile.
+QCoro::Task<> MacImport::chooseFlow(QString path) {
+    QPointer<MacImport> self(this);
+    QCoro::Task<QString> choosing = store_.chooseBackup(std::move(path));
+    const QString failure = co_await std::move(choosing);
+    if (!self) {
+        co_return;
     }
+    if (!failure.isEmpty()) {
+        setStatus(failure);
+        co_return;
+    }
+    preview_.reset();
+    setStatus(QString());
+    showPreview();
 }
 
 void MacImport::startPreview() {

@@ -37,6 +37,7 @@ protected:
 private:
     void choose();
     void startPreview();
+    QCoro::Task<> chooseFlow(QString path);
     QCoro::Task<> previewFlow(QString passphrase);
     void importPasswords();
     void refresh();

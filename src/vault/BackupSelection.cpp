@@ -4,10 +4,9 @@
 #include "vault/VaultCrypto.h"
 #include "vault/VaultError.h"
 
-#include <cerrno>
+#include "files/ReadableFile.h"
+
 #include <filesystem>
-#include <fstream>
-#include <system_error>
 
 namespace pellmora {
 
@@ -73,32 +72,6 @@ bool startsWithCaseless(std::string_view text, std::string_view prefix) {
     return true;
 }
 
-[[noreturn]] void failToRead(const std::filesystem::path& path, std::error_code error) {
-    throw std::system_error(error, "Could not read \u201C" + path.filename().string() + "\u201D");
-}
-
-// At most `limit` + 1 bytes, so a file that grew after its size was checked still cannot
-// make us read without bound; decoding then refuses it as too large.
-Bytes readAtMost(const std::filesystem::path& path, std::size_t limit) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        failToRead(path, std::error_code(errno != 0 ? errno : EIO, std::generic_category()));
-    }
-    Bytes data;
-    std::size_t chunkSize = 1 << 16;
-    while (file && data.size() <= limit) {
-        const std::size_t start = data.size();
-        data.resize(start + chunkSize);
-        file.read(reinterpret_cast<char*>(data.data() + start),
-                  static_cast<std::streamsize>(chunkSize));
-        data.resize(start + static_cast<std::size_t>(file.gcount()));
-    }
-    if (file.bad()) {
-        failToRead(path, std::error_code(EIO, std::generic_category()));
-    }
-    return data;
-}
-
 } // namespace
 
 std::string localPathOf(std::string_view address) {
@@ -125,36 +98,36 @@ std::string localPathOf(std::string_view address) {
 BackupSelection::BackupSelection(Bytes data, std::string filename)
     : id(randomUUID(LetterCase::upper))
     , data(std::move(data))
-    , filename(std::move(filename)) {}
+    , filename(std::move(filename)) {
+    try {
+        company_ = VaultCrypto::decode(this->data, true).format == companyBackupFormat;
+    } catch (const std::exception&) {
+        company_ = false;
+    }
+}
+
+BackupSelection::BackupSelection(Bytes data, std::string filename, bool company)
+    : id(randomUUID(LetterCase::upper))
+    , data(std::move(data))
+    , filename(std::move(filename))
+    , company_(company) {}
 
 BackupSelection BackupSelection::read(std::string_view address) {
     const std::filesystem::path path = localPathOf(address);
     if (path.empty()) {
         throw VaultError("Choose a backup saved in Files.");
     }
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    if (error) {
-        failToRead(path, error);
-    }
-    if (!std::filesystem::is_regular_file(status)) {
+    // Opened once: the kind and size checked are those of the bytes then read.
+    files::ReadableFile file(path.string());
+    if (!file.isRegular()) {
         throw VaultError("Choose the exported backup file inside the folder.");
     }
-    const std::uintmax_t size = std::filesystem::file_size(path, error);
-    if (error || size > VaultCrypto::inputLimit) {
+    if (file.size() > VaultCrypto::inputLimit) {
         throw VaultError("Backup exceeds the supported size.");
     }
-    Bytes data = readAtMost(path, VaultCrypto::inputLimit);
-    VaultCrypto::decode(data, true);
-    return BackupSelection(std::move(data), path.filename().string());
-}
-
-bool BackupSelection::isCompany() const {
-    try {
-        return VaultCrypto::decode(data, true).format == companyBackupFormat;
-    } catch (const std::exception&) {
-        return false;
-    }
+    Bytes data = file.readAtMost(VaultCrypto::inputLimit);
+    const bool company = VaultCrypto::decode(data, true).format == companyBackupFormat;
+    return BackupSelection(std::move(data), path.filename().string(), company);
 }
 
 } // namespace pellmora

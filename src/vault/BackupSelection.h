@@ -13,14 +13,16 @@ struct BackupSelection {
     // different selections.
     BackupSelection(Bytes data, std::string filename);
 
-    // Reads and checks a chosen file given as a local path or a file: URL. Fails with a
-    // VaultError for a remote address, a folder or an oversized file (the size is read
-    // from the file's attributes first), with std::system_error when the file cannot be
-    // read, and with the envelope's own errors when it is no backup.
+    // Reads and checks a chosen file given as a local path or a file: URL. The file is
+    // opened once, without waiting; its kind and size come from the open file before any
+    // byte is read. Fails with a VaultError for a remote address, anything but a regular
+    // file or an oversized file, with files::FileError when the file cannot be read, and
+    // with the envelope's own errors when it is no backup.
     static BackupSelection read(std::string_view address);
 
-    // Whether the bytes are a readable company backup.
-    bool isCompany() const;
+    // Whether the bytes are a readable company backup; decided once, when the selection
+    // is made.
+    bool isCompany() const { return company_; }
 
     // Selections are equal only when they are the same selection (same id).
     bool operator==(const BackupSelection&) const = default;
@@ -28,6 +30,11 @@ struct BackupSelection {
     std::string id;
     Bytes data;
     std::string filename;
+
+private:
+    BackupSelection(Bytes data, std::string filename, bool company);
+
+    bool company_ = false;
 };
 
 // The local path an address names: the path itself, or the path of a file: URL on this

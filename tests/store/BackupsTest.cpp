@@ -40,7 +40,7 @@ TEST_F(StoreTest, ImportsABackupOnceAndSkipsItTheSecondTime) {
     store->save(PasswordEntry("X", "Bank", "me", "two", "", "", "")); // already in the vault
     const QString file =
         writeDesktopBackup(folder.filePath("desktop.pellmoravault"), desktopLogins(), false);
-    store->receiveBackup(file);
+    waitOrThrow(store->receiveBackup(file));
     ASSERT_TRUE(store->pendingBackup());
     EXPECT_TRUE(store->showImport());
 
@@ -68,7 +68,7 @@ TEST_F(StoreTest, PreviewReportsWrongPassphrasesAndOpensCompanyBackups) {
     auto store = createdStore();
     const QString company =
         writeDesktopBackup(folder.filePath("company.pellmoravault"), desktopLogins(), true);
-    store->receiveBackup(company);
+    waitOrThrow(store->receiveBackup(company));
     ASSERT_TRUE(store->pendingBackup());
     EXPECT_TRUE(store->pendingBackup()->isCompany());
     const Bytes data = store->pendingBackup()->data;
@@ -87,14 +87,14 @@ TEST_F(StoreTest, PreviewReportsWrongPassphrasesAndOpensCompanyBackups) {
 TEST_F(StoreTest, AFileOpenedWhileLockedWaitsForTheUnlock) {
     auto store = createdStore();
     store->lock();
-    store->receiveBackup(
-        writeDesktopBackup(folder.filePath("b.pellmoravault"), desktopLogins(), false));
+    waitOrThrow(store->receiveBackup(
+        writeDesktopBackup(folder.filePath("b.pellmoravault"), desktopLogins(), false)));
     EXPECT_FALSE(store->showImport());
     unlock(*store);
     EXPECT_TRUE(store->showImport());
 
     QDir().mkpath(folder.filePath("Export.pellmoravault"));
-    store->receiveBackup(folder.filePath("Export.pellmoravault"));
+    waitOrThrow(store->receiveBackup(folder.filePath("Export.pellmoravault")));
     EXPECT_EQ(messageOf(*store),
               "Could not open the encrypted backup. Choose the exported backup file "
               "inside the folder.");

@@ -158,7 +158,7 @@ TEST_F(StoreTest, APendingImportHoldsTheOfferBack) {
 
     defaults.setBool("biometric-offer-shown", false);
     auto restarted = makeStore();
-    restarted->receiveBackup(file.fileName());
+    waitOrThrow(restarted->receiveBackup(file.fileName()));
     unlock(*restarted);
     processQueuedWork();
     EXPECT_TRUE(restarted->showImport());

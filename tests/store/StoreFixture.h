@@ -6,6 +6,7 @@
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
 #include "store/VaultStore.h"
+#include "support/WaitFor.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

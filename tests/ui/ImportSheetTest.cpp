@@ -32,6 +32,8 @@ protected:
     void chooseFile(const QString& path) {
         openPath = path;
         click("Choose backup…", importSheet());
+        ASSERT_TRUE(waitUntil([this] { return !store().busy(); })); // read off the window's thread
+        settle();
     }
     void previewWith(const QString& words) {
         control<QLineEdit>("Backup passphrase", importSheet())->setText(words);

@@ -46,7 +46,7 @@ TEST_F(Shell, AFileOpenedWhileLockedShowsTheImportRightAfterUnlock) {
     store().lock();
     ASSERT_TRUE(waitUntil([this] { return !window->home(); }));
     app->open({QUrl::fromLocalFile(backup).toString()});
-    EXPECT_TRUE(store().pendingBackup().has_value());
+    ASSERT_TRUE(waitUntil([this] { return store().pendingBackup().has_value(); }));
     EXPECT_FALSE(store().showImport());
 
     field("Vault passphrase")->setText(passphrase);
@@ -62,6 +62,7 @@ TEST_F(Shell, AnOpenedFolderIsReportedByTheStore) {
     start();
     createThroughScreen();
     app->open({files.path()});
+    ASSERT_TRUE(waitUntil([this] { return !store().message().isEmpty(); }));
     EXPECT_TRUE(store().message().startsWith("Could not open the encrypted backup. "))
         << store().message().toStdString();
     EXPECT_EQ(home().importSheet(), nullptr);

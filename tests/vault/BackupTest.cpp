@@ -1,3 +1,4 @@
+#include "files/FileError.h"
 #include "vault/BackupSelection.h"
 #include "vault/ImportPlan.h"
 #include "vault/Json.h"
@@ -112,7 +113,7 @@ TEST_F(BackupFiles, RefusesWhatIsNoLocalBackupFile) {
     EXPECT_EQ(
         vaultFailureOf([&] { BackupSelection::read((folder_ / "Export.pellmoravault").string()); }),
         "Choose the exported backup file inside the folder.");
-    EXPECT_THROW(BackupSelection::read((folder_ / "missing").string()), std::system_error);
+    EXPECT_THROW(BackupSelection::read((folder_ / "missing").string()), files::FileError);
     EXPECT_THROW(BackupSelection::read(write("notes.txt", "hello").string()), std::exception);
     EXPECT_THROW(BackupSelection::read(write("empty", "{}").string()), json::JsonError);
 }

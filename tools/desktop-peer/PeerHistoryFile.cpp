@@ -1,6 +1,7 @@
 #include "PeerHistoryFile.h"
 
 #include "FileOutput.h"
+#include "files/AtomicFile.h"
 #include "vault/VaultCrypto.h"
 
 #include <filesystem>
@@ -9,6 +10,8 @@ namespace pellmora::peer {
 
 PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
     : path_(std::move(path)) {
+    // A peer killed during a save leaves its temporary copy of the history behind.
+    files::removeLeftovers(path_);
     if (!std::filesystem::exists(path_)) {
         salt_ = VaultCrypto::random(VaultCrypto::saltLength);
         key_ = VaultCrypto::derive(passphrase, salt_);

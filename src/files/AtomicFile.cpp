@@ -1,0 +1,217 @@
+#include "files/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pellmora::files {
+
+namespace {
+
+constexpr std::string_view temporaryMarker = ".saving-";
+constexpr std::size_t randomLength = 6; // mkostemp's XXXXXX
+
+// Refuses to replace anything: renameat2 where the file system supports it, otherwise a
+// hard link (which fails on an existing name) followed by removing the temporary name.
+int renameNoReplace(const char* from, const char* to) {
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS) {
+        return -1;
+    }
+    if (::link(from, to) != 0) {
+        return -1;
+    }
+    ::unlink(from);
+    return 0;
+}
+
+std::string folderOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The temporary file of one save: closed and removed unless the save got past its rename.
+class Temporary {
+public:
+    Temporary(const std::string& path, int descriptor)
+        : path_(path)
+        , descriptor_(descriptor) {}
+    ~Temporary() {
+        if (descriptor_ >= 0) {
+            seams::systemCalls().close(descriptor_);
+        }
+        if (!path_.empty()) {
+            ::unlink(path_.c_str());
+        }
+    }
+    Temporary(const Temporary&) = delete;
+    Temporary& operator=(const Temporary&) = delete;
+
+    int descriptor() const { return descriptor_; }
+    const std::string& path() const { return path_; }
+    // Closed, whatever close answered: retrying a close on Linux may close another file.
+    void markClosed() { descriptor_ = -1; }
+    void markRenamed() { path_.clear(); }
+
+private:
+    std::string path_;
+    int descriptor_;
+};
+
+void writeAll(const Temporary& file, ByteView contents, const std::string& target) {
+    std::size_t written = 0;
+    while (written < contents.size()) {
+        const ssize_t done = seams::systemCalls().write(
+            file.descriptor(), contents.data() + written, contents.size() - written);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done <= 0) {
+            fail("Could not save", target, done == 0 ? ENOSPC : errno);
+        }
+        written += static_cast<std::size_t>(done);
+    }
+}
+
+void syncFolder(const std::string& folder, const std::string& target) {
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        fail("Could not save", target, errno);
+    }
+    // EINVAL: a file system that has nothing to flush for folders.
+    const bool synced = seams::systemCalls().syncFolder(descriptor) == 0 || errno == EINVAL;
+    const int syncError = errno;
+    if (::close(descriptor) != 0 && synced) {
+        fail("Could not save", target, errno);
+    }
+    if (!synced) {
+        fail("Could not save", target, syncError);
+    }
+}
+
+} // namespace
+
+namespace seams {
+
+SystemCalls& systemCalls() {
+    static SystemCalls calls{::write, ::fsync, ::close, ::rename, renameNoReplace, ::fsync};
+    return calls;
+}
+
+} // namespace seams
+
+void writeAtomically(const std::string& path, ByteView contents, Existing existing) {
+    const std::string folder = folderOf(path);
+    std::string pattern =
+        folder + "/." + fileNameOf(path) + std::string(temporaryMarker) + "XXXXXX";
+    const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC); // 0600 from creation
+    if (descriptor < 0) {
+        fail("Could not save", path, errno);
+    }
+    Temporary file(pattern, descriptor);
+    // Keeps removeLeftovers of another process away from this save while it runs.
+    ::flock(descriptor, LOCK_EX | LOCK_NB);
+
+    writeAll(file, contents, path);
+    const seams::SystemCalls& calls = seams::systemCalls();
+    if (calls.fsync(descriptor) != 0) {
+        fail("Could not save", path, errno);
+    }
+    file.markClosed();
+    if (calls.close(descriptor) != 0) {
+        fail("Could not save", path, errno);
+    }
+    if (existing == Existing::refuse) {
+        if (calls.renameNoReplace(file.path().c_str(), path.c_str()) != 0) {
+            const int code = errno;
+            if (code == EEXIST) {
+                throw ItemExists("Could not save \u201C" + fileNameOf(path) +
+                                     "\u201D: an item of that name already exists.",
+                                 code);
+            }
+            fail("Could not save", path, code);
+        }
+    } else if (calls.rename(file.path().c_str(), path.c_str()) != 0) {
+        fail("Could not save", path, errno);
+    }
+    file.markRenamed();
+    syncFolder(folder, path);
+}
+
+bool isTemporaryName(std::string_view name, std::string_view target) {
+    const std::size_t stem = 1 + target.size() + temporaryMarker.size();
+    if (name.size() != stem + randomLength || !name.starts_with('.') ||
+        name.substr(1, target.size()) != target ||
+        name.substr(1 + target.size(), temporaryMarker.size()) != temporaryMarker) {
+        return false;
+    }
+    for (const char c : name.substr(stem)) {
+        const bool alphanumeric =
+            (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        if (!alphanumeric) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeLeftovers(const std::string& path) {
+    DIR* folder = ::opendir(folderOf(path).c_str());
+    if (folder == nullptr) {
+        return;
+    }
+    const std::string target = fileNameOf(path);
+    while (const dirent* item = ::readdir(folder)) {
+        if (!isTemporaryName(item->d_name, target)) {
+            continue;
+        }
+        const int descriptor = ::openat(::dirfd(folder), item->d_name,
+                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (descriptor < 0) {
+            continue;
+        }
+        struct stat status {};
+        if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) &&
+            status.st_uid == ::geteuid() && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
+            ::unlinkat(::dirfd(folder), item->d_name, 0);
+        }
+        ::close(descriptor);
+    }
+    ::closedir(folder);
+}
+
+void makePrivateFolders(const std::string& folder) {
+    std::string path;
+    std::size_t start = 0;
+    while (start <= folder.size()) {
+        std::size_t end = folder.find('/', start);
+        if (end == std::string::npos) {
+            end = folder.size();
+        }
+        path.append(folder, path.size(), end - path.size());
+        if (end > start && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
+            fail("Could not create the folder", path, errno);
+        }
+        start = end + 1;
+    }
+    struct stat status {};
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        fail("Could not create the folder", folder, ENOTDIR);
+    }
+}
+
+bool itemExists(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0;
+}
+
+} // namespace pellmora::files

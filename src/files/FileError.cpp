@@ -1,0 +1,29 @@
+#include "files/FileError.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace pellmora::files {
+
+std::string reasonFor(int code) {
+    switch (code) {
+    case ENOSPC:
+    case EDQUOT:
+        return "the disk is full";
+    case EROFS:
+        return "the disk is read-only";
+    default:
+        return std::strerror(code);
+    }
+}
+
+std::string fileNameOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+void fail(const std::string& what, const std::string& path, int code) {
+    throw FileError(what + " \u201C" + fileNameOf(path) + "\u201D: " + reasonFor(code) + ".", code);
+}
+
+} // namespace pellmora::files

@@ -1,0 +1,52 @@
+#include "files/ReadableFile.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace pellmora::files {
+
+ReadableFile::ReadableFile(const std::string& path)
+    : path_(path)
+    , descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    if (descriptor_ < 0) {
+        fail("Could not read", path_, errno);
+    }
+    if (::fstat(descriptor_, &status_) != 0) {
+        const int code = errno;
+        ::close(descriptor_);
+        fail("Could not read", path_, code);
+    }
+}
+
+ReadableFile::~ReadableFile() {
+    ::close(descriptor_);
+}
+
+Bytes ReadableFile::readAtMost(std::size_t limit) {
+    // The size from the attributes sizes the buffer; the loop still stops at limit + 1.
+    const std::size_t expected = std::min<std::uint64_t>(size(), limit) + 1;
+    Bytes data(expected);
+    std::size_t filled = 0;
+    while (filled <= limit) {
+        if (filled == data.size()) {
+            data.resize(std::min(data.size() * 2, limit + 1));
+        }
+        const ssize_t done = ::read(descriptor_, data.data() + filled, data.size() - filled);
+        if (done < 0 && errno == EINTR) {
+            continue;
+        }
+        if (done < 0) {
+            fail("Could not read", path_, errno);
+        }
+        if (done == 0) {
+            break;
+        }
+        filled += static_cast<std::size_t>(done);
+    }
+    data.resize(filled);
+    return data;
+}
+
+} // namespace pellmora::files

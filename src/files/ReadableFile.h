@@ -1,0 +1,37 @@
+#pragma once
+
+#include "crypto/Bytes.h"
+#include "files/FileError.h"
+
+#include <cstdint>
+#include <string>
+#include <sys/stat.h>
+
+namespace pellmora::files {
+
+// A file named from outside (a chosen backup, the vault location), opened once: what it is
+// and how large it is are read from the open descriptor, and its bytes come from that same
+// descriptor, so nothing swapped in at the path afterwards is ever read. Opening never
+// waits: a FIFO or a device answers at once and is then refused by its kind.
+class ReadableFile {
+public:
+    // Throws FileError ("Could not read “name”: …") when the path cannot be opened.
+    explicit ReadableFile(const std::string& path);
+    ~ReadableFile();
+    ReadableFile(const ReadableFile&) = delete;
+    ReadableFile& operator=(const ReadableFile&) = delete;
+
+    bool isRegular() const { return S_ISREG(status_.st_mode); }
+    std::uint64_t size() const { return static_cast<std::uint64_t>(status_.st_size); }
+
+    // At most `limit` + 1 bytes, so a file that grew after its size was checked still
+    // cannot make us read without bound. Throws FileError.
+    Bytes readAtMost(std::size_t limit);
+
+private:
+    std::string path_;
+    int descriptor_;
+    struct stat status_ {};
+};
+
+} // namespace pellmora::files

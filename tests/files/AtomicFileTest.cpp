@@ -1,0 +1,385 @@
+// The atomic writer on the real file system: every failing step, at the same path as the
+// file it must protect, for small and large contents.
+#include "files/AtomicFile.h"
+#include "files/ReadableFile.h"
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/file.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pellmora;
+using namespace pellmora::files;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+void writePlain(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every name in the folder, so a leftover temporary file cannot hide.
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string contentOf(std::size_t size, char fill) {
+    return std::string(size, fill);
+}
+
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Replaces one system call of the writer for the life of the scope.
+template <class Call> class Seam {
+public:
+    Seam(Call seams::SystemCalls::*member, Call replacement)
+        : member_(member)
+        , saved_(seams::systemCalls().*member) {
+        seams::systemCalls().*member = replacement;
+    }
+    ~Seam() { seams::systemCalls().*member_ = saved_; }
+
+private:
+    Call seams::SystemCalls::*member_;
+    Call saved_;
+};
+
+template <class Call> Seam(Call seams::SystemCalls::*, Call) -> Seam<Call>;
+
+std::string failureOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const FileError& error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+// --- failing steps -------------------------------------------------------------------
+
+enum class Step { writeFull, writeHalfThenFull, fsync, close, rename };
+
+struct StepCase {
+    const char* name;
+    Step step;
+    std::size_t size;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<StepCase>& info) {
+    return info.param.name;
+}
+
+class FailingStep : public ::testing::TestWithParam<StepCase> {};
+
+ssize_t writeHalfThenNoSpace(int descriptor, const void* data, std::size_t size) {
+    static thread_local bool wroteOnce = false;
+    if (!wroteOnce && size > 1) {
+        wroteOnce = true;
+        return ::write(descriptor, data, size / 2);
+    }
+    wroteOnce = false;
+    errno = ENOSPC;
+    return -1;
+}
+
+TEST_P(FailingStep, ReportsTheCauseKeepsTheOldFileAndLeavesNoTemporaryFile) {
+    const StepCase& c = GetParam();
+    Folder folder;
+    const fs::path vault = folder.path() / "personal-vault.json";
+    const std::string old = contentOf(20'000, 'o');
+    writeAtomically(vault.string(), asBytes(old));
+    const std::string replacement = contentOf(c.size, 'n');
+
+    std::string failure;
+    const auto save = [&] { failure = failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); }); };
+    switch (c.step) {
+    case Step::writeFull: {
+        Seam seam(&seams::SystemCalls::write,
+                  +[](int, const void*, std::size_t) -> ssize_t { errno = ENOSPC; return -1; });
+        save();
+        EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+        break;
+    }
+    case Step::writeHalfThenFull: {
+        Seam seam(&seams::SystemCalls::write, &writeHalfThenNoSpace);
+        save();
+        EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+        break;
+    }
+    case Step::fsync: {
+        Seam seam(&seams::SystemCalls::fsync, +[](int) { errno = EIO; return -1; });
+        save();
+        EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
+        break;
+    }
+    case Step::close: {
+        // The descriptor is really closed, as the kernel does when close reports an error.
+        Seam seam(&seams::SystemCalls::close, +[](int descriptor) {
+            ::close(descriptor);
+            errno = EDQUOT;
+            return -1;
+        });
+        save();
+        EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+        break;
+    }
+    case Step::rename: {
+        Seam seam(&seams::SystemCalls::rename, +[](const char*, const char*) {
+            errno = EROFS;
+            return -1;
+        });
+        save();
+        EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
+        break;
+    }
+    }
+    EXPECT_EQ(readAll(vault), old);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"});
+}
+
+constexpr std::size_t kib16 = 16 * 1024;
+constexpr std::size_t mib1 = 1024 * 1024;
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicFile, FailingStep,
+    ::testing::Values(StepCase{"write_1B", Step::writeFull, 1},
+                      StepCase{"write_16KiB", Step::writeHalfThenFull, kib16},
+                      StepCase{"write_1MiB", Step::writeHalfThenFull, mib1},
+                      StepCase{"fsync_1B", Step::fsync, 1},
+                      StepCase{"fsync_16KiB", Step::fsync, kib16},
+                      StepCase{"fsync_1MiB", Step::fsync, mib1},
+                      StepCase{"close_1B", Step::close, 1},
+                      StepCase{"close_16KiB", Step::close, kib16},
+                      StepCase{"close_1MiB", Step::close, mib1},
+                      StepCase{"rename_1B", Step::rename, 1},
+                      StepCase{"rename_16KiB", Step::rename, kib16},
+                      StepCase{"rename_1MiB", Step::rename, mib1}),
+    nameOf);
+
+TEST(AtomicFile, AFailedFolderFlushIsReportedAfterTheFileWasReplaced) {
+    Folder folder;
+    const fs::path vault = folder.path() / "vault.json";
+    writeAtomically(vault.string(), asBytes("old"));
+    Seam seam(&seams::SystemCalls::syncFolder, +[](int) { errno = EIO; return -1; });
+    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
+              "Could not save \u201Cvault.json\u201D: Input/output error.");
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vault.json"});
+}
+
+// --- a real size limit -----------------------------------------------------------------
+
+class FileSizeLimit : public ::testing::TestWithParam<std::size_t> {};
+
+// The process may not grow any file past a few bytes fewer than the new contents: the
+// kernel stops the write short and then refuses it, as a full disk does.
+TEST_P(FileSizeLimit, StopsTheSaveAndKeepsTheOldFile) {
+    Folder folder;
+    const fs::path vault = folder.path() / "personal-vault.json";
+    const std::string old = "{\"old\":true}";
+    writeAtomically(vault.string(), asBytes(old));
+    const std::string replacement = contentOf(GetParam(), 'n');
+
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit limited = saved;
+    limited.rlim_cur = GetParam() - 1;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const std::string failure =
+        failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: File too large.");
+    EXPECT_EQ(readAll(vault), old);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(AtomicFile, FileSizeLimit, ::testing::Values(1, kib16, mib1),
+                         [](const auto& info) { return std::to_string(info.param) + "_bytes"; });
+
+// --- a real full and read-only disk ------------------------------------------------------
+
+// A small tmpfs in a mount namespace of this test process alone; it goes when the process
+// ends. Needs the right to mount, which root has on an ordinary machine.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t bytes) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return;
+        }
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount2(folder_.path().c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return mounted_; }
+    const fs::path& path() const { return folder_.path(); }
+    void makeReadOnly() {
+        ASSERT_EQ(::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
+                          nullptr),
+                  0);
+    }
+    // Takes every byte left.
+    void fill() {
+        const int descriptor = ::open((path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(descriptor, block.data(), block.size()) > 0) {
+        }
+        while (::write(descriptor, block.data(), 1) > 0) {
+        }
+        ::close(descriptor);
+    }
+
+private:
+    Folder folder_;
+    bool mounted_ = false;
+};
+
+class FullDisk : public ::testing::TestWithParam<std::size_t> {};
+
+TEST_P(FullDisk, RefusesTheSaveAndKeepsTheOldFile) {
+    SmallDisk disk(4 * mib1);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this process may not mount a file system";
+    }
+    const fs::path vault = disk.path() / "personal-vault.json";
+    const std::string old = contentOf(3000, 'o');
+    writeAtomically(vault.string(), asBytes(old));
+    disk.fill();
+
+    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
+              "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+    EXPECT_EQ(readAll(vault), old);
+    EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"filler", "personal-vault.json"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(AtomicFile, FullDisk, ::testing::Values(1, kib16, mib1),
+                         [](const auto& info) { return std::to_string(info.param) + "_bytes"; });
+
+TEST(AtomicFile, AReadOnlyDiskIsNamed) {
+    SmallDisk disk(mib1);
+    if (!disk.mounted()) {
+        GTEST_SKIP() << "this process may not mount a file system";
+    }
+    const fs::path vault = disk.path() / "personal-vault.json";
+    writeAtomically(vault.string(), asBytes("old"));
+    disk.makeReadOnly();
+    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
+              "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
+    EXPECT_EQ(readAll(vault), "old");
+}
+
+// --- create only -----------------------------------------------------------------------
+
+TEST(AtomicFile, ACreateNeverReplacesAnything) {
+    Folder folder;
+    const fs::path target = folder.path() / "personal-vault.json";
+    const std::vector<std::pair<const char*, std::function<void()>>> items = {
+        {"a file", [&] { writePlain(target, "someone's vault"); }},
+        {"a folder", [&] { fs::create_directory(target); }},
+        {"a dangling link", [&] { fs::create_symlink(folder.path() / "nowhere", target); }},
+    };
+    for (const auto& [what, plant] : items) {
+        plant();
+        EXPECT_THROW(writeAtomically(target.string(), asBytes("new"), Existing::refuse),
+                     ItemExists)
+            << what;
+        EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"}) << what;
+        fs::remove(target);
+    }
+    writeAtomically(target.string(), asBytes("new"), Existing::refuse);
+    EXPECT_EQ(readAll(target), "new");
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// --- leftovers ---------------------------------------------------------------------------
+
+TEST(AtomicFile, RemovesOnlyLeftoversNoSaveHolds) {
+    Folder folder;
+    const fs::path vault = folder.path() / "personal-vault.json";
+    writePlain(vault, "vault");
+    // Names that only look like a leftover: the user's own files stay.
+    for (const char* name : {"personal-vault.json.backup", ".personal-vault.json.saving-abc",
+                             ".other.json.saving-abcdef"}) {
+        writePlain(folder.path() / name, "x");
+    }
+    writePlain(folder.path() / ".personal-vault.json.saving-Ab12cD", "crashed save");
+    writePlain(folder.path() / ".personal-vault.json.saving-zzzzzz", "running save");
+    fs::create_symlink(vault, folder.path() / ".personal-vault.json.saving-LINK00");
+    // A save still running in another process holds its file locked.
+    const int running = ::open((folder.path() / ".personal-vault.json.saving-zzzzzz").c_str(),
+                               O_RDONLY);
+    ASSERT_EQ(::flock(running, LOCK_EX), 0);
+
+    removeLeftovers(vault.string());
+    ::close(running);
+
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{".other.json.saving-abcdef",
+                                        ".personal-vault.json.saving-LINK00",
+                                        ".personal-vault.json.saving-abc",
+                                        ".personal-vault.json.saving-zzzzzz",
+                                        "personal-vault.json", "personal-vault.json.backup"}));
+    EXPECT_EQ(readAll(vault), "vault");
+}
+
+// --- reading a file named from outside ---------------------------------------------------
+
+TEST(ReadableFile, OpensFifosDevicesAndFoldersAtOnceAndTellsTheirKind) {
+    Folder folder;
+    const fs::path fifo = folder.path() / "backup.pellmoravault";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const fs::path& path : {fifo, fs::path("/dev/zero"), folder.path()}) {
+        ReadableFile file(path.string()); // returns at once: nobody writes to the FIFO
+        EXPECT_FALSE(file.isRegular()) << path;
+    }
+    const fs::path regular = folder.path() / "file";
+    writePlain(regular, "0123456789");
+    ReadableFile file(regular.string());
+    EXPECT_TRUE(file.isRegular());
+    EXPECT_EQ(file.size(), 10u);
+    EXPECT_EQ(file.readAtMost(3).size(), 4u);
+    EXPECT_EQ(failureOf([&] { ReadableFile missing((folder.path() / "missing").string()); }),
+              "Could not read \u201Cmissing\u201D: No such file or directory.");
+}
+
+} // namespace
