@@ -1,6 +1,7 @@
 #include "platform/Clipboard.h"
 #include "platform/UserDefaults.h"
 #include "platform/VaultFile.h"
+#include "support/DiskFull.h"
 
 #include <QClipboard>
 #include <QDir>
@@ -57,16 +58,30 @@ TEST(VaultFile, WritesPrivateFilesInPrivateFolders) {
               1); // no leftovers
 }
 
+// A failure at the very path of the old file: the platform error names file and cause, and
+// the old bytes stay.
 TEST(VaultFile, FailsWithoutTouchingTheOldFile) {
     QTemporaryDir root;
     const QString path = root.filePath("vault/vault.json");
     VaultFile::writeAtomically(path, asBytes("kept"));
+    {
+        pellmora::testing::DiskFull full;
+        try {
+            VaultFile::writeAtomically(path, asBytes("new contents"));
+            ADD_FAILURE() << "the save reported success on a full disk";
+        } catch (const PlatformError& error) {
+            EXPECT_STREQ(error.what(), "Could not save \u201Cvault.json\u201D: the disk is full.");
+        }
+    }
+    EXPECT_EQ(asText(VaultFile::read(path, 100)), "kept");
+    EXPECT_EQ(QDir(root.filePath("vault")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"vault.json"});
+
     const QString blocked = root.filePath("file/vault.json");
     QFile(root.filePath("file")).open(QIODevice::WriteOnly); // a file where a folder should be
     EXPECT_THROW(VaultFile::writeAtomically(blocked, asBytes("new")), PlatformError);
     EXPECT_THROW(VaultFile::read(root.filePath("missing"), 10), PlatformError);
     EXPECT_FALSE(VaultFile::itemExists(root.filePath("missing")));
-    EXPECT_EQ(asText(VaultFile::read(path, 100)), "kept");
 }
 
 TEST(SettingsUserDefaults, StoresBooleansInTheUsersConfiguration) {

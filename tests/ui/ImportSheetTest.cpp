@@ -2,6 +2,8 @@
 #include "SheetFixture.h"
 
 #include <QProgressBar>
+#include <QTimer>
+#include <sys/stat.h>
 
 namespace pellmora::testing {
 namespace {
@@ -83,6 +85,31 @@ TEST_F(ImportSheet, CompanyBackupWarnsAndAWrongPassphraseShowsTheStoreMessageInR
     writeText(notBackup, "plain words");
     chooseFile(notBackup);
     EXPECT_TRUE(shows("personal.pellmoravault", importSheet()));
+}
+
+// The chosen file is swapped for a FIFO nobody writes to before it is read: the sheet says
+// why at once, and the window's event loop keeps running meanwhile.
+TEST_F(ImportSheet, AFileSwappedForAFifoAfterChoosingIsRefusedAtOnce) {
+    const QString backup = desktopBackup("swapped", numberedLogins(2), desktopWords);
+    start();
+    createThroughScreen();
+    openImport();
+    panels::openPanel() = [&](QWidget*) {
+        QFile::remove(backup);
+        EXPECT_EQ(::mkfifo(QFile::encodeName(backup).constData(), 0600), 0);
+        return backup;
+    };
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(1);
+    click("Choose backup…", importSheet());
+    ASSERT_TRUE(waitUntil([this] {
+        return shows("Choose the exported backup file inside the folder.", importSheet());
+    }));
+    EXPECT_GT(ticks, 0);
+    EXPECT_FALSE(store().pendingBackup().has_value());
+    EXPECT_FALSE(store().busy());
 }
 
 TEST_F(ImportSheet, PreviewListsTenTitlesAndImportingTwiceAddsNothingMore) {

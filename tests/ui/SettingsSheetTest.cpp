@@ -2,6 +2,7 @@
 #include "DesktopPeerServer.h"
 #include "PeerHistoryFile.h"
 #include "SheetFixture.h"
+#include "support/DiskFull.h"
 #include "platform/VaultFile.h"
 #include "vault/BackupSelection.h"
 #include "vault/VaultCrypto.h"
@@ -212,6 +213,27 @@ TEST_F(SettingsSheet, ExportWritesABackupThatOpensWithItsPassphrase) {
     savePath = files.path();
     exportOnce();
     EXPECT_FALSE(shows("Encrypted backup saved. Keep its passphrase separately.", settings()));
+
+    // A full disk: the earlier backup at that path stays as it was, and the sheet says why.
+    savePath = files.filePath("chosen/Pellmora-Personal.pellmoravault");
+    exportOnce();
+    const QByteArray earlier = [&] {
+        QFile file(savePath);
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    }();
+    ASSERT_FALSE(earlier.isEmpty());
+    {
+        DiskFull full;
+        exportOnce();
+    }
+    EXPECT_TRUE(shows("Could not save \u201CPellmora-Personal.pellmoravault\u201D: the disk is full.",
+                      settings()));
+    QFile kept(savePath);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), earlier);
+    EXPECT_EQ(QDir(files.filePath("chosen")).entryList(QDir::Files | QDir::Hidden),
+              QStringList{"Pellmora-Personal.pellmoravault"});
 }
 
 TEST_F(SettingsSheet, BiometricSwitchShowsTheStoreAndItsFailure) {
