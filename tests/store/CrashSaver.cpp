@@ -1,0 +1,54 @@
+// crash_saver DATA-FOLDER: opens the vault under DATA-FOLDER with the passphrase read from
+// standard input, then saves the login titled "Counter" again and again with its notes
+// counting up, printing each number once its save has returned. The crash test kills it
+// at random moments.
+#include "platform/BiometricAuthenticator.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "store/VaultStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <iostream>
+#include <qcoro/qcorotask.h>
+#include <string>
+
+using namespace pellmora;
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    if (argc != 2) {
+        std::cerr << "usage: crash_saver DATA-FOLDER < passphrase\n";
+        return 2;
+    }
+    std::string words;
+    std::getline(std::cin, words);
+
+    MemoryUserDefaults defaults;
+    MemoryKeychain keychain;
+    MemoryAuthenticator authenticator;
+    MemoryClipboard clipboard;
+    ManualClock clock;
+    LaunchOptions launch;
+    const QString data = QString::fromLocal8Bit(argv[1]);
+    VaultStore store(StorePlatform{defaults, keychain, authenticator, clipboard, clock,
+                                   PlatformPaths{data, QDir(data).filePath("tmp")}, launch});
+    QCoro::waitFor(store.unlock(QString::fromStdString(words), false));
+    if (!store.unlocked()) {
+        std::cerr << store.message().toStdString() << '\n';
+        return 1;
+    }
+    for (;;) {
+        PasswordEntry counter;
+        for (const PasswordEntry& entry : store.entries()) {
+            if (entry.title == "Counter") {
+                counter = entry;
+            }
+        }
+        counter.notes = std::to_string(std::stoll(counter.notes) + 1);
+        store.save(counter); // throws, and so ends the program, on any failure
+        std::cout << counter.notes << std::endl;
+    }
+}

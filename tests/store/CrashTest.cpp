@@ -1,0 +1,107 @@
+// A save killed at any moment leaves a vault that opens with its passphrase and holds the
+// state before or after that save, and the next unlock leaves no temporary file behind.
+#include "store/StoreFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+#include <random>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+
+namespace {
+
+struct CrashCase {
+    const char* name;
+    int logins;      // besides the counter
+    int kills;
+    int longestWait; // milliseconds before the kill, drawn uniformly from 0 to this
+    int landedInSaves; // kills that must have found a save half done (about a sixth do)
+};
+
+class CrashTest : public StoreTest, public ::testing::WithParamInterface<CrashCase> {
+protected:
+    // The counter's notes in the vault as a fresh store opens it, and the number of logins.
+    std::pair<long long, std::size_t> reopen() {
+        auto store = makeStore();
+        unlock(*store);
+        EXPECT_TRUE(store->unlocked()) << messageOf(*store);
+        long long counter = -1;
+        for (const PasswordEntry& entry : store->entries()) {
+            if (entry.title == "Counter") {
+                counter = std::stoll(entry.notes);
+            }
+        }
+        const std::pair<long long, std::size_t> seen{counter, store->entries().size()};
+        store->lock();
+        return seen;
+    }
+
+    static QStringList namesBesideTheVault(const QString& location) {
+        return QDir(QFileInfo(location).absolutePath())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+};
+
+// The last number the saver printed, or `fallback` when it printed none.
+long long lastPrinted(const QByteArray& output, long long fallback) {
+    const QList<QByteArray> lines = output.trimmed().split('\n');
+    return output.trimmed().isEmpty() ? fallback : lines.last().trimmed().toLongLong();
+}
+
+TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
+    const CrashCase& c = GetParam();
+    auto created = createdStore();
+    std::vector<PasswordEntry> logins;
+    for (int number = 0; number < c.logins; ++number) {
+        logins.push_back(login("Site " + std::to_string(number), "password " + std::to_string(number)));
+    }
+    PasswordEntry counter = login("Counter");
+    counter.notes = "0";
+    logins.push_back(counter);
+    created->applyImport(logins);
+    const std::size_t total = created->entries().size();
+    const QString location = created->location();
+    created.reset();
+
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> wait(0, c.longestWait);
+    long long known = 0;
+    int interrupted = 0; // kills that left a temporary file: they landed inside a save
+    for (int kill = 0; kill < c.kills; ++kill) {
+        QProcess saver;
+        saver.start(CRASH_SAVER_PATH, {folder.filePath("data")});
+        ASSERT_TRUE(saver.waitForStarted());
+        saver.write((passphrase + "\n").toUtf8());
+        ASSERT_TRUE(saver.waitForBytesWritten()); // no event loop runs while the test sleeps
+        saver.closeWriteChannel();
+        QThread::msleep(static_cast<unsigned long>(wait(random)));
+        saver.kill(); // SIGKILL: no handler, no flush, no cleanup
+        ASSERT_TRUE(saver.waitForFinished());
+        ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit)
+            << "the saver stopped by itself: " << saver.readAllStandardError().toStdString();
+
+        const long long finished = lastPrinted(saver.readAllStandardOutput(), known);
+        interrupted += namesBesideTheVault(location).size() > 1 ? 1 : 0;
+        const auto [counted, size] = reopen();
+        ASSERT_TRUE(counted == finished || counted == finished + 1)
+            << "kill " << kill << ": the vault holds " << counted << " after save " << finished;
+        ASSERT_EQ(size, total) << "kill " << kill;
+        auto restarted = makeStore();
+        EXPECT_EQ(namesBesideTheVault(restarted->location()), QStringList{"personal-vault.json"})
+            << "kill " << kill;
+        known = counted;
+    }
+    EXPECT_GT(known, 0); // the kills did land among saves
+    EXPECT_GE(interrupted, c.landedInSaves);
+    EXPECT_EQ(location, makeStore()->location());
+}
+
+INSTANTIATE_TEST_SUITE_P(Vault, CrashTest,
+                         ::testing::Values(CrashCase{"AFewLogins", 4, 170, 120, 5},
+                                           CrashCase{"FiveThousandLogins", 4999, 30, 1500, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
