@@ -32,8 +32,9 @@ private:
     QPointer<VaultStore> store_;
 };
 
-// What a background unlock hands back: the key and the opened payload.
+// What a background unlock hands back: the envelope read, the key and the opened payload.
 struct VaultStore::Opened {
+    EncryptedVault envelope;
     crypto::SecretBytes key;
     VaultPayload payload;
 };

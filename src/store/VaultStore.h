@@ -176,7 +176,7 @@ private:
     void write(const EncryptedVault& envelope);
     void writeNewVault(const EncryptedVault& envelope);
     void refuseExistingVault();
-    EncryptedVault readEnvelope() const;
+    static EncryptedVault readEnvelope(const QString& location);
     void applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload);
     void recordFailure(const QString& description);
     void setKey(ByteView key);

@@ -106,14 +106,16 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
     setMessage(QString());
     const QUuid start = session_;
     try {
-        EncryptedVault envelope = readEnvelope();
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
-        QFuture<Outcome<Opened>> running = inBackground([&keychain, &authenticator, envelope] {
-            crypto::SecretBytes vaultKey = BiometricKey::read(keychain, authenticator);
-            VaultPayload payload = VaultCrypto::openPayload(envelope, vaultKey);
-            return Opened{std::move(vaultKey), std::move(payload)};
-        });
+        QFuture<Outcome<Opened>> running =
+            inBackground([&keychain, &authenticator, location = location_] {
+                Opened result;
+                result.envelope = readEnvelope(location);
+                result.key = BiometricKey::read(keychain, authenticator);
+                result.payload = VaultCrypto::openPayload(result.envelope, result.key);
+                return result;
+            });
         Outcome<Opened> opened = co_await running;
         if (!self || session_ != start) {
             co_return;
@@ -121,7 +123,8 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         if (!opened.value) {
             throw PlatformError(opened.error.toStdString());
         }
-        applyOpened(std::move(envelope), opened.value->key, std::move(opened.value->payload));
+        applyOpened(std::move(opened.value->envelope), opened.value->key,
+                    std::move(opened.value->payload));
         touch();
         refreshAutoFill();
         loadSyncPairing();

@@ -88,8 +88,11 @@ void VaultStore::clearPendingBackup() {
     publish(pendingBackup_, std::optional<BackupSelection>(), &VaultStore::pendingBackupChanged);
 }
 
-EncryptedVault VaultStore::readEnvelope() const {
-    return VaultCrypto::decode(VaultFile::read(location_, VaultCrypto::inputLimit));
+// Reads what an interrupted save left behind away, then the vault's envelope. Runs on the
+// pool: the file may be up to 40 MiB.
+EncryptedVault VaultStore::readEnvelope(const QString& location) {
+    VaultFile::removeLeftovers(location);
+    return VaultCrypto::decode(VaultFile::read(location, VaultCrypto::inputLimit));
 }
 
 QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
@@ -106,22 +109,24 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
     const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     try {
-        EncryptedVault envelope;
+        Bytes salt;
         if (create) {
             refuseExistingVault();
-            envelope.salt = VaultCrypto::random(VaultCrypto::saltLength);
-        } else {
-            VaultFile::removeLeftovers(location_);
-            envelope = readEnvelope();
+            salt = VaultCrypto::random(VaultCrypto::saltLength);
         }
-        QFuture<Outcome<Opened>> running = inBackground([secret, envelope, create]() mutable {
-            Opened result{VaultCrypto::derive(secret, envelope.salt), {}};
-            crypto::wipe(secret);
-            if (!create) {
-                result.payload = VaultCrypto::openPayload(envelope, result.key);
-            }
-            return result;
-        });
+        QFuture<Outcome<Opened>> running =
+            inBackground([secret, salt, create, location = location_]() mutable {
+                Opened result;
+                if (!create) {
+                    result.envelope = readEnvelope(location);
+                }
+                result.key = VaultCrypto::derive(secret, create ? salt : result.envelope.salt);
+                crypto::wipe(secret);
+                if (!create) {
+                    result.payload = VaultCrypto::openPayload(result.envelope, result.key);
+                }
+                return result;
+            });
         Outcome<Opened> opened = co_await running;
         crypto::wipe(secret);
         if (!self || session_ != start) {
@@ -130,8 +135,9 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         if (!opened.value) {
             throw PlatformError(opened.error.toStdString());
         }
+        EncryptedVault envelope = std::move(opened.value->envelope);
         if (create) {
-            envelope = VaultCrypto::seal({}, opened.value->key, envelope.salt, std::nullopt);
+            envelope = VaultCrypto::seal({}, opened.value->key, salt, std::nullopt);
             // Checked again now: another process may have written a vault meanwhile, and
             // its biometric key must survive a refused create.
             refuseExistingVault();
