@@ -101,6 +101,10 @@ std::string nameOf(const ::testing::TestParamInfo<StepCase>& info) {
     return info.param.name;
 }
 
+void PrintTo(const StepCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
 class FailingStep : public ::testing::TestWithParam<StepCase> {};
 
 ssize_t writeHalfThenNoSpace(int descriptor, const void* data, std::size_t size) {

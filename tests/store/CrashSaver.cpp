@@ -1,6 +1,6 @@
 // crash_saver DATA-FOLDER: opens the vault under DATA-FOLDER with the passphrase read from
 // standard input, then saves the login titled "Counter" again and again with its notes
-// counting up, printing each number once its save has returned. The crash test kills it
+// counting up, printing "ready" once open and then each number once its save has returned. The crash test kills it
 // at random moments.
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
@@ -40,6 +40,7 @@ int main(int argc, char** argv) {
         std::cerr << store.message().toStdString() << '\n';
         return 1;
     }
+    std::cout << "ready" << std::endl; // the kill's clock starts here, whatever the build's speed
     for (;;) {
         PasswordEntry counter;
         for (const PasswordEntry& entry : store.entries()) {

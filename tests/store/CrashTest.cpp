@@ -17,7 +17,7 @@ struct CrashCase {
     const char* name;
     int logins;      // besides the counter
     int kills;
-    int longestWait; // milliseconds before the kill, drawn uniformly from 0 to this
+    int longestWait; // milliseconds from "ready" to the kill, drawn uniformly from 0 to this
     int landedInSaves; // kills that must have found a save half done (about a sixth do)
 };
 
@@ -48,7 +48,12 @@ protected:
 // The last number the saver printed, or `fallback` when it printed none.
 long long lastPrinted(const QByteArray& output, long long fallback) {
     const QList<QByteArray> lines = output.trimmed().split('\n');
-    return output.trimmed().isEmpty() ? fallback : lines.last().trimmed().toLongLong();
+    const QByteArray last = lines.last().trimmed();
+    return last.isEmpty() || last == "ready" ? fallback : last.toLongLong();
+}
+
+void PrintTo(const CrashCase& c, std::ostream* out) {
+    *out << c.name;
 }
 
 TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
@@ -77,13 +82,20 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
         saver.write((passphrase + "\n").toUtf8());
         ASSERT_TRUE(saver.waitForBytesWritten()); // no event loop runs while the test sleeps
         saver.closeWriteChannel();
+        QByteArray output;
+        while (!output.contains('\n') && saver.waitForReadyRead(60'000)) {
+            output += saver.readAllStandardOutput();
+        }
+        ASSERT_TRUE(output.startsWith("ready\n"))
+            << output.toStdString() << saver.readAllStandardError().toStdString();
         QThread::msleep(static_cast<unsigned long>(wait(random)));
         saver.kill(); // SIGKILL: no handler, no flush, no cleanup
         ASSERT_TRUE(saver.waitForFinished());
         ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit)
             << "the saver stopped by itself: " << saver.readAllStandardError().toStdString();
 
-        const long long finished = lastPrinted(saver.readAllStandardOutput(), known);
+        output += saver.readAllStandardOutput();
+        const long long finished = lastPrinted(output, known);
         interrupted += namesBesideTheVault(location).size() > 1 ? 1 : 0;
         const auto [counted, size] = reopen();
         ASSERT_TRUE(counted == finished || counted == finished + 1)
