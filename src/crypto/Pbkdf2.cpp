@@ -1,6 +1,7 @@
 #include "crypto/Pbkdf2.h"
 
 #include "crypto/CryptoError.h"
+#include "crypto/Wipe.h"
 
 #include <atomic>
 #include <climits>
@@ -42,6 +43,8 @@ void pbkdf2HmacSha256(std::string_view password, ByteView salt, std::uint32_t ro
     if (portableForced || !pbkdf2HmacSha256Accelerated(password, salt, rounds, output)) {
         pbkdf2HmacSha256Portable(password, salt, rounds, output);
     }
+    // The rounds spill key blocks and chaining values into their frames.
+    burnStack(16 * 1024);
 }
 
 } // namespace pellmora::crypto

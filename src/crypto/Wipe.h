@@ -11,6 +11,31 @@ namespace pellmora::crypto {
 void wipe(void* data, std::size_t size);
 void wipe(std::string& text);
 
+// Overwrites `bytes` of the calling thread's stack below the caller's frame: the dead
+// frames where a finished computation left keys and passphrases behind.
+void burnStack(std::size_t bytes = 64 * 1024);
+
+// One page of its own for a key: locked into memory where the system allows (never
+// written to swap), left out of core dumps, wiped and returned when dropped.
+class LockedKeyBuffer {
+public:
+    static constexpr std::size_t capacity = 64;
+
+    LockedKeyBuffer();
+    ~LockedKeyBuffer();
+    LockedKeyBuffer(const LockedKeyBuffer&) = delete;
+    LockedKeyBuffer& operator=(const LockedKeyBuffer&) = delete;
+
+    std::uint8_t* data() { return page_; }
+    const std::uint8_t* data() const { return page_; }
+    // Whether the page is locked into memory (the user's limit may refuse it).
+    bool locked() const { return locked_; }
+
+private:
+    std::uint8_t* page_;
+    bool locked_ = false;
+};
+
 // An allocator that wipes every block before handing it back, including the old block
 // when a vector grows, so no copy of a secret is left in freed memory.
 template <class T> struct ZeroingAllocator {

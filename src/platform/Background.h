@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/Wipe.h"
 #include "vault/VaultError.h"
 
 #include <QString>
@@ -19,6 +20,8 @@ template <class T> struct Outcome {
 
 // Runs `work` on the thread pool; the caller co_awaits the future, so the main thread is
 // never blocked. The work receives only what it captured, so it must capture copies.
+// Afterwards the pool thread's dead stack frames are overwritten: work on keys and
+// passphrases leaves copies there.
 //
 // Callers keep the future in a named variable and await that: g++ 12 may destroy the
 // temporaries of a co_await expression twice.
@@ -26,11 +29,14 @@ template <class Work>
 auto inBackground(Work work) -> QFuture<Outcome<std::invoke_result_t<Work&>>> {
     using T = std::invoke_result_t<Work&>;
     return QtConcurrent::run([work = std::move(work)]() mutable {
+        Outcome<T> outcome;
         try {
-            return Outcome<T>{work(), {}};
+            outcome.value.emplace(work());
         } catch (const std::exception& error) {
-            return Outcome<T>{std::nullopt, QString::fromStdString(userDescription(error))};
+            outcome.error = QString::fromStdString(userDescription(error));
         }
+        crypto::burnStack();
+        return outcome;
     });
 }
 

@@ -145,7 +145,7 @@ public:
     const std::optional<SyncDocument>& syncDocument() const { return syncDocument_; }
     PersonalSyncClient& syncClient() { return *syncClient_; }
     // The fixed buffer that holds the key while unlocked; tests check that lock zeroes it.
-    ByteView keyStorageForTesting() const { return keyStorage_; }
+    ByteView keyStorageForTesting() const { return {keyStorage_.data(), keyLength}; }
 
 signals:
     void entriesChanged();
@@ -225,7 +225,8 @@ private:
     std::optional<QCoro::Task<>> syncTask_;
     // The key lives in one fixed buffer for the life of the store, so locking can zero the
     // very bytes that held it.
-    std::array<std::uint8_t, 32> keyStorage_{};
+    static constexpr std::size_t keyLength = 32;
+    crypto::LockedKeyBuffer keyStorage_;
     bool hasKey_ = false;
     std::optional<EncryptedVault> envelope_;
     QUuid session_ = QUuid::createUuid();

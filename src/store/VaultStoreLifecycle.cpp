@@ -210,20 +210,20 @@ void VaultStore::writeNewVault(const EncryptedVault& envelope) {
 }
 
 void VaultStore::setKey(ByteView key) {
-    if (key.size() != keyStorage_.size()) {
+    if (key.size() != keyLength) {
         throw VaultError("Invalid vault key.");
     }
-    std::copy(key.begin(), key.end(), keyStorage_.begin());
+    std::copy(key.begin(), key.end(), keyStorage_.data());
     hasKey_ = true;
 }
 
 void VaultStore::wipeKey() {
-    crypto::wipe(keyStorage_.data(), keyStorage_.size());
+    crypto::wipe(keyStorage_.data(), keyLength);
     hasKey_ = false;
 }
 
 ByteView VaultStore::key() const {
-    return hasKey_ ? ByteView(keyStorage_) : ByteView();
+    return hasKey_ ? ByteView(keyStorage_.data(), keyLength) : ByteView();
 }
 
 bool VaultStore::isOpen() const {
@@ -248,6 +248,9 @@ void VaultStore::lock() {
     publish(showImport_, false, &VaultStore::showImportChanged);
     publish(offerBiometrics_, false, &VaultStore::offerBiometricsChanged);
     clearClipboard();
+    // Once the screens have dropped what they showed, the main thread's dead stack frames
+    // go too.
+    QMetaObject::invokeMethod(this, [] { crypto::burnStack(256 * 1024); }, Qt::QueuedConnection);
 }
 
 void VaultStore::touch() {
