@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <tuple>
 #include <gtest/gtest.h>
 
 using namespace pellmora;
@@ -168,9 +169,35 @@ TEST(Sealing, RefusesInTheWrittenOrder) {
     const std::string tooMany = "A vault supports at most 5,000 passwords.";
     EXPECT_EQ(vaultFailureOf([&] { sealed(someLogins(5001)); }), tooMany);
     EXPECT_EQ(vaultFailureOf([&] {
-                  VaultCrypto::seal(someLogins(1), Bytes(31, 0), testSalt(), std::nullopt);
+                  VaultCrypto::seal(someLogins(5001), Bytes(31, 0), testSalt(), std::nullopt);
               }),
               tooMany);
+    // A wrong key or salt is refused before sealing: a file with another salt could never
+    // be opened again.
+    const std::tuple<Bytes, Bytes, std::string> parameters[] = {
+        {Bytes(31, 0), testSalt(), "Invalid vault key."},
+        {Bytes(33, 0), testSalt(), "Invalid vault key."},
+        {Bytes(), testSalt(), "Invalid vault key."},
+        {Bytes(31, 0), Bytes(31, 0), "Invalid vault key."},
+        {testKey(), Bytes(31, 0), damaged},
+        {testKey(), Bytes(33, 0), damaged},
+        {testKey(), Bytes(), damaged},
+    };
+    for (const auto& [key, salt, message] : parameters) {
+        EXPECT_EQ(vaultFailureOf([&] {
+                      VaultCrypto::seal(someLogins(1), key, salt, std::nullopt);
+                  }),
+                  message)
+            << key.size() << " " << salt.size();
+        EXPECT_EQ(vaultFailureOf([&] {
+                      VaultCrypto::sealWith(someLogins(1), nullptr, key, salt,
+                                            {VaultCrypto::companyKind,
+                                             VaultCrypto::desktopCompanyContext(),
+                                             companyBackupFormat});
+                  }),
+                  message)
+            << key.size() << " " << salt.size();
+    }
     std::vector<PasswordEntry> logins = someLogins(3);
     logins[1].title.clear();
     EXPECT_EQ(vaultFailureOf([&] { sealed(logins); }),
