@@ -2,6 +2,7 @@
 
 #include "crypto/AesGcm.h"
 #include "history/SyncDocument.h"
+#include "support/TinyValues.h"
 #include "vault/Json.h"
 #include "vault/VaultFixtures.h"
 
@@ -267,6 +268,12 @@ TEST(Opening, RefusesWrongKeysLabelsAndContents) {
          wrongPassphrase},
         {R"({"kind":"personal-passwords","version":1})", wrongPassphrase},
         {"not json", wrongPassphrase},
+        // An unknown member of tiny values is ignored within the JSON budget; over it, and
+        // with a repeated member name, the text is refused as any text that is no JSON.
+        {withTinyValues(twoLogins, 1 << 20), ""},
+        {withTinyValues(twoLogins, 4 << 20), wrongPassphrase},
+        {R"({"kind":"personal-passwords","version":1,"entries":[],"entries":[]})",
+         wrongPassphrase},
         {R"({"kind":"personal-passwords","version":1,"entries":[],"sync":{"format":"x"}})",
          wrongPassphrase},
     };
