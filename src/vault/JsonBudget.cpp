@@ -3,6 +3,8 @@
 #include "vault/Json.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <boost/json/basic_parser_impl.hpp>
 #include <string>
 #include <vector>
@@ -28,6 +30,26 @@ bool refuse(boost::system::error_code& error, Refusal refusal) {
     error.assign(static_cast<int>(refusal), category);
     return false;
 }
+
+// A name with its first eight bytes as a number: most comparisons while sorting end there,
+// without reading the name itself.
+struct SortKey {
+    SortKey() = default;
+    explicit SortKey(std::string_view name)
+        : text(name) {
+        std::memcpy(&head, name.data(), std::min(name.size(), sizeof head));
+    }
+    bool operator==(const SortKey& other) const {
+        return head == other.head && text == other.text;
+    }
+    // Any strict order serves: only equal neighbours are looked for.
+    bool operator<(const SortKey& other) const {
+        return head != other.head ? head < other.head : text < other.text;
+    }
+
+    std::uint64_t head = 0;
+    std::string_view text;
+};
 
 // The member names of every object still open, one level per depth. Each level keeps its
 // names one after another in a buffer reused from object to object, so reading allocates
@@ -78,9 +100,9 @@ private:
                 }
                 return true;
             }
-            std::vector<std::string_view> names(count);
+            std::vector<SortKey> names(count);
             for (std::size_t i = 0; i < count; ++i) {
-                names[i] = name(i);
+                names[i] = SortKey(name(i));
             }
             std::sort(names.begin(), names.end());
             return std::adjacent_find(names.begin(), names.end()) == names.end();
@@ -123,10 +145,11 @@ public:
         names_.append(part);
         return true;
     }
-    bool on_key(string_view part, std::size_t, error_code&) {
+    // A member costs about as much as a value, so its name counts as one.
+    bool on_key(string_view part, std::size_t, error_code& error) {
         names_.append(part);
         names_.endName();
-        return true;
+        return countValue(error);
     }
 
     bool on_string_part(string_view, std::size_t, error_code&) { return true; }

@@ -8,8 +8,8 @@
 namespace pellmora::json::detail {
 
 // The error the text earns, if any: a syntax error exactly as the DOM parser reports it,
-// more values than json::maximumValues, or a member name repeated within one object
-// (compared after unescaping, so "a" and "\u0061" are the same name).
+// more values and member names together than json::maximumValues, or a member name
+// repeated within one object (compared after unescaping: "a" and "\u0061" are one name).
 boost::system::error_code checkBudget(std::string_view text,
                                       const boost::json::parse_options& options);
 

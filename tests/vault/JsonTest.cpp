@@ -84,7 +84,8 @@ TEST(Json, ParseKeepsToTheBudget) {
         {"one value over the cap", zeros(cap), tooMany},
         {"over the cap in nested arrays",
          "[" + zeros(cap / 2 - 1) + "," + zeros(cap / 2 - 1) + "]", tooMany},
-        {"over the cap in an object", "{\"a\":" + zeros(cap - 2) + ",\"b\":[]}", tooMany},
+        {"values and names at the cap", "{\"a\":" + zeros(cap - 3) + "}", ""},
+        {"member names over the cap", "{\"a\":" + zeros(cap - 2) + "}", tooMany},
         {"nested to the depth limit", nested(json::maximumDepth), ""},
         {"nested past the depth limit", nested(json::maximumDepth + 1), refusal("too deep")},
         {"repeated at the top", R"({"a":1,"b":2,"a":1})", repeated},
@@ -108,15 +109,16 @@ TEST(Json, ParseKeepsToTheBudget) {
     }
 }
 
-std::size_t valueCount(const boost::json::value& value) {
+// What the budget counts: values and member names.
+std::size_t budgetCount(const boost::json::value& value) {
     std::size_t count = 1;
     if (const boost::json::array* array = value.if_array()) {
         for (const boost::json::value& element : *array) {
-            count += valueCount(element);
+            count += budgetCount(element);
         }
     } else if (const boost::json::object* object = value.if_object()) {
         for (const auto& member : *object) {
-            count += valueCount(member.value());
+            count += 1 + budgetCount(member.value());
         }
     }
     return count;
@@ -133,8 +135,9 @@ TEST(Json, TheLargestVaultPayloadIsWithinBudget) {
     EXPECT_EQ(value, boost::json::parse(text));
 }
 
-// The most values a payload within 20 MiB can hold: the most logins and operations, every
-// field empty, and the rest of the 20 MiB spent on parent ids (each of them a value).
+// The most values and member names a payload within 20 MiB can hold: the most logins and
+// operations, every field empty, and the rest of the 20 MiB spent on parent ids (each of
+// them a value).
 std::string densestPayload() {
     const std::string id = "\"" + std::string(36, 'A') + "\"";
     const std::string value =
@@ -164,8 +167,8 @@ std::string densestPayload() {
 TEST(Json, TheDensestPossiblePayloadIsWithinBudget) {
     const std::string text = densestPayload();
     EXPECT_LE(text.size(), VaultCrypto::maximum);
-    // About 700,000 values: the cap leaves twice that room.
-    EXPECT_GT(valueCount(json::parse(text)), 690'000u);
+    // About 1,000,000 values and member names: the cap leaves half as much again.
+    EXPECT_GT(budgetCount(json::parse(text)), 990'000u);
 }
 
 TEST(Json, RefusalsNeverEchoTheInput) {
