@@ -69,6 +69,14 @@ std::string largeObject(std::size_t count, const std::string& extra = "") {
     return text + extra + "\"last\":0}";
 }
 
+std::string escapedAs(std::size_t count, const std::string& escape) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += escape;
+    }
+    return text;
+}
+
 struct BudgetCase {
     const char* name;
     std::string text;
@@ -95,6 +103,13 @@ TEST(Json, ParseKeepsToTheBudget) {
         {"repeated after unescaping", R"({"a":1,"\u0061":2})", repeated},
         {"repeated after unescaping a longer name", R"({"key\"s":1,"\u006bey\u0022s":2})",
          repeated},
+        // Long escaped names reach the reader in parts.
+        {"repeated long name, escaped",
+         "{\"" + std::string(6000, 'a') + "\":1,\"" + escapedAs(6000, "\\u0061") + "\":2}",
+         repeated},
+        {"long names that differ only before their escaped parts",
+         "{\"b" + std::string(6000, 'a') + "\":1,\"c" + escapedAs(6000, "\\u0061") + "\":2}",
+         ""},
         {"repeated in a large object", largeObject(5000, "\"member2500\":0,"), repeated},
         {"repeated last in a large object", largeObject(5000, "\"member0\":0,"), repeated},
         {"one name in many objects", R"({"a":{"a":{"a":1}},"b":{"a":2},"c":[{"a":3},{"a":4}]})",
