@@ -62,8 +62,8 @@ const Texts& texts() {
     static const Texts made = [] {
         Texts t;
         const SyncDocument history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
-        t.largestPayload = json::write(
-            payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history));
+        t.largestPayload =
+            json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history));
         t.largestVault = VaultCrypto::encode(
             VaultCrypto::seal(history.entries(), Bytes(32, 0x11), Bytes(32, 0x5A), history));
         return t;
@@ -73,8 +73,7 @@ const Texts& texts() {
 
 // Runs `read` on `text` and reports the peak heap, the text's size and whether it was
 // refused (a JsonError).
-template <class Read>
-void measure(benchmark::State& state, const std::string& text, Read read) {
+template <class Read> void measure(benchmark::State& state, const std::string& text, Read read) {
     std::size_t peak = 0;
     bool refused = false;
     for (auto _ : state) {

@@ -3,9 +3,9 @@
 #include "vault/Json.h"
 
 #include <algorithm>
+#include <boost/json/basic_parser_impl.hpp>
 #include <cstdint>
 #include <cstring>
-#include <boost/json/basic_parser_impl.hpp>
 #include <string>
 #include <vector>
 
@@ -39,9 +39,7 @@ struct SortKey {
         : text(name) {
         std::memcpy(&head, name.data(), std::min(name.size(), sizeof head));
     }
-    bool operator==(const SortKey& other) const {
-        return head == other.head && text == other.text;
-    }
+    bool operator==(const SortKey& other) const { return head == other.head && text == other.text; }
     // Any strict order serves: only equal neighbours are looked for.
     bool operator<(const SortKey& other) const {
         return head != other.head ? head < other.head : text < other.text;

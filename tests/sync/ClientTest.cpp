@@ -1,10 +1,10 @@
 #include "DesktopPeerServer.h"
+#include "support/TinyValues.h"
 #include "support/WaitFor.h"
 #include "sync/FakeDesktop.h"
 #include "sync/PairingCode.h"
 #include "sync/PersonalSyncClient.h"
 #include "sync/ScriptedServer.h"
-#include "support/TinyValues.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -126,14 +126,14 @@ QByteArray statusLineFor(quint16 port, const QString& route, const std::string& 
 // unreadable JSON, before the pairing code is looked at; without the padding it pairs.
 TEST_F(PeerTest, RefusesRequestsOfTinyValuesAsJson) {
     const PairingCode code = PairingCode::parse(server->pairingCode().toStdString());
-    const OuterRequest outer{std::nullopt, code.pairingID,
-                             SyncPacket::seal(toJson(PairRequest{SyncDocument::identifier(),
-                                                                 "Pellmora Mac"}),
-                                              code.key, "/pair")};
+    const OuterRequest outer{
+        std::nullopt, code.pairingID,
+        SyncPacket::seal(toJson(PairRequest{SyncDocument::identifier(), "Pellmora Mac"}), code.key,
+                         "/pair")};
     const std::string request = json::write(toJson(outer));
-    EXPECT_EQ(statusLineFor(server->port(), "/pair",
-                            withTinyValues(request, LocalHTTPExchange::maximum)),
-              "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(
+        statusLineFor(server->port(), "/pair", withTinyValues(request, LocalHTTPExchange::maximum)),
+        "HTTP/1.1 400 Bad Request");
     EXPECT_EQ(server->pairedDevices(), 0u);
     EXPECT_EQ(statusLineFor(server->port(), "/pair", request), "HTTP/1.1 200 OK");
     EXPECT_EQ(server->pairedDevices(), 1u);

@@ -151,7 +151,8 @@ TEST_F(BackupFiles, RefusesTinyValuesUpToTheInputLimit) {
     EXPECT_EQ(jsonFailureOf([&] { BackupSelection::read(path.string()); }), tooMany);
 
     const std::string small = withTinyValues(backup, 1 << 20);
-    EXPECT_EQ(VaultCrypto::decode(asBytes(small), true), VaultCrypto::decode(asBytes(backup), true));
+    EXPECT_EQ(VaultCrypto::decode(asBytes(small), true),
+              VaultCrypto::decode(asBytes(backup), true));
     EXPECT_TRUE(BackupSelection::read(write("small.pellmoravault", small).string()).isCompany());
 }
 

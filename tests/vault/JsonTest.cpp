@@ -90,8 +90,8 @@ TEST(Json, ParseKeepsToTheBudget) {
     const BudgetCase cases[] = {
         {"values at the cap", zeros(cap - 1), ""},
         {"one value over the cap", zeros(cap), tooMany},
-        {"over the cap in nested arrays",
-         "[" + zeros(cap / 2 - 1) + "," + zeros(cap / 2 - 1) + "]", tooMany},
+        {"over the cap in nested arrays", "[" + zeros(cap / 2 - 1) + "," + zeros(cap / 2 - 1) + "]",
+         tooMany},
         {"values and names at the cap", "{\"a\":" + zeros(cap - 3) + "}", ""},
         {"member names over the cap", "{\"a\":" + zeros(cap - 2) + "}", tooMany},
         {"nested to the depth limit", nested(json::maximumDepth), ""},
@@ -108,8 +108,7 @@ TEST(Json, ParseKeepsToTheBudget) {
          "{\"" + std::string(6000, 'a') + "\":1,\"" + escapedAs(6000, "\\u0061") + "\":2}",
          repeated},
         {"long names that differ only before their escaped parts",
-         "{\"b" + std::string(6000, 'a') + "\":1,\"c" + escapedAs(6000, "\\u0061") + "\":2}",
-         ""},
+         "{\"b" + std::string(6000, 'a') + "\":1,\"c" + escapedAs(6000, "\\u0061") + "\":2}", ""},
         {"repeated in a large object", largeObject(5000, "\"member2500\":0,"), repeated},
         {"repeated last in a large object", largeObject(5000, "\"member0\":0,"), repeated},
         {"one name in many objects", R"({"a":{"a":{"a":1}},"b":{"a":2},"c":[{"a":3},{"a":4}]})",
@@ -143,8 +142,8 @@ std::size_t budgetCount(const boost::json::value& value) {
 // 20,000 operations with everyday field lengths.
 TEST(Json, TheLargestVaultPayloadIsWithinBudget) {
     const SyncDocument history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
-    const std::string text = json::write(
-        payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history));
+    const std::string text =
+        json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history));
     EXPECT_EQ(history.entries().size(), VaultCrypto::entryLimit);
     const boost::json::value value = json::parse(text);
     EXPECT_EQ(value, boost::json::parse(text));

@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <tuple>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -185,10 +185,9 @@ TEST(Sealing, RefusesInTheWrittenOrder) {
         {testKey(), Bytes(), damaged},
     };
     for (const auto& [key, salt, message] : parameters) {
-        EXPECT_EQ(vaultFailureOf([&] {
-                      VaultCrypto::seal(someLogins(1), key, salt, std::nullopt);
-                  }),
-                  message)
+        EXPECT_EQ(
+            vaultFailureOf([&] { VaultCrypto::seal(someLogins(1), key, salt, std::nullopt); }),
+            message)
             << key.size() << " " << salt.size();
         EXPECT_EQ(vaultFailureOf([&] {
                       VaultCrypto::sealWith(someLogins(1), nullptr, key, salt,
@@ -272,8 +271,7 @@ TEST(Opening, RefusesWrongKeysLabelsAndContents) {
         // with a repeated member name, the text is refused as any text that is no JSON.
         {withTinyValues(twoLogins, 1 << 20), ""},
         {withTinyValues(twoLogins, 4 << 20), wrongPassphrase},
-        {R"({"kind":"personal-passwords","version":1,"entries":[],"entries":[]})",
-         wrongPassphrase},
+        {R"({"kind":"personal-passwords","version":1,"entries":[],"entries":[]})", wrongPassphrase},
         {R"({"kind":"personal-passwords","version":1,"entries":[],"sync":{"format":"x"}})",
          wrongPassphrase},
     };
