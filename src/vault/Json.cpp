@@ -1,6 +1,7 @@
 #include "vault/Json.h"
 
 #include "crypto/Base64.h"
+#include "vault/JsonBudget.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -35,16 +36,22 @@ bool hasKind(const boost::json::value& value, boost::json::kind kind) {
 
 } // namespace
 
+// Two passes: the first reads the text without building anything and refuses what is over
+// budget (as well as every syntax error), so only a text within budget is built.
 boost::json::value parse(std::string_view text, boost::json::storage_ptr storage) {
-    boost::json::parser parser(storage);
-    parser.reset(storage);
-    boost::system::error_code error;
-    parser.write(text.data(), text.size(), error);
-    if (error) {
-        throw JsonError("The data couldn't be read because it isn't valid JSON (" +
-                        error.message() + ").");
+    boost::json::parse_options options;
+    options.max_depth = maximumDepth;
+    boost::system::error_code error = detail::checkBudget(text, options);
+    if (!error) {
+        boost::json::parser parser(storage, options);
+        parser.reset(storage);
+        parser.write(text.data(), text.size(), error);
+        if (!error) {
+            return parser.release();
+        }
     }
-    return parser.release();
+    throw JsonError("The data couldn't be read because it isn't valid JSON (" + error.message() +
+                    ").");
 }
 
 std::string write(const boost::json::value& value) {

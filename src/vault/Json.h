@@ -23,8 +23,20 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Parses strict JSON (no comments, no trailing commas, valid UTF-8 only). The value and the
-// parser's own working memory both come from `storage`.
+// The budget of every JSON text: what parse refuses before building anything, so that no
+// text within the 40 MiB input limit costs more than about 150 MB or half a second. The
+// densest document this application can write (a 20 MiB payload of 5,000 logins and a
+// 20,000-operation history, the rest of it parent ids) holds about 1,000,000 values and
+// member names, the largest realistic vault about 410,000.
+inline constexpr std::size_t maximumValues = 1'500'000;
+inline constexpr std::size_t maximumDepth = 32;
+
+// Parses strict JSON (no comments, no trailing commas, valid UTF-8 only) within the budget:
+// at most `maximumValues` values and member names together (a member costs about as much
+// as a value), nested at most `maximumDepth` deep, and no member name twice in one object
+// after unescaping (readers elsewhere may keep another copy than ours). A refusal is a
+// JsonError like any syntax error. The value and the parser's own working memory both come
+// from `storage`.
 boost::json::value parse(std::string_view text, boost::json::storage_ptr storage = {});
 
 // Compact text of a value.

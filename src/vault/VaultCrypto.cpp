@@ -18,6 +18,8 @@ namespace {
 
 constexpr const char* passphraseMessage =
     "The passphrase is incorrect or the vault has been changed or damaged.";
+constexpr const char* invalidKeyMessage = "Invalid vault key.";
+constexpr const char* damagedMessage = "Unsupported or damaged encrypted vault.";
 
 EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteView salt,
                         std::string_view label, std::string_view format) {
@@ -36,8 +38,15 @@ EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteVi
 
 EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
                         ByteView key, ByteView salt, const SealLabels& labels) {
-    if (entries.size() > entryLimit || key.size() != keyLength) {
+    if (entries.size() > entryLimit) {
         throw VaultError(tooManyPasswordsMessage);
+    }
+    if (key.size() != keyLength) {
+        throw VaultError(invalidKeyMessage);
+    }
+    // A file with any other salt could never be opened again.
+    if (salt.size() != saltLength) {
+        throw VaultError(damagedMessage);
     }
     for (const PasswordEntry& entry : entries) {
         entry.validate();
@@ -60,7 +69,7 @@ VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::stri
                             std::string_view kind, bool allowCompany) {
     vault.validate(allowCompany);
     if (key.size() != keyLength) {
-        throw VaultError("Invalid vault key.");
+        throw VaultError(invalidKeyMessage);
     }
     VaultPayload payload;
     try {

@@ -1,4 +1,5 @@
 #include "DesktopPeerServer.h"
+#include "support/TinyValues.h"
 #include "support/WaitFor.h"
 #include "sync/FakeDesktop.h"
 #include "sync/PairingCode.h"
@@ -6,6 +7,7 @@
 #include "sync/ScriptedServer.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
@@ -105,6 +107,38 @@ TEST_F(PeerTest, RefusesSpentCodesAndUnknownDevices) {
     EXPECT_EQ(pairNow().host, "127.0.0.1");
 }
 
+// The status line the server answers `body` on `route` with, read over a plain socket.
+QByteArray statusLineFor(quint16 port, const QString& route, const std::string& body) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.write(LocalHTTPExchange::requestBytes(
+        "127.0.0.1", port, route, QByteArray(body.data(), static_cast<qsizetype>(body.size()))));
+    QByteArray answer;
+    QDeadlineTimer deadline(std::chrono::seconds(60));
+    while (!answer.contains("\r\n") && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        answer += socket.readAll();
+    }
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+// A valid pairing request padded with tiny values to the largest body is refused as
+// unreadable JSON, before the pairing code is looked at; without the padding it pairs.
+TEST_F(PeerTest, RefusesRequestsOfTinyValuesAsJson) {
+    const PairingCode code = PairingCode::parse(server->pairingCode().toStdString());
+    const OuterRequest outer{
+        std::nullopt, code.pairingID,
+        SyncPacket::seal(toJson(PairRequest{SyncDocument::identifier(), "Pellmora Mac"}), code.key,
+                         "/pair")};
+    const std::string request = json::write(toJson(outer));
+    EXPECT_EQ(
+        statusLineFor(server->port(), "/pair", withTinyValues(request, LocalHTTPExchange::maximum)),
+        "HTTP/1.1 400 Bad Request");
+    EXPECT_EQ(server->pairedDevices(), 0u);
+    EXPECT_EQ(statusLineFor(server->port(), "/pair", request), "HTTP/1.1 200 OK");
+    EXPECT_EQ(server->pairedDevices(), 1u);
+}
+
 TEST_F(PeerTest, ARejectedMergeIsReportedWithoutTheDesktopsText) {
     const SyncPeer peer = pairNow();
     server->editLogins({login("Mail")});
@@ -173,6 +207,28 @@ TEST(Client, RefusesEveryResponseItCannotTrust) {
              return sealed(r, k, route);
          },
          "Invalid or incomplete personal sync history."},
+        {"a sealed answer padded with tiny values to the largest body", "/sync",
+         [&](SyncResponse r, const Bytes& k, const std::string& route) {
+             r.document = SyncDocument();
+             const QByteArray body = FakeDesktop::sealed(r, k, route);
+             const std::string padded = withTinyValues(
+                 std::string_view(body.constData(), static_cast<std::size_t>(body.size())),
+                 LocalHTTPExchange::maximum);
+             return FakeDesktop::Reply{
+                 200, QByteArray(padded.data(), static_cast<qsizetype>(padded.size()))};
+         },
+         "The data couldn't be read because it isn't valid JSON (too many values)."},
+        {"an answer whose sealed text is over the value budget", "/sync",
+         [&](SyncResponse r, const Bytes& k, const std::string& route) {
+             r.document = SyncDocument();
+             boost::json::value inner = toJson(r);
+             inner.as_object()["padding"] = boost::json::array(json::maximumValues, 0);
+             const std::string text =
+                 json::write(toJson(SyncPacket::seal(inner, k, route, "response")));
+             return FakeDesktop::Reply{
+                 200, QByteArray(text.data(), static_cast<qsizetype>(text.size()))};
+         },
+         unauthenticated.c_str()},
         {"no revoked", "/revoke",
          [&](SyncResponse r, const Bytes& k, const std::string& route) {
              return sealed(r, k, route);

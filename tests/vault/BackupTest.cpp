@@ -1,4 +1,5 @@
 #include "files/FileError.h"
+#include "support/TinyValues.h"
 #include "vault/BackupSelection.h"
 #include "vault/ImportPlan.h"
 #include "vault/Json.h"
@@ -125,6 +126,35 @@ TEST_F(BackupFiles, RefusesAnOversizedFileBeforeReadingIt) {
     std::filesystem::permissions(path, std::filesystem::perms::none); // reading would fail
     EXPECT_EQ(vaultFailureOf([&] { BackupSelection::read(path.string()); }),
               "Backup exceeds the supported size.");
+}
+
+// The JsonError message of `action`, or "" when it throws none.
+template <class Action> std::string jsonFailureOf(Action&& action) {
+    try {
+        action();
+    } catch (const json::JsonError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+// A real backup whose envelope carries one more member: 40 MiB of tiny values. It is
+// refused as JSON, as any malformed backup is; a smaller padding shows the member itself
+// is harmless.
+TEST_F(BackupFiles, RefusesTinyValuesUpToTheInputLimit) {
+    const std::string backup = VaultCrypto::encode(desktopBackup(someLogins(2), true));
+    const std::string padded = withTinyValues(backup, VaultCrypto::inputLimit);
+    ASSERT_EQ(padded.size(), VaultCrypto::inputLimit);
+    const std::string tooMany =
+        "The data couldn't be read because it isn't valid JSON (too many values).";
+    EXPECT_EQ(jsonFailureOf([&] { VaultCrypto::decode(asBytes(padded), true); }), tooMany);
+    const std::filesystem::path path = write("padded.pellmoravault", padded);
+    EXPECT_EQ(jsonFailureOf([&] { BackupSelection::read(path.string()); }), tooMany);
+
+    const std::string small = withTinyValues(backup, 1 << 20);
+    EXPECT_EQ(VaultCrypto::decode(asBytes(small), true),
+              VaultCrypto::decode(asBytes(backup), true));
+    EXPECT_TRUE(BackupSelection::read(write("small.pellmoravault", small).string()).isCompany());
 }
 
 TEST_F(BackupFiles, RecognisesCompanyBackups) {

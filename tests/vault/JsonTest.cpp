@@ -1,5 +1,9 @@
 #include "vault/Json.h"
 
+#include "RealisticHistory.h"
+#include "vault/VaultCrypto.h"
+#include "vault/VaultPayload.h"
+
 #include <gtest/gtest.h>
 
 using namespace pellmora;
@@ -27,6 +31,169 @@ TEST(Json, ParseFailuresReleaseWipedMemoryAsAllocated) {
 TEST(Json, DeepNestingFailsWithoutCrashing) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THROW(json::parse(deep), JsonError);
+}
+
+// The message parse fails with, or "" when it reads the text.
+std::string parseFailureOf(std::string_view text) {
+    try {
+        json::parse(text);
+    } catch (const JsonError& error) {
+        return error.what();
+    }
+    return "";
+}
+
+std::string refusal(const std::string& cause) {
+    return "The data couldn't be read because it isn't valid JSON (" + cause + ").";
+}
+
+// An array of `zeros` zeros: one value more than that in all.
+std::string zeros(std::size_t count) {
+    std::string text = "[0";
+    for (std::size_t i = 1; i < count; ++i) {
+        text += ",0";
+    }
+    return text + "]";
+}
+
+std::string nested(std::size_t depth) {
+    return std::string(depth, '[') + std::string(depth, ']');
+}
+
+// An object of `count` distinct members, then the given extra members.
+std::string largeObject(std::size_t count, const std::string& extra = "") {
+    std::string text = "{";
+    for (std::size_t i = 0; i < count; ++i) {
+        text += "\"member" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+    }
+    return text + extra + "\"last\":0}";
+}
+
+std::string escapedAs(std::size_t count, const std::string& escape) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += escape;
+    }
+    return text;
+}
+
+struct BudgetCase {
+    const char* name;
+    std::string text;
+    std::string expected; // "" when the text is read
+};
+
+TEST(Json, ParseKeepsToTheBudget) {
+    const std::size_t cap = json::maximumValues;
+    const std::string tooMany = refusal("too many values");
+    const std::string repeated = refusal("repeated member name");
+    const BudgetCase cases[] = {
+        {"values at the cap", zeros(cap - 1), ""},
+        {"one value over the cap", zeros(cap), tooMany},
+        {"over the cap in nested arrays", "[" + zeros(cap / 2 - 1) + "," + zeros(cap / 2 - 1) + "]",
+         tooMany},
+        {"values and names at the cap", "{\"a\":" + zeros(cap - 3) + "}", ""},
+        {"member names over the cap", "{\"a\":" + zeros(cap - 2) + "}", tooMany},
+        {"nested to the depth limit", nested(json::maximumDepth), ""},
+        {"nested past the depth limit", nested(json::maximumDepth + 1), refusal("too deep")},
+        {"repeated at the top", R"({"a":1,"b":2,"a":1})", repeated},
+        {"repeated in a nested object", R"({"a":{"c":1,"b":{"c":1,"c":2}}})", repeated},
+        {"repeated in an object in an array", R"([{"x":1},{"x":1,"y":2,"x":1}])", repeated},
+        {"repeated empty name", R"({"":1,"":2})", repeated},
+        {"repeated after unescaping", R"({"a":1,"\u0061":2})", repeated},
+        {"repeated after unescaping a longer name", R"({"key\"s":1,"\u006bey\u0022s":2})",
+         repeated},
+        // Long escaped names reach the reader in parts.
+        {"repeated long name, escaped",
+         "{\"" + std::string(6000, 'a') + "\":1,\"" + escapedAs(6000, "\\u0061") + "\":2}",
+         repeated},
+        {"long names that differ only before their escaped parts",
+         "{\"b" + std::string(6000, 'a') + "\":1,\"c" + escapedAs(6000, "\\u0061") + "\":2}", ""},
+        {"repeated in a large object", largeObject(5000, "\"member2500\":0,"), repeated},
+        {"repeated last in a large object", largeObject(5000, "\"member0\":0,"), repeated},
+        {"one name in many objects", R"({"a":{"a":{"a":1}},"b":{"a":2},"c":[{"a":3},{"a":4}]})",
+         ""},
+        {"names that join into another name", R"({"ab":1,"a":2,"b":3,"":4,"ba":5})", ""},
+        {"distinct names in a large object", largeObject(5000), ""},
+        {"a syntax error as before", R"({"a":1,,"b":2})", refusal("syntax error")},
+        {"trailing text as before", "{} {}", refusal("extra data")},
+    };
+    for (const BudgetCase& testCase : cases) {
+        EXPECT_EQ(parseFailureOf(testCase.text), testCase.expected) << testCase.name;
+    }
+}
+
+// What the budget counts: values and member names.
+std::size_t budgetCount(const boost::json::value& value) {
+    std::size_t count = 1;
+    if (const boost::json::array* array = value.if_array()) {
+        for (const boost::json::value& element : *array) {
+            count += budgetCount(element);
+        }
+    } else if (const boost::json::object* object = value.if_object()) {
+        for (const auto& member : *object) {
+            count += 1 + budgetCount(member.value());
+        }
+    }
+    return count;
+}
+
+// The payload of the largest vault this application writes: 5,000 logins and a history of
+// 20,000 operations with everyday field lengths.
+TEST(Json, TheLargestVaultPayloadIsWithinBudget) {
+    const SyncDocument history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
+    const std::string text =
+        json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history));
+    EXPECT_EQ(history.entries().size(), VaultCrypto::entryLimit);
+    const boost::json::value value = json::parse(text);
+    EXPECT_EQ(value, boost::json::parse(text));
+}
+
+// The most values and member names a payload within 20 MiB can hold: the most logins and
+// operations, every field empty, and the rest of the 20 MiB spent on parent ids (each of
+// them a value).
+std::string densestPayload() {
+    const std::string id = "\"" + std::string(36, 'A') + "\"";
+    const std::string value =
+        R"({"title":"","username":"","password":"","url":"","notes":"","category":""})";
+    const auto build = [&](std::size_t parentsEach) {
+        std::string text = R"({"kind":"personal-passwords","version":1,"entries":[)";
+        for (std::size_t i = 0; i < VaultCrypto::entryLimit; ++i) {
+            text += (i == 0 ? "{\"id\":" : ",{\"id\":") + id + "," + value.substr(1);
+        }
+        text += R"(],"sync":{"format":"history","version":1,"operations":[)";
+        std::string parents = id;
+        for (std::size_t i = 1; i < parentsEach; ++i) {
+            parents += "," + id;
+        }
+        for (std::size_t i = 0; i < SyncDocument::maximumOperations; ++i) {
+            text += (i == 0 ? "{\"id\":" : ",{\"id\":") + id + ",\"entryID\":" + id +
+                    ",\"parents\":[" + parents + R"(],"deleted":false,"digest":"",)" +
+                    R"("modifiedAt":"2026-11-02T10:11:12.345Z","value":)" + value + "}";
+        }
+        return text + "]}}";
+    };
+    const std::size_t base = build(1).size();
+    const std::size_t perParent = id.size() + 1;
+    return build(1 + (VaultCrypto::maximum - base) / (perParent * SyncDocument::maximumOperations));
+}
+
+TEST(Json, TheDensestPossiblePayloadIsWithinBudget) {
+    const std::string text = densestPayload();
+    EXPECT_LE(text.size(), VaultCrypto::maximum);
+    // About 1,000,000 values and member names: the cap leaves half as much again.
+    EXPECT_GT(budgetCount(json::parse(text)), 990'000u);
+}
+
+TEST(Json, RefusalsNeverEchoTheInput) {
+    const std::string secret = "hunter2-correct-horse";
+    for (const std::string& text :
+         {"{\"" + secret + "\":1,\"" + secret + "\":2}",
+          "[\"" + secret + "\"," + zeros(json::maximumValues).substr(1)}) {
+        const std::string failure = parseFailureOf(text);
+        EXPECT_NE(failure, "");
+        EXPECT_EQ(failure.find(secret), std::string::npos) << failure;
+    }
 }
 
 TEST(Json, ReaderAppliesTheRecordRules) {

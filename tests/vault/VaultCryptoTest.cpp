@@ -2,12 +2,14 @@
 
 #include "crypto/AesGcm.h"
 #include "history/SyncDocument.h"
+#include "support/TinyValues.h"
 #include "vault/Json.h"
 #include "vault/VaultFixtures.h"
 
 #include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <tuple>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -168,9 +170,34 @@ TEST(Sealing, RefusesInTheWrittenOrder) {
     const std::string tooMany = "A vault supports at most 5,000 passwords.";
     EXPECT_EQ(vaultFailureOf([&] { sealed(someLogins(5001)); }), tooMany);
     EXPECT_EQ(vaultFailureOf([&] {
-                  VaultCrypto::seal(someLogins(1), Bytes(31, 0), testSalt(), std::nullopt);
+                  VaultCrypto::seal(someLogins(5001), Bytes(31, 0), testSalt(), std::nullopt);
               }),
               tooMany);
+    // A wrong key or salt is refused before sealing: a file with another salt could never
+    // be opened again.
+    const std::tuple<Bytes, Bytes, std::string> parameters[] = {
+        {Bytes(31, 0), testSalt(), "Invalid vault key."},
+        {Bytes(33, 0), testSalt(), "Invalid vault key."},
+        {Bytes(), testSalt(), "Invalid vault key."},
+        {Bytes(31, 0), Bytes(31, 0), "Invalid vault key."},
+        {testKey(), Bytes(31, 0), damaged},
+        {testKey(), Bytes(33, 0), damaged},
+        {testKey(), Bytes(), damaged},
+    };
+    for (const auto& [key, salt, message] : parameters) {
+        EXPECT_EQ(
+            vaultFailureOf([&] { VaultCrypto::seal(someLogins(1), key, salt, std::nullopt); }),
+            message)
+            << key.size() << " " << salt.size();
+        EXPECT_EQ(vaultFailureOf([&] {
+                      VaultCrypto::sealWith(someLogins(1), nullptr, key, salt,
+                                            {VaultCrypto::companyKind,
+                                             VaultCrypto::desktopCompanyContext(),
+                                             companyBackupFormat});
+                  }),
+                  message)
+            << key.size() << " " << salt.size();
+    }
     std::vector<PasswordEntry> logins = someLogins(3);
     logins[1].title.clear();
     EXPECT_EQ(vaultFailureOf([&] { sealed(logins); }),
@@ -240,6 +267,11 @@ TEST(Opening, RefusesWrongKeysLabelsAndContents) {
          wrongPassphrase},
         {R"({"kind":"personal-passwords","version":1})", wrongPassphrase},
         {"not json", wrongPassphrase},
+        // An unknown member of tiny values is ignored within the JSON budget; over it, and
+        // with a repeated member name, the text is refused as any text that is no JSON.
+        {withTinyValues(twoLogins, 1 << 20), ""},
+        {withTinyValues(twoLogins, 4 << 20), wrongPassphrase},
+        {R"({"kind":"personal-passwords","version":1,"entries":[],"entries":[]})", wrongPassphrase},
         {R"({"kind":"personal-passwords","version":1,"entries":[],"sync":{"format":"x"}})",
          wrongPassphrase},
     };
