@@ -1,64 +1,15 @@
 // Key derivation next to OpenSSL's PBKDF2 and the SHA-256 floor, and opening the largest
 // vault (5,000 logins with a 20,000-operation history) without derivation, with the heap
 // it needs at its peak.
+#include "HeapCounter.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "vault/VaultCrypto.h"
 
-#include <atomic>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstdlib>
-#include <malloc.h>
 #include <map>
-#include <new>
 #include <openssl/evp.h>
-
-// Heap accounting for the peak-memory figure: every operator new and delete of the program.
-namespace {
-
-std::atomic<std::size_t> heapInUse{0};
-std::atomic<std::size_t> heapPeak{0};
-
-void* counted(void* pointer) {
-    if (pointer == nullptr) {
-        throw std::bad_alloc();
-    }
-    const std::size_t now = heapInUse += malloc_usable_size(pointer);
-    std::size_t peak = heapPeak.load();
-    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
-    }
-    return pointer;
-}
-
-void uncounted(void* pointer) {
-    if (pointer != nullptr) {
-        heapInUse -= malloc_usable_size(pointer);
-        std::free(pointer);
-    }
-}
-
-} // namespace
-
-void* operator new(std::size_t size) {
-    return counted(std::malloc(size));
-}
-void* operator new(std::size_t size, std::align_val_t alignment) {
-    const auto align = static_cast<std::size_t>(alignment);
-    return counted(std::aligned_alloc(align, (size + align - 1) / align * align));
-}
-void operator delete(void* pointer) noexcept {
-    uncounted(pointer);
-}
-void operator delete(void* pointer, std::size_t) noexcept {
-    uncounted(pointer);
-}
-void operator delete(void* pointer, std::align_val_t) noexcept {
-    uncounted(pointer);
-}
-void operator delete(void* pointer, std::size_t, std::align_val_t) noexcept {
-    uncounted(pointer);
-}
 
 using namespace pellmora;
 
@@ -112,10 +63,9 @@ void OpenLargestVault(benchmark::State& state) {
     const LargestVault& vault = largestVault();
     std::size_t peakBytes = 0;
     for (auto _ : state) {
-        const std::size_t before = heapInUse.load();
-        heapPeak = before;
+        bench::startPeak();
         benchmark::DoNotOptimize(VaultCrypto::openPayload(vault.envelope, vault.key));
-        peakBytes = std::max(peakBytes, heapPeak.load() - before);
+        peakBytes = std::max(peakBytes, bench::peakSinceStart());
     }
     state.counters["peak_heap_MB"] = static_cast<double>(peakBytes) / 1e6;
     state.counters["file_MB"] =

@@ -14,12 +14,6 @@ using namespace pellmora::testing;
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 QStringList namesBeside(const QString& path) {
     return QDir(QFileInfo(path).absolutePath())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

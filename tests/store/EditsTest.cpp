@@ -10,12 +10,6 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray fileBytes(const QString& path) {
-    QFile file(path);
-    file.open(QIODevice::ReadOnly);
-    return file.readAll();
-}
-
 TEST_F(StoreTest, SavedLoginsTakeTheirIdentifierFromTheHistory) {
     auto store = createdStore();
     const PasswordEntry typed = login("Mail");

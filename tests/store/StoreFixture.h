@@ -8,6 +8,7 @@
 #include "store/VaultStore.h"
 #include "support/WaitFor.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -54,6 +55,13 @@ protected:
     ManualClock clock;
     LaunchOptions launch;
 };
+
+// The bytes of a file as they are on the disk now; empty when it cannot be read.
+inline QByteArray fileBytes(const QString& path) {
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
 
 inline std::string messageOf(const VaultStore& store) {
     return store.message().toStdString();
