@@ -119,6 +119,16 @@ std::vector<Region> readableRegions() {
     return regions;
 }
 
+// The sanitizer build reserves terabytes of address space for AddressSanitizer's shadow
+// (one byte per eight of memory, telling which bytes may be touched) and its allocator's
+// regions. The shadow holds no user data, and every allocator block the program uses is
+// reached through its own, far smaller mappings; reading terabytes would take hours. No
+// mapping of a normal build comes near this size.
+bool isSanitizerReservation(const Region& region) {
+    constexpr std::uintptr_t terabyte = std::uintptr_t{1} << 40;
+    return region.end - region.start >= terabyte;
+}
+
 // Every place a needle occurs in the process's readable memory outside the private pages.
 std::vector<std::string> findNeedles(const Needles& needles) {
     PrivatePages buffer(1 << 20);
@@ -131,7 +141,7 @@ std::vector<std::string> findNeedles(const Needles& needles) {
     }
     for (const Region& region : readableRegions()) {
         if (needles.pages().contains(region.start, region.end) ||
-            buffer.contains(region.start, region.end)) {
+            buffer.contains(region.start, region.end) || isSanitizerReservation(region)) {
             continue;
         }
         // Pieces overlap by the longest needle, so nothing is missed at a boundary.
