@@ -195,13 +195,13 @@ TEST_P(ClipboardClearing, RemovesTheSecretAndNothingElse) {
     } else {
         store->lock();
     }
-    EXPECT_EQ(clipboard.text(), clipboardCase.expected);
+    EXPECT_EQ(clipboard.text().toStdString(), clipboardCase.expected.toStdString());
 
     // Whatever happened, nothing of that copy is left to clear later.
     clipboard.copyFromAnotherApplication(secret);
     store->lock();
     clock.advance(30s);
-    EXPECT_EQ(clipboard.text(), secret);
+    EXPECT_EQ(clipboard.text().toStdString(), secret.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(
