@@ -37,6 +37,10 @@ void SystemClipboard::clear() {
     clipboard_->clear(QClipboard::Clipboard);
 }
 
+QString SystemClipboard::text() const {
+    return clipboard_->text(QClipboard::Clipboard);
+}
+
 void MemoryClipboard::setSecretText(const QString& text) {
     clear();
     text_ = text;
@@ -52,6 +56,11 @@ void MemoryClipboard::clear() {
 
 void MemoryClipboard::copyFromAnotherApplication(const QString& text) {
     text_ = text;
+    secret_ = false;
+    ++changes_;
+}
+
+void MemoryClipboard::takeOverByClipboardManager() {
     secret_ = false;
     ++changes_;
 }

@@ -8,6 +8,7 @@
 #include "platform/Keychain.h"
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
+#include "store/CopiedSecret.h"
 #include "sync/PersonalSyncClient.h"
 #include "vault/BackupSelection.h"
 #include "vault/EncryptedVault.h"
@@ -15,7 +16,6 @@
 #include "vault/PasswordEntry.h"
 #include "vault/VaultPayload.h"
 
-#include <QDateTime>
 #include <QObject>
 #include <QString>
 #include <QUuid>
@@ -230,10 +230,11 @@ private:
     bool hasKey_ = false;
     std::optional<EncryptedVault> envelope_;
     QUuid session_ = QUuid::createUuid();
-    QDateTime lastActivity_;
-    std::optional<std::uint64_t> clipboardChange_;
+    // Boot-time readings of the clock: spans, never wall dates.
+    std::chrono::nanoseconds lastActivity_;
+    std::optional<CopiedSecret> copiedSecret_;
     int failures_ = 0;
-    QDateTime nextAttempt_;
+    std::chrono::nanoseconds nextAttempt_{0};
     QString location_;
     bool isolatedTesting_ = false;
 };

@@ -38,22 +38,21 @@ void VaultStore::commit(const std::vector<PasswordEntry>& list) {
 void VaultStore::copy(const QString& text) {
     touch();
     platform_.clipboard.setSecretText(text);
-    const std::uint64_t written = platform_.clipboard.changeCount();
-    clipboardChange_ = written;
-    platform_.clock.after(clipboardLifetime, this, [this, written] {
-        if (clipboardChange_ == written) {
+    copiedSecret_.emplace(platform_.clipboard, text);
+    const std::uint64_t copy = copiedSecret_->change();
+    platform_.clock.after(clipboardLifetime, this, [this, copy] {
+        if (copiedSecret_ && copiedSecret_->change() == copy) { // not replaced by a later copy
             clearClipboard();
         }
     });
 }
 
-// Only the change count is compared, never the content: an equal count means nobody has
-// put anything on the clipboard since our copy.
+// Clears only while the clipboard still holds the secret: see CopiedSecret::stillOn.
 void VaultStore::clearClipboard() {
-    if (clipboardChange_ && platform_.clipboard.changeCount() == *clipboardChange_) {
+    if (copiedSecret_ && copiedSecret_->stillOn(platform_.clipboard)) {
         platform_.clipboard.clear();
     }
-    clipboardChange_.reset();
+    copiedSecret_.reset();
 }
 
 } // namespace pellmora

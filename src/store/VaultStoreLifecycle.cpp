@@ -41,8 +41,7 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     : QObject(parent)
     , platform_(std::move(platform))
     , syncClient_(new PersonalSyncClient(this))
-    , lastActivity_(platform_.clock.now())
-    , nextAttempt_(QDateTime::fromMSecsSinceEpoch(0, Qt::UTC)) {
+    , lastActivity_(platform_.clock.sinceBoot()) {
     biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
     autoFillEnabled_ = platform_.defaults.boolValue(autoFillEnabledKey);
     biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
@@ -99,7 +98,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
     if (busy_) {
         co_return;
     }
-    if (platform_.clock.now() < nextAttempt_) {
+    if (platform_.clock.sinceBoot() < nextAttempt_) {
         setMessage(QStringLiteral("Wait a moment before trying again."));
         co_return;
     }
@@ -154,7 +153,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         applyOpened(std::move(envelope), opened.value->key, std::move(opened.value->payload));
         publish(exists_, true, &VaultStore::existsChanged);
         failures_ = 0;
-        nextAttempt_ = QDateTime::fromMSecsSinceEpoch(0, Qt::UTC);
+        nextAttempt_ = std::chrono::nanoseconds(0);
         touch();
         refreshAutoFill();
         loadSyncPairing();
@@ -169,7 +168,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
 
 void VaultStore::recordFailure(const QString& description) {
     ++failures_;
-    nextAttempt_ = platform_.clock.now().addSecs(throttleFor(failures_).count());
+    nextAttempt_ = platform_.clock.sinceBoot() + throttleFor(failures_);
     setMessage(description);
 }
 
@@ -254,11 +253,11 @@ void VaultStore::lock() {
 }
 
 void VaultStore::touch() {
-    lastActivity_ = platform_.clock.now();
+    lastActivity_ = platform_.clock.sinceBoot();
 }
 
 void VaultStore::checkIdle() {
-    if (unlocked_ && lastActivity_.secsTo(platform_.clock.now()) >= idleLimit.count()) {
+    if (unlocked_ && platform_.clock.sinceBoot() - lastActivity_ >= idleLimit) {
         lock();
     }
 }

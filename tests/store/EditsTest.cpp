@@ -3,6 +3,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
+#include <ostream>
+#include <tuple>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -86,7 +89,7 @@ TEST_F(StoreTest, RefusesTheFiveThousandAndFirstLogin) {
     EXPECT_EQ(store->entries().size(), 5000u);
 }
 
-TEST_F(StoreTest, ClipboardIsClearedOnlyIfNobodyChangedIt) {
+TEST_F(StoreTest, ClipboardIsClearedThirtySecondsAfterTheLastCopyAndAtLock) {
     auto store = createdStore();
 
     store->copy("first secret");
@@ -106,7 +109,7 @@ TEST_F(StoreTest, ClipboardIsClearedOnlyIfNobodyChangedIt) {
     store->copy("third secret");
     clock.advance(20s);
     store->copy("fourth secret");
-    clock.advance(10s); // the first timer finds another count and does nothing
+    clock.advance(10s); // the first timer finds a later copy and does nothing
     EXPECT_EQ(clipboard.text(), "fourth secret");
     clock.advance(20s);
     EXPECT_EQ(clipboard.text(), "");
@@ -117,6 +120,103 @@ TEST_F(StoreTest, ClipboardIsClearedOnlyIfNobodyChangedIt) {
     clipboard.copyFromAnotherApplication("later text");
     clock.advance(30s);
     EXPECT_EQ(clipboard.text(), "later text");
+}
+
+// What happens on the clipboard after a copy, and whether clearing (30 seconds later, or at
+// the lock) removes what is there then.
+struct ClipboardCase {
+    const char* name;
+    std::function<void(MemoryClipboard&)> meanwhile;
+    QString expected; // what the clipboard holds afterwards
+};
+
+void PrintTo(const ClipboardCase& clipboardCase, std::ostream* out) {
+    *out << clipboardCase.name;
+}
+
+const QString secret = QStringLiteral("s3cret-pässwörd");
+
+const ClipboardCase clipboardCases[] = {
+    {"Untouched", [](MemoryClipboard&) {}, ""},
+    {"TakenOverByAClipboardManager",
+     [](MemoryClipboard& clipboard) { clipboard.takeOverByClipboardManager(); }, ""},
+    {"TakenOverTwice",
+     [](MemoryClipboard& clipboard) {
+         clipboard.takeOverByClipboardManager();
+         clipboard.takeOverByClipboardManager();
+     },
+     ""},
+    {"ReplacedByAnotherApplication",
+     [](MemoryClipboard& clipboard) { clipboard.copyFromAnotherApplication("a shopping list"); },
+     "a shopping list"},
+    {"ReplacedAfterAManagerTookItOver",
+     [](MemoryClipboard& clipboard) {
+         clipboard.takeOverByClipboardManager();
+         clipboard.copyFromAnotherApplication("a shopping list");
+     },
+     "a shopping list"},
+    {"ReplacedByASimilarText",
+     [](MemoryClipboard& clipboard) { clipboard.copyFromAnotherApplication(secret + " "); },
+     secret + " "},
+    // Someone else's text came and went, and the same secret is back: it is still our
+    // secret in the clear, and clearing it is the safe choice.
+    {"SameSecretBackAfterOtherText",
+     [](MemoryClipboard& clipboard) {
+         clipboard.copyFromAnotherApplication("a shopping list");
+         clipboard.copyFromAnotherApplication(secret);
+     },
+     ""},
+};
+
+enum class Clearing { afterThirtySeconds, atLock };
+
+void PrintTo(Clearing clearing, std::ostream* out) {
+    *out << (clearing == Clearing::atLock ? "AtLock" : "AfterThirtySeconds");
+}
+
+class ClipboardClearing
+    : public StoreTest,
+      public ::testing::WithParamInterface<std::tuple<ClipboardCase, Clearing>> {};
+
+TEST_P(ClipboardClearing, RemovesTheSecretAndNothingElse) {
+    const auto& [clipboardCase, clearing] = GetParam();
+    auto store = createdStore();
+    store->copy(secret);
+    clock.advance(10s);
+    clipboardCase.meanwhile(clipboard);
+    if (clearing == Clearing::afterThirtySeconds) {
+        clock.advance(20s);
+    } else {
+        store->lock();
+    }
+    EXPECT_EQ(clipboard.text().toStdString(), clipboardCase.expected.toStdString());
+
+    // Whatever happened, nothing of that copy is left to clear later.
+    clipboard.copyFromAnotherApplication(secret);
+    store->lock();
+    clock.advance(30s);
+    EXPECT_EQ(clipboard.text().toStdString(), secret.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClipboardClearing,
+    ::testing::Combine(::testing::ValuesIn(clipboardCases),
+                       ::testing::Values(Clearing::afterThirtySeconds, Clearing::atLock)),
+    [](const ::testing::TestParamInfo<ClipboardClearing::ParamType>& info) {
+        return ::testing::PrintToString(std::get<0>(info.param)) +
+               ::testing::PrintToString(std::get<1>(info.param));
+    });
+
+TEST_F(StoreTest, AManagerTakingOverAnEarlierCopyLeavesTheLaterOneItsOwnThirtySeconds) {
+    auto store = createdStore();
+    store->copy("first secret");
+    clock.advance(20s);
+    store->copy("second secret");
+    clipboard.takeOverByClipboardManager();
+    clock.advance(10s); // the first copy's time is up, but the clipboard holds the second
+    EXPECT_EQ(clipboard.text(), "second secret");
+    clock.advance(20s);
+    EXPECT_EQ(clipboard.text(), "");
 }
 
 TEST_F(StoreTest, CopyingCountsAsActivity) {
