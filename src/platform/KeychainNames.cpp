@@ -30,6 +30,10 @@ QString probe(const QUuid& id) {
            id.toString(QUuid::WithoutBraces).toUpper();
 }
 
+QString isolated(const QString& service) {
+    return prefix() + QStringLiteral("isolated-ui-test.") + service;
+}
+
 QString schema() {
     return prefix() + QStringLiteral("Keychain");
 }

@@ -19,6 +19,10 @@ QString pairing();
 // the UUID in upper-case canonical text.
 QString probe(const QUuid& id);
 
+// A service of isolated test mode: "<identifier prefix>isolated-ui-test." before the
+// service's own name, a namespace no service of a real vault starts with.
+QString isolated(const QString& service);
+
 // The Secret Service schema every item of ours carries.
 QString schema();
 

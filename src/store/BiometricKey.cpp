@@ -3,11 +3,16 @@
 #include "platform/BiometricAccess.h"
 #include "platform/KeychainNames.h"
 #include "platform/PlatformError.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultError.h"
 
 namespace pellmora::BiometricKey {
 
 namespace {
+
+constexpr const char* keyRefusedMessage =
+    "The saved biometric key does not open this vault and was ignored. Unlock with your "
+    "passphrase.";
 
 [[noreturn]] void failWithStatus(const char* before, int status, const char* after) {
     throw VaultError(before + std::to_string(status) + after);
@@ -94,6 +99,17 @@ crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticat
     crypto::SecretBytes key(data.begin(), data.end());
     crypto::wipe(data.data(), data.size());
     return key;
+}
+
+VaultPayload open(const EncryptedVault& vault, ByteView key) {
+    if (key.size() != VaultCrypto::keyLength) {
+        throw VaultError(keyRefusedMessage);
+    }
+    try {
+        return VaultCrypto::openPayload(vault, key);
+    } catch (const VaultCrypto::KeyRefused&) {
+        throw VaultError(keyRefusedMessage);
+    }
 }
 
 } // namespace pellmora::BiometricKey

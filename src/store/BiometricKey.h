@@ -4,6 +4,8 @@
 #include "crypto/Wipe.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Keychain.h"
+#include "vault/EncryptedVault.h"
+#include "vault/VaultPayload.h"
 
 #include <QString>
 
@@ -36,5 +38,10 @@ void removeForNewVault(Keychain& keychain);
 
 // Prompts, then gives the stored key. Blocks while the prompt is shown.
 crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator);
+
+// Opens the vault with a key that `read` gave. Any program of the user can write the item,
+// so the key is only taken when it opens this very vault; otherwise it is refused with its
+// own sentence, and the caller drops it.
+VaultPayload open(const EncryptedVault& vault, ByteView key);
 
 } // namespace pellmora::BiometricKey

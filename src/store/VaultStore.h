@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "store/CopiedSecret.h"
 #include "sync/PersonalSyncClient.h"
+#include "sync/SyncPeer.h"
 #include "vault/BackupSelection.h"
 #include "vault/EncryptedVault.h"
 #include "vault/ImportPlan.h"
@@ -20,6 +21,7 @@
 #include <QString>
 #include <QUuid>
 #include <array>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 #include <vector>
@@ -194,11 +196,15 @@ private:
     bool flowIsCurrent(const QUuid& own) const;
     void setSyncStatus(const QString& text);
     void setSyncDesktop(const QString& name);
+    std::optional<SyncPeer> verifiedPairing();
     QCoro::Task<> pairFlow(QString code, QUuid own);
     QCoro::Task<> syncFlow(QUuid own);
     QCoro::Task<> disconnectFlow(QUuid own);
     void loadSyncPairing();
 
+    // Isolated test mode's keychain namespace over the platform's keychain; platform_ holds
+    // it in place of the real one, so every keychain call of the store goes through it.
+    std::unique_ptr<Keychain> isolatedKeychain_;
     StorePlatform platform_;
 
     std::vector<PasswordEntry> entries_;

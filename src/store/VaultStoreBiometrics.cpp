@@ -3,7 +3,6 @@
 #include "platform/PlatformError.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
-#include "vault/VaultCrypto.h"
 
 namespace pellmora {
 
@@ -113,7 +112,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
                 Opened result;
                 result.envelope = readEnvelope(location);
                 result.key = BiometricKey::read(keychain, authenticator);
-                result.payload = VaultCrypto::openPayload(result.envelope, result.key);
+                result.payload = BiometricKey::open(result.envelope, result.key);
                 return result;
             });
         Outcome<Opened> opened = co_await running;

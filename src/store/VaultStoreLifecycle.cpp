@@ -2,6 +2,7 @@
 // and the idle lock.
 #include "crypto/Base64.h"
 #include "platform/Background.h"
+#include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
@@ -30,6 +31,12 @@ QString vaultLocation(const StorePlatform& platform, bool isolated) {
         .filePath(QStringLiteral("Pellmora/personal-vault.json"));
 }
 
+// The platform with `keychain` in place of its own.
+StorePlatform withKeychain(const StorePlatform& platform, Keychain& keychain) {
+    return {platform.defaults, keychain,       platform.authenticator, platform.clipboard,
+            platform.clock,    platform.paths, platform.launch};
+}
+
 // 2, 4, 8, 16 seconds, then 30 for every further failure in a row.
 std::chrono::seconds throttleFor(int failures) {
     return std::chrono::seconds(std::min(30, 1 << std::min(failures, 5)));
@@ -39,7 +46,11 @@ std::chrono::seconds throttleFor(int failures) {
 
 VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     : QObject(parent)
-    , platform_(std::move(platform))
+    , isolatedKeychain_(platform.launch.isolated()
+                            ? std::make_unique<IsolatedKeychain>(platform.keychain)
+                            : nullptr)
+    , platform_(isolatedKeychain_ ? withKeychain(platform, *isolatedKeychain_)
+                                  : std::move(platform))
     , syncClient_(new PersonalSyncClient(this))
     , lastActivity_(platform_.clock.sinceBoot()) {
     biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
@@ -140,9 +151,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             // Checked again now: another process may have written a vault meanwhile, and
             // its biometric key must survive a refused create.
             refuseExistingVault();
-            if (!isolatedTesting_) {
-                BiometricKey::removeForNewVault(platform_.keychain);
-            }
+            BiometricKey::removeForNewVault(platform_.keychain);
             writeNewVault(envelope);
             publish(biometrics_, false, &VaultStore::biometricsChanged);
             biometricOfferShown_ = false;

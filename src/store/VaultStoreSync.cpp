@@ -76,10 +76,20 @@ void VaultStore::disconnectDesktop() {
     adoptSyncFlow(disconnectFlow(own), own);
 }
 
+// The saved pairing when this vault wrote it; nothing when there is none or it could not
+// be verified, so that a new pairing may replace it and nothing is sent to it.
+std::optional<SyncPeer> VaultStore::verifiedPairing() {
+    try {
+        return SyncPeerKeychain::load(platform_.keychain, key());
+    } catch (const SyncPeerKeychain::Unverified&) {
+        return std::nullopt;
+    }
+}
+
 QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
     QPointer<VaultStore> self(this);
     try {
-        if (SyncPeerKeychain::load(platform_.keychain)) {
+        if (verifiedPairing()) {
             throw VaultError("Disconnect the current desktop before pairing another.");
         }
         QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName);
@@ -88,7 +98,7 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
         // anything further from reaching the desktop, so no revoke is sent either.
         if (self && flowIsCurrent(own)) {
             try {
-                SyncPeerKeychain::save(platform_.keychain, peer);
+                SyncPeerKeychain::save(platform_.keychain, peer, key()); // replaces any other
                 setSyncDesktop(QString::fromStdString(peer.name));
                 setSyncStatus(QStringLiteral("Paired. Tap Sync now to merge the vaults."));
             } catch (const std::exception& error) {
@@ -108,7 +118,8 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
 QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     QPointer<VaultStore> self(this);
     try {
-        const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain);
+        // An unverified pairing ends the flow here with its own message.
+        const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain, key());
         if (!peer) {
             throw VaultError("Pair your desktop first.");
         }
@@ -144,7 +155,8 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
 QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
     QPointer<VaultStore> self(this);
     try {
-        if (const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain)) {
+        // Only a pairing this vault wrote hears the revoke; any item is removed.
+        if (const std::optional<SyncPeer> peer = verifiedPairing()) {
             QCoro::Task<> revoking = syncClient_->revoke(*peer);
             co_await std::move(revoking);
         }
@@ -170,9 +182,10 @@ void VaultStore::loadSyncPairing() {
         return;
     }
     try {
-        const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain);
+        const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain, key());
         setSyncDesktop(peer ? QString::fromStdString(peer->name) : QString());
     } catch (const std::exception& error) {
+        setSyncDesktop(QString());
         setSyncStatus(store::describe(error));
     }
     publish(syncConflicts_, syncDocument_ ? static_cast<int>(syncDocument_->conflictCount()) : 0,

@@ -2,6 +2,7 @@
 
 #include "history/SyncDocument.h"
 #include "platform/KeychainNames.h"
+#include "sync/PairingProof.h"
 #include "sync/SyncAddress.h"
 #include "vault/Json.h"
 #include "vault/VaultError.h"
@@ -27,8 +28,28 @@ bool isValid(const SyncPeer& peer) {
            SyncDocument::validID(peer.peerID) && peer.key.size() == 32;
 }
 
-SyncPeer readStored(ByteView stored) {
-    SyncPeer peer = readSyncPeer(json::parse(asText(stored), json::wipingStorage()));
+const char* const proofMember = "proof";
+
+// The peer of a stored value, only once its proof holds: a value that is not even the stored
+// form cannot hold one either.
+SyncPeer readProven(ByteView stored, ByteView vaultKey) {
+    SyncPeer peer;
+    std::optional<std::string> proof;
+    try {
+        const boost::json::value value = json::parse(asText(stored), json::wipingStorage());
+        peer = readSyncPeer(value);
+        proof = json::ObjectReader(value, "saved pairing").optionalString(proofMember);
+    } catch (const json::JsonError&) {
+        throw Unverified();
+    }
+    if (!proof || !PairingProof::holds(peer, vaultKey, *proof)) {
+        throw Unverified();
+    }
+    return peer;
+}
+
+SyncPeer readStored(ByteView stored, ByteView vaultKey) {
+    SyncPeer peer = readProven(stored, vaultKey);
     if (!isValid(peer)) {
         throw VaultError("Invalid saved pairing.");
     }
@@ -57,7 +78,7 @@ struct ProbeCleanup {
 
 } // namespace
 
-std::optional<SyncPeer> load(Keychain& keychain) {
+std::optional<SyncPeer> load(Keychain& keychain, ByteView vaultKey) {
     WipedBytes stored;
     const int status = read(keychain, KeychainNames::pairing(), stored);
     if (status == KeychainStatus::itemNotFound) {
@@ -66,12 +87,15 @@ std::optional<SyncPeer> load(Keychain& keychain) {
     if (status != KeychainStatus::success) {
         fail("Paired-device storage is unavailable (Keychain ", status);
     }
-    return readStored(stored.bytes);
+    return readStored(stored.bytes, vaultKey);
 }
 
-void save(Keychain& keychain, const SyncPeer& peer) {
+void save(Keychain& keychain, const SyncPeer& peer, ByteView vaultKey) {
     const QString service = KeychainNames::pairing();
-    const crypto::SecretBytes text = json::writeSecret(toJson(peer, json::wipingStorage()));
+    // The members of the stored form first, so the value reads as before; then the proof.
+    boost::json::value stored = toJson(peer, json::wipingStorage());
+    stored.as_object().emplace(proofMember, PairingProof::of(peer, vaultKey));
+    const crypto::SecretBytes text = json::writeSecret(stored);
     WipedBytes value{Bytes(text.begin(), text.end())};
     int status = keychain.update(service, account, value.bytes);
     if (status == KeychainStatus::itemNotFound) {

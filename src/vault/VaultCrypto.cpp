@@ -77,7 +77,7 @@ VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::stri
             crypto::aesGcmOpen(key, vault.iv, vault.ciphertext, asBytes(label));
         payload = readVaultPayload(json::parse(asText(plaintext), json::wipingStorage()));
     } catch (const crypto::CryptoError&) {
-        throw VaultError(passphraseMessage);
+        throw KeyRefused(passphraseMessage);
     } catch (const json::JsonError&) {
         throw VaultError(passphraseMessage);
     } catch (const VaultError&) {

@@ -5,6 +5,7 @@
 #include "history/SyncDocument.h"
 #include "vault/EncryptedVault.h"
 #include "vault/PasswordEntry.h"
+#include "vault/VaultError.h"
 #include "vault/VaultPayload.h"
 
 #include <optional>
@@ -58,8 +59,15 @@ struct SealLabels {
 EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
                         ByteView key, ByteView salt, const SealLabels& labels);
 
+// The key does not open the envelope: the authentication of its ciphertext failed (a wrong
+// key, or a changed file). The message is the passphrase sentence.
+class KeyRefused : public VaultError {
+public:
+    using VaultError::VaultError;
+};
+
 // Opens a personal envelope and checks its history against its entries; the history in
-// the result is normalised.
+// the result is normalised. KeyRefused when the key does not open it.
 VaultPayload openPayload(const EncryptedVault& vault, ByteView key);
 std::vector<PasswordEntry> open(const EncryptedVault& vault, ByteView key);
 

@@ -13,6 +13,7 @@
 
 using namespace pellmora;
 using pellmora::testing::failureOf;
+using pellmora::testing::sampleVaultKey;
 
 namespace {
 
@@ -29,9 +30,12 @@ TEST(WithoutSecretService, EveryCallAnswersNotAvailable) {
 TEST(WithoutSecretService, EveryMessageCarriesTheStatus) {
     SecretServiceKeychain keychain;
     MemoryAuthenticator authenticator;
-    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }),
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, sampleVaultKey()); }),
               "Paired-device storage is unavailable (Keychain -25291).");
-    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::save(keychain, pellmora::testing::samplePeer()); }),
+    EXPECT_EQ(failureOf([&] {
+                  SyncPeerKeychain::save(keychain, pellmora::testing::samplePeer(),
+                                         sampleVaultKey());
+              }),
               "Could not protect this device pairing in Keychain (-25291).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::remove(keychain); }),
               "Could not remove the saved pairing (Keychain -25291).");

@@ -22,6 +22,7 @@
 using namespace pellmora;
 using pellmora::testing::failureOf;
 using pellmora::testing::samplePeer;
+using pellmora::testing::sampleVaultKey;
 
 namespace {
 
@@ -152,7 +153,7 @@ TEST(SecretServiceKeychain, ServesCallsFromManyThreadsAtOnce) {
 TEST(SecretServiceKeychain, ALockedKeyringThatStaysLockedAnswersItsStatus) {
     SecretServiceKeychain keychain;
     ASSERT_EQ(keychain.add({service, account, bytesOf("x"), {}}), KeychainStatus::success);
-    SyncPeerKeychain::save(keychain, samplePeer());
+    SyncPeerKeychain::save(keychain, samplePeer(), sampleVaultKey());
     const QDBusMessage locked = secretService(
         QStringLiteral("/org/freedesktop/secrets"),
         QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"),
@@ -165,7 +166,7 @@ TEST(SecretServiceKeychain, ALockedKeyringThatStaysLockedAnswersItsStatus) {
     EXPECT_TRUE(found.data.empty());
     EXPECT_EQ(keychain.add({service, "new", bytesOf("y"), {}}),
               KeychainStatus::interactionNotAllowed);
-    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }),
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, sampleVaultKey()); }),
               "Paired-device storage is unavailable (Keychain -128).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::checkStorageAccess(keychain); }),
               "Keychain check add failed (-25308).");
@@ -173,47 +174,43 @@ TEST(SecretServiceKeychain, ALockedKeyringThatStaysLockedAnswersItsStatus) {
 
 TEST(PairedDesktopStorage, SavesLoadsReplacesAndRemovesThePairing) {
     SecretServiceKeychain keychain;
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), std::nullopt);
-    SyncPeerKeychain::save(keychain, samplePeer(0x01));
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer(0x01));
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, sampleVaultKey()), std::nullopt);
+    SyncPeerKeychain::save(keychain, samplePeer(0x01), sampleVaultKey());
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, sampleVaultKey()), samplePeer(0x01));
 
-    SyncPeerKeychain::save(keychain, samplePeer(0x02));
+    SyncPeerKeychain::save(keychain, samplePeer(0x02), sampleVaultKey());
     EXPECT_EQ(itemsOnService(pairingItem).size(), 1);
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer(0x02));
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, sampleVaultKey()), samplePeer(0x02));
 
     SyncPeerKeychain::remove(keychain);
     EXPECT_TRUE(itemsOnService(pairingItem).isEmpty());
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), std::nullopt);
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, sampleVaultKey()), std::nullopt);
     EXPECT_NO_THROW(SyncPeerKeychain::remove(keychain));
 }
 
 TEST(PairedDesktopStorage, SelfCheckPassesAndLeavesNoProbe) {
     SecretServiceKeychain keychain;
-    SyncPeerKeychain::save(keychain, samplePeer());
+    SyncPeerKeychain::save(keychain, samplePeer(), sampleVaultKey());
     EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain),
               "KTX protected Keychain add/read/update/delete: PASS");
     EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain),
               "KTX protected Keychain add/read/update/delete: PASS");
     EXPECT_EQ(itemsOnService().size(), 1); // the pairing only
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer());
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, sampleVaultKey()), samplePeer());
 }
 
-TEST(PairedDesktopStorage, DamagedAndInvalidValuesFailAndStay) {
+TEST(PairedDesktopStorage, UnverifiedAndInvalidValuesFailAndStay) {
     SecretServiceKeychain keychain;
     ASSERT_EQ(keychain.add(
                   {KeychainNames::pairing(), SyncPeerKeychain::account, bytesOf("{\"host\":"), {}}),
               KeychainStatus::success);
-    EXPECT_THROW(SyncPeerKeychain::load(keychain), json::JsonError);
+    EXPECT_THROW(SyncPeerKeychain::load(keychain, sampleVaultKey()), SyncPeerKeychain::Unverified);
 
-    const crypto::SecretBytes invalid = json::writeSecret(toJson([] {
-        SyncPeer peer = samplePeer();
-        peer.host = "8.8.8.8";
-        return peer;
-    }()));
-    ASSERT_EQ(keychain.update(KeychainNames::pairing(), SyncPeerKeychain::account,
-                              Bytes(invalid.begin(), invalid.end())),
-              KeychainStatus::success);
-    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }), "Invalid saved pairing.");
+    SyncPeer invalid = samplePeer();
+    invalid.host = "8.8.8.8";
+    SyncPeerKeychain::save(keychain, invalid, sampleVaultKey());
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, sampleVaultKey()); }),
+              "Invalid saved pairing.");
     EXPECT_EQ(itemsOnService(pairingItem).size(), 1); // not deleted behind the user's back
 }
 
@@ -232,7 +229,7 @@ bool anyFileContains(const QByteArray& needle) {
 TEST(PairedDesktopStorage, NeverWritesTheKeyInTheClear) {
     SecretServiceKeychain keychain;
     const SyncPeer peer = samplePeer(0xC3);
-    SyncPeerKeychain::save(keychain, peer);
+    SyncPeerKeychain::save(keychain, peer, sampleVaultKey());
     const QByteArray key(reinterpret_cast<const char*>(peer.key.data()),
                          static_cast<qsizetype>(peer.key.size()));
     EXPECT_FALSE(anyFileContains(key));

@@ -1,3 +1,4 @@
+#include "platform/BiometricAccess.h"
 #include "store/BiometricKey.h"
 #include "store/StoreFixture.h"
 
@@ -108,6 +109,41 @@ TEST_F(StoreTest, BiometricUnlockFailsWithTheKeychainStatus) {
         messageOf(*store),
         "Biometric unlock was unavailable or cancelled (Keychain -25293). Use your passphrase.");
     EXPECT_FALSE(store->unlocked());
+}
+
+// Another program of the user replaces the item with a key of its own, bound to the
+// current enrolment as the real one is.
+void plantBiometricKey(MemoryKeychain& keychain, MemoryAuthenticator& authenticator,
+                       const Bytes& key) {
+    ASSERT_EQ(keychain.remove(BiometricKey::service(), "personal"), KeychainStatus::success);
+    const std::optional<QString> enrolment = BiometricAccess::currentSet(authenticator);
+    ASSERT_TRUE(enrolment);
+    ASSERT_EQ(BiometricAccess::addProtected(
+                  keychain, {BiometricKey::service(), "personal", key, {}}, *enrolment),
+              KeychainStatus::success);
+}
+
+TEST_F(StoreTest, ABiometricKeyThatDoesNotOpenTheVaultIsRefused) {
+    auto store = createdStore();
+    store->save(login("Mail"));
+    QCoro::waitFor(store->setBiometrics(true));
+    ASSERT_TRUE(store->biometrics()) << messageOf(*store);
+    store->lock();
+
+    for (const Bytes& planted : {Bytes(32, 0x42), Bytes(16, 0x42), Bytes(33, 0x42), Bytes()}) {
+        plantBiometricKey(keychain, authenticator, planted);
+        QCoro::waitFor(store->unlockBiometrically());
+        EXPECT_EQ(messageOf(*store), "The saved biometric key does not open this vault and was "
+                                     "ignored. Unlock with your passphrase.")
+            << planted.size();
+        EXPECT_FALSE(store->unlocked());
+        EXPECT_TRUE(store->entries().empty());
+        const ByteView kept = store->keyStorageForTesting();
+        EXPECT_EQ(Bytes(kept.begin(), kept.end()), Bytes(32, 0)); // nothing of it was kept
+    }
+    unlock(*store); // the passphrase still opens the vault, without any wait
+    EXPECT_TRUE(store->unlocked()) << messageOf(*store);
+    EXPECT_EQ(store->entries().size(), 1u);
 }
 
 TEST_F(StoreTest, BiometricUnlockIgnoresThePassphraseThrottle) {

@@ -1,6 +1,9 @@
 #include "crypto/Base64.h"
+#include "platform/KeychainNames.h"
 #include "store/BiometricKey.h"
 #include "store/StoreFixture.h"
+#include "support/PeerSample.h"
+#include "sync/SyncPeerKeychain.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
@@ -34,8 +37,53 @@ TEST_F(IsolatedStoreTest, EveryLaunchStartsWithoutAVault) {
     EXPECT_FALSE(first->offerBiometrics()); // offered only when the harness asks for it
     QCoro::waitFor(first->setBiometrics(true));
     EXPECT_TRUE(first->biometrics());
-    EXPECT_TRUE(keychain.contains(BiometricKey::service(), "personal")); // the item is real
-    EXPECT_FALSE(defaults.contains("biometrics-enabled"));               // the default is not
+    // The item is real, in the isolated namespace; the default is not written.
+    EXPECT_TRUE(keychain.contains(KeychainNames::isolated(BiometricKey::service()), "personal"));
+    EXPECT_FALSE(keychain.contains(BiometricKey::service(), "personal"));
+    EXPECT_FALSE(defaults.contains("biometrics-enabled"));
+}
+
+// One item of the keychain as stored: value and attributes.
+KeychainItem itemOf(MemoryKeychain& keychain, const QString& service, const QString& account) {
+    KeychainItem item;
+    EXPECT_EQ(keychain.copyMatching(service, account, item), KeychainStatus::success)
+        << service.toStdString();
+    return item;
+}
+
+TEST_F(IsolatedStoreTest, NeverTouchesTheRealVaultsItems) {
+    // The user's real vault, with biometric unlock on and a paired desktop.
+    launch.arguments = {"pellmora"};
+    auto real = createdStore();
+    QCoro::waitFor(real->setBiometrics(true));
+    ASSERT_TRUE(real->biometrics()) << messageOf(*real);
+    SyncPeerKeychain::save(keychain, samplePeer(), real->keyStorageForTesting());
+    const std::vector<QString> services{BiometricKey::service(), KeychainNames::pairing()};
+    const std::vector<QString> accounts{"personal", SyncPeerKeychain::account};
+    std::vector<KeychainItem> before;
+    for (std::size_t i = 0; i < services.size(); ++i) {
+        before.push_back(itemOf(keychain, services[i], accounts[i]));
+    }
+
+    launch.arguments = {"pellmora", "--isolated-ui-test"};
+    auto isolated = createdStore(); // creating removes "the" old biometric key: its own
+    for (const bool on : {true, false, true, false}) {
+        QCoro::waitFor(isolated->setBiometrics(on));
+        ASSERT_EQ(isolated->biometrics(), on) << messageOf(*isolated);
+        EXPECT_EQ(keychain.contains(KeychainNames::isolated(BiometricKey::service()), "personal"),
+                  on);
+        for (std::size_t i = 0; i < services.size(); ++i) {
+            const KeychainItem now = itemOf(keychain, services[i], accounts[i]);
+            EXPECT_EQ(now.data, before[i].data) << services[i].toStdString();
+            EXPECT_EQ(now.attributes, before[i].attributes) << services[i].toStdString();
+        }
+    }
+
+    // The real vault still opens with its own key.
+    real->lock();
+    QCoro::waitFor(real->unlockBiometrically());
+    EXPECT_TRUE(real->unlocked()) << messageOf(*real);
+    EXPECT_EQ(real->syncDesktop().toStdString(), samplePeer().name);
 }
 
 TEST_F(IsolatedStoreTest, AForcedOfferIsMadeWithoutTouchingTheDefaults) {

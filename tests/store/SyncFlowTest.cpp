@@ -1,12 +1,19 @@
 // Desktop sync in the store, against the reference desktop peer on 127.0.0.1: two devices,
 // each with its own vault file and keychain.
+#include "crypto/Base64.h"
+#include "platform/KeychainNames.h"
 #include "platform/VaultFile.h"
 #include "store/StoreFixture.h"
 #include "support/ReferencePeer.h"
+#include "sync/PairingProof.h"
+#include "sync/SyncPeerKeychain.h"
+#include "vault/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 
 using namespace pellmora;
@@ -253,6 +260,104 @@ TEST_F(DesktopSyncTest, DisconnectsWithAndWithoutAPairing) {
     EXPECT_EQ(server->pairedDevices(), 0u);
     EXPECT_EQ(a.titles(), std::vector<std::string>{"Mail"});
     pair(a); // pairing again works once disconnected
+}
+
+// A program listening where a planted pairing points; it counts who connects.
+struct Listener {
+    Listener() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost)); }
+    int connections() {
+        QDeadlineTimer settle(300ms); // long enough for a connection to arrive
+        while (!settle.hasExpired()) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        int count = 0;
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            socket->deleteLater();
+            ++count;
+        }
+        return count;
+    }
+    QTcpServer server;
+};
+
+// What another program plants: a desktop of its own at `port` on this machine.
+SyncPeer plantedPeer(std::uint16_t port) {
+    SyncPeer planted;
+    planted.host = "127.0.0.1";
+    planted.port = port;
+    planted.peerID = "6f1c2d3e-4a5b-4c6d-8e7f-9a0b1c2d3e4f";
+    planted.key.assign(32, 0x77);
+    planted.name = "Planted desktop";
+    return planted;
+}
+
+// Replaces the pairing item with the planted peer's stored form and `proof` (a JSON
+// member's text), or no proof when it is empty.
+void plantPairing(MemoryKeychain& keychain, std::uint16_t port, const std::string& proof) {
+    std::string text = json::write(toJson(plantedPeer(port)));
+    if (!proof.empty()) {
+        text.insert(text.size() - 1, ",\"proof\":" + proof);
+    }
+    keychain.remove(KeychainNames::pairing(), SyncPeerKeychain::account);
+    ASSERT_EQ(keychain.add({KeychainNames::pairing(),
+                            SyncPeerKeychain::account,
+                            Bytes(text.begin(), text.end()),
+                            {}}),
+              KeychainStatus::success);
+}
+
+const char* const unverified =
+    "The saved pairing could not be verified and was ignored. Pair the desktop again.";
+
+TEST_F(DesktopSyncTest, APairingThisVaultDidNotWriteIsNeverShownOrContacted) {
+    Listener listener;
+    const std::uint16_t port = listener.server.serverPort();
+    struct Case {
+        const char* what;
+        std::string proof;
+    };
+    for (const Case& c : {
+             Case{"no proof", ""},
+             Case{"made with another vault's key",
+                  "\"" + PairingProof::of(plantedPeer(port), Bytes(32, 0x11)) + "\""},
+             Case{"made up", "\"" + crypto::base64Encode(Bytes(32, 0x01)) + "\""},
+         }) {
+        SCOPED_TRACE(c.what);
+        plantPairing(a.keychain, port, c.proof);
+        a->lock();
+        unlock(*a);
+        EXPECT_TRUE(a->syncDesktop().isNull());
+        EXPECT_EQ(a->syncStatus().toStdString(), unverified);
+
+        sync(a);
+        EXPECT_EQ(a->syncStatus().toStdString(), unverified);
+        a->disconnectDesktop(); // no revoke reaches it, and the item goes
+        waitUntilSyncIdle(*a);
+        EXPECT_EQ(a->syncStatus().toStdString(),
+                  "Desktop pairing removed. Vault entries are unchanged.");
+        EXPECT_FALSE(a.keychain.contains(KeychainNames::pairing(), SyncPeerKeychain::account));
+        EXPECT_EQ(listener.connections(), 0);
+    }
+
+    // Pairing replaces a planted item; the new pairing survives a restart and syncs.
+    plantPairing(a.keychain, port, "");
+    a->lock();
+    unlock(*a);
+    pair(a);
+    EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
+    a->save(newLogin("Mail"));
+    a.store.reset();
+    a.store = std::make_unique<VaultStore>(StorePlatform{
+        a.defaults, a.keychain, a.authenticator, a.clipboard, a.clock,
+        PlatformPaths{a.folder.filePath("data"), a.folder.filePath("tmp")}, LaunchOptions{}});
+    unlock(*a);
+    EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
+    sync(a);
+    EXPECT_EQ(a->syncStatus().toStdString(), "Sync complete.");
+    pair(b);
+    sync(b);
+    EXPECT_EQ(b.titles(), std::vector<std::string>{"Mail"});
+    EXPECT_EQ(listener.connections(), 0);
 }
 
 TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {

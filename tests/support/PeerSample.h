@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/Bytes.h"
 #include "sync/SyncPeer.h"
 
 namespace pellmora::testing {
@@ -13,6 +14,11 @@ inline SyncPeer samplePeer(std::uint8_t keyByte = 0x5A) {
     peer.key.assign(32, keyByte);
     peer.name = "Desktop 192.168.1.20";
     return peer;
+}
+
+// A vault key for pairings saved in tests; another byte stands for another vault.
+inline Bytes sampleVaultKey(std::uint8_t byte = 0x11) {
+    return Bytes(32, byte);
 }
 
 } // namespace pellmora::testing

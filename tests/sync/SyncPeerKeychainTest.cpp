@@ -3,16 +3,21 @@
 #include "platform/KeychainNames.h"
 #include "support/Failures.h"
 #include "support/PeerSample.h"
+#include "sync/PairingProof.h"
 #include "vault/Json.h"
 #include "vault/VaultError.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 using namespace pellmora;
 using pellmora::testing::failureOf;
 using pellmora::testing::samplePeer;
+using pellmora::testing::sampleVaultKey;
 
 namespace {
+
+const Bytes vaultKey = sampleVaultKey();
 
 void store(Keychain& keychain, std::string_view text) {
     const ByteView bytes = asBytes(text);
@@ -32,53 +37,101 @@ TEST(SyncPeerKeychain, NamesItsItemFromTheBuildSettings) {
 
 TEST(SyncPeerKeychain, SavesLoadsReplacesAndRemovesThePairing) {
     MemoryKeychain keychain;
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), std::nullopt);
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, vaultKey), std::nullopt);
     EXPECT_NO_THROW(SyncPeerKeychain::remove(keychain)); // nothing stored: still fine
 
-    SyncPeerKeychain::save(keychain, samplePeer(0x01));
-    SyncPeerKeychain::save(keychain, samplePeer(0x02));
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer(0x02));
+    SyncPeerKeychain::save(keychain, samplePeer(0x01), vaultKey);
+    SyncPeerKeychain::save(keychain, samplePeer(0x02), vaultKey);
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, vaultKey), samplePeer(0x02));
 
     SyncPeerKeychain::remove(keychain);
     EXPECT_FALSE(keychain.contains(KeychainNames::pairing(), SyncPeerKeychain::account));
 }
 
-TEST(SyncPeerKeychain, RefusesStoredPairingsThatAreNoLongerValid) {
-    const std::string peerID = samplePeer().peerID;
-    const std::string key32 = "\"WlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlpaWlo=\"";
-    const std::string key16 = "\"WlpaWlpaWlpaWlpaWlpaWg==\"";
-    auto stored = [&](std::string host, int port, std::string id, std::string key) {
-        return "{\"host\":\"" + host + "\",\"port\":" + std::to_string(port) + ",\"peerID\":\"" +
-               id + "\",\"key\":" + key + ",\"name\":\"\"}";
+std::string storedText(Keychain& keychain) {
+    KeychainItem item;
+    EXPECT_EQ(keychain.copyMatching(KeychainNames::pairing(), SyncPeerKeychain::account, item),
+              KeychainStatus::success);
+    return std::string(asText(item.data));
+}
+
+TEST(SyncPeerKeychain, StoresThePeersFormWithItsProofAfterIt) {
+    MemoryKeychain keychain;
+    const SyncPeer peer = samplePeer(0x01);
+    SyncPeerKeychain::save(keychain, peer, vaultKey);
+    const std::string form = json::write(toJson(peer));
+    EXPECT_EQ(storedText(keychain), form.substr(0, form.size() - 1) + ",\"proof\":\"" +
+                                        PairingProof::of(peer, vaultKey) + "\"}");
+    // Readers of the plain form still read it.
+    EXPECT_EQ(readSyncPeer(json::parse(storedText(keychain))), peer);
+}
+
+TEST(SyncPeerKeychain, IgnoresEveryItemThisVaultDidNotWrite) {
+    const SyncPeer peer = samplePeer();
+    const std::string form = json::write(toJson(peer));
+    const std::string proof = PairingProof::of(peer, vaultKey);
+    auto withProof = [&](const std::string& text, const std::string& member) {
+        return text.substr(0, text.size() - 1) + ",\"proof\":" + member + "}";
     };
-    for (const std::string& text : {
-             stored("8.8.8.8", 49152, peerID, key32),
-             stored("192.168.1.20", 80, peerID, key32),
-             stored("192.168.1.20", 49152, "6F1C2D3E-4A5B-4C6D-8E7F-9A0B1C2D3E4F", key32),
-             stored("192.168.1.20", 49152, peerID, key16),
+    std::string tamperedHost = withProof(form, "\"" + proof + "\"");
+    tamperedHost.replace(tamperedHost.find("192.168.1.20"), 12, "192.168.1.66");
+    struct Case {
+        const char* what;
+        std::string text;
+    };
+    for (const Case& c : {
+             Case{"written before pairings carried a proof", form},
+             Case{"another vault's",
+                  withProof(form, "\"" + PairingProof::of(peer, sampleVaultKey(0x12)) + "\"")},
+             Case{"a changed host", tamperedHost},
+             Case{"a proof that is no string", withProof(form, "1")},
+             Case{"a null proof", withProof(form, "null")},
+             Case{"not the stored form", withProof("{\"host\":\"10.0.0.2\"}", "\"" + proof + "\"")},
+             Case{"no JSON", "not json"},
          }) {
         MemoryKeychain keychain;
-        store(keychain, text);
-        EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }), "Invalid saved pairing.")
-            << text;
+        store(keychain, c.text);
+        EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, vaultKey); }),
+                  "The saved pairing could not be verified and was ignored. Pair the desktop "
+                  "again.")
+            << c.what;
+        EXPECT_THROW(SyncPeerKeychain::load(keychain, vaultKey), SyncPeerKeychain::Unverified);
+        // Left where it is: a new pairing replaces it, a disconnect removes it.
+        EXPECT_TRUE(keychain.contains(KeychainNames::pairing(), SyncPeerKeychain::account));
+    }
+}
+
+TEST(SyncPeerKeychain, RefusesProvenPairingsThatAreNoLongerValid) {
+    auto changed = [](const std::function<void(SyncPeer&)>& change) {
+        SyncPeer peer = samplePeer();
+        change(peer);
+        return peer;
+    };
+    for (const SyncPeer& peer : {
+             changed([](SyncPeer& p) { p.host = "8.8.8.8"; }),
+             changed([](SyncPeer& p) { p.port = 80; }),
+             changed([](SyncPeer& p) { p.peerID = "6F1C2D3E-4A5B-4C6D-8E7F-9A0B1C2D3E4F"; }),
+             changed([](SyncPeer& p) { p.key.resize(16); }),
+         }) {
+        MemoryKeychain keychain;
+        SyncPeerKeychain::save(keychain, peer, vaultKey);
+        EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, vaultKey); }),
+                  "Invalid saved pairing.")
+            << peer.host << ":" << peer.port;
         EXPECT_TRUE(keychain.contains(KeychainNames::pairing(), SyncPeerKeychain::account));
     }
 
     MemoryKeychain unnamed; // any name is fine, also none
-    store(unnamed, stored("10.0.0.2", 1024, peerID, key32));
-    EXPECT_EQ(SyncPeerKeychain::load(unnamed)->name, "");
-
-    MemoryKeychain damaged;
-    store(damaged, "not json");
-    EXPECT_THROW(SyncPeerKeychain::load(damaged), json::JsonError);
+    SyncPeerKeychain::save(unnamed, changed([](SyncPeer& p) { p.name.clear(); }), vaultKey);
+    EXPECT_EQ(SyncPeerKeychain::load(unnamed, vaultKey)->name, "");
 }
 
 TEST(SyncPeerKeychain, PutsTheRefusedStatusInEveryMessage) {
     MemoryKeychain keychain;
     keychain.failWith(KeychainStatus::authFailed);
-    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain); }),
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, vaultKey); }),
               "Paired-device storage is unavailable (Keychain -25293).");
-    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::save(keychain, samplePeer()); }),
+    EXPECT_EQ(failureOf([&] { SyncPeerKeychain::save(keychain, samplePeer(), vaultKey); }),
               "Could not protect this device pairing in Keychain (-25293).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::remove(keychain); }),
               "Could not remove the saved pairing (Keychain -25293).");
@@ -152,9 +205,9 @@ TEST(SyncPeerKeychain, SelfCheckNamesTheFailingStepAndLeavesNoProbe) {
 
 TEST(SyncPeerKeychain, SelfCheckNeverTouchesTheRealPairing) {
     MemoryKeychain keychain;
-    SyncPeerKeychain::save(keychain, samplePeer());
+    SyncPeerKeychain::save(keychain, samplePeer(), vaultKey);
     SyncPeerKeychain::checkStorageAccess(keychain);
-    EXPECT_EQ(SyncPeerKeychain::load(keychain), samplePeer());
+    EXPECT_EQ(SyncPeerKeychain::load(keychain, vaultKey), samplePeer());
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#include "platform/IsolatedKeychain.h"
+
+#include "crypto/Wipe.h"
+#include "platform/KeychainNames.h"
+
+namespace pellmora {
+
+int IsolatedKeychain::add(const KeychainItem& item) {
+    KeychainItem isolated = item;
+    isolated.service = KeychainNames::isolated(item.service);
+    const int status = keychain_.add(isolated);
+    crypto::wipe(isolated.data.data(), isolated.data.size());
+    return status;
+}
+
+int IsolatedKeychain::copyMatching(const QString& service, const QString& account,
+                                   KeychainItem& found) {
+    const int status = keychain_.copyMatching(KeychainNames::isolated(service), account, found);
+    if (status == KeychainStatus::success) {
+        found.service = service; // callers see the names they asked for
+    }
+    return status;
+}
+
+int IsolatedKeychain::update(const QString& service, const QString& account, const Bytes& data) {
+    return keychain_.update(KeychainNames::isolated(service), account, data);
+}
+
+int IsolatedKeychain::remove(const QString& service, const QString& account) {
+    return keychain_.remove(KeychainNames::isolated(service), account);
+}
+
+} // namespace pellmora
