@@ -89,7 +89,7 @@ void DesktopPeerServer::editLogins(const std::vector<PasswordEntry>& logins) {
 }
 
 std::size_t DesktopPeerServer::pairedDevices() {
-    return history_.devices().state().activeDevices();
+    return history_.devices().state().devices.size();
 }
 
 // At the limit a new connection takes the place of the oldest one that has not sent its
@@ -240,9 +240,6 @@ DesktopPeerServer::openFromDevice(const OuterRequest& outer, const std::string& 
     }
 }
 
-// A sync from a device that disconnected itself proves the revoke late: a device that
-// received the revoke's answer has forgotten its key and never sends again. The device is
-// paired again as before.
 void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& outer) {
     auto opened = openFromDevice<DocumentRequest>(outer, "/sync", readDocumentRequest);
     if (!opened) {
@@ -266,7 +263,6 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
         history_.devices().update([&](PeerState& state) {
             PairedDevice& stored = state.devices.at(device.id);
             stored.rememberAnswered(response.requestID);
-            stored.revokedAt.reset();
             if (status == 200) {
                 stored.lastSync = now;
             }
@@ -283,9 +279,8 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     respond(connection, status, response, key, QStringLiteral("/sync"));
 }
 
-// The device disconnects itself: it is marked so and stops counting as paired. It is kept
-// with its key for a grace period so that a revoke held back and delivered late is undone
-// by the device's next sync (see sync).
+// The device disconnects itself: its pairing and key are gone for good, so whoever else
+// holds that key can no longer sync either.
 void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& outer) {
     auto opened = openFromDevice<RevokeRequest>(outer, "/revoke", readRevokeRequest);
     if (!opened) {
@@ -297,15 +292,7 @@ void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& o
     SyncResponse response;
     response.requestID = opened->second.requestID;
     try {
-        const std::int64_t now = nowMilliseconds();
-        history_.devices().update([&](PeerState& state) {
-            state.dropConfirmedRevokes(now);
-            PairedDevice& stored = state.devices.at(device.id);
-            stored.rememberAnswered(response.requestID);
-            if (!stored.revokedAt) {
-                stored.revokedAt = now;
-            }
-        });
+        history_.devices().update([&](PeerState& state) { state.devices.erase(device.id); });
     } catch (const std::exception& error) {
         response.error = error.what(); // the device keeps its pairing and may try again
         respond(connection, 409, response, key, QStringLiteral("/revoke"));

@@ -110,8 +110,7 @@ int runDevicesCommand(const std::vector<std::string>& arguments) {
         std::cout << "id\tname\tpaired\tlast sync" << '\n';
         for (const auto& [id, device] : state.devices) {
             std::cout << id << '\t' << device.name << '\t' << timeText(device.pairedAt) << '\t'
-                      << timeText(device.lastSync)
-                      << (device.active() ? "" : "\t(disconnected by the device)") << '\n';
+                      << timeText(device.lastSync) << '\n';
         }
         std::cout << std::flush;
         return 0;

@@ -22,9 +22,6 @@ boost::json::value deviceToJson(const PairedDevice& device, boost::json::storage
     if (device.lastSync) {
         object["lastSync"] = *device.lastSync;
     }
-    if (device.revokedAt) {
-        object["revokedAt"] = *device.revokedAt;
-    }
     boost::json::array answered(storage);
     for (const std::string& id : device.answered) {
         answered.emplace_back(id);
@@ -54,7 +51,6 @@ PairedDevice readDevice(const boost::json::value& value) {
     }
     device.pairedAt = reader.integer("pairedAt");
     device.lastSync = optionalInteger(reader, "lastSync");
-    device.revokedAt = optionalInteger(reader, "revokedAt");
     for (const boost::json::value& id : reader.array("answered")) {
         device.rememberAnswered(json::stringElement(id, "answered"));
     }
@@ -72,17 +68,6 @@ void PairedDevice::rememberAnswered(std::string requestID) {
     while (answered.size() > answeredLimit) {
         answered.pop_front();
     }
-}
-
-std::size_t PeerState::activeDevices() const {
-    return static_cast<std::size_t>(std::count_if(
-        devices.begin(), devices.end(), [](const auto& entry) { return entry.second.active(); }));
-}
-
-void PeerState::dropConfirmedRevokes(std::int64_t now) {
-    std::erase_if(devices, [now](const auto& entry) {
-        return entry.second.revokedAt && now - *entry.second.revokedAt >= revokeGraceMilliseconds;
-    });
 }
 
 boost::json::value toJson(const PeerState& state) {

@@ -23,26 +23,15 @@ struct PairedDevice {
     crypto::SecretBytes key;
     std::int64_t pairedAt = 0;               // milliseconds since the epoch
     std::optional<std::int64_t> lastSync;    // the last answered "/sync"
-    std::optional<std::int64_t> revokedAt;   // the device's own "/revoke", not yet confirmed
     std::deque<std::string> answered;        // request ids answered, oldest first
 
     bool wasAnswered(const std::string& requestID) const;
     void rememberAnswered(std::string requestID);
-    // Paired and not disconnected by the device.
-    bool active() const { return !revokedAt; }
 };
 
 // What the desktop peer keeps besides its history: the paired devices by id.
 struct PeerState {
-    // How long a device's own "/revoke" waits for the device to prove it late by syncing
-    // again; afterwards the device and its key are dropped for good.
-    static constexpr std::int64_t revokeGraceMilliseconds = 30LL * 24 * 3600 * 1000;
-
     std::map<std::string, PairedDevice> devices;
-
-    std::size_t activeDevices() const;
-    // Drops devices whose own revoke is older than the grace period.
-    void dropConfirmedRevokes(std::int64_t now);
 };
 
 // JSON form; the keys are in it, so the value is built in wiping storage and the text
