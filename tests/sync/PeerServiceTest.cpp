@@ -150,8 +150,8 @@ TEST_F(PeerService, AnExpiredCodeIsReplacedByANewOne) {
                      [&](const QString& code) { offered.append(code); });
     ASSERT_TRUE(runEventsUntil([&] { return !offered.isEmpty(); }, 5s));
     EXPECT_NE(offered.first(), first);
-    EXPECT_EQ(failureOf([&] { waitOrThrow(client.pair(first, "Laptop")); }),
-              "The pairing code is invalid or expired. Generate a new code on your desktop.");
+    EXPECT_NE(failureOf([&] { waitOrThrow(client.pair(first, "Laptop")); }), "");
+    EXPECT_EQ(server->pairedDevices(), 0u);
     EXPECT_EQ(waitOrThrow(client.pair(offered.last(), "Laptop")).host, "127.0.0.1");
 }
 

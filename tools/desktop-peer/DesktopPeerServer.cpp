@@ -32,6 +32,7 @@ DesktopPeerServer::DesktopPeerServer(PeerHistoryFile& history, Options options, 
     , approver_([](const QString&, std::function<void(bool)> answer) { answer(true); }) {
     connect(server_, &QTcpServer::newConnection, this, &DesktopPeerServer::acceptConnections);
     codeExpiry_->setSingleShot(true);
+    codeExpiry_->setTimerType(Qt::PreciseTimer); // never before the code's own expiry
     connect(codeExpiry_, &QTimer::timeout, this, &DesktopPeerServer::offerNewPairingCode);
 }
 
