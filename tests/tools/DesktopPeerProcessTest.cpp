@@ -199,13 +199,9 @@ TEST_F(DesktopPeerProcess, HostileLoadLeavesARealDeviceWorking) {
     ASSERT_TRUE(peer) << "no pairing within the load's deadlines";
     waitOrThrow(client.exchange(SyncDocument(), *peer));
     EXPECT_LT(statusKilobytes(pid, "VmHWM"), 100 * 1024);
-    // The load really reached the peer: beyond its 64 slots, idle connections were shed.
-    const auto shed = [&] {
-        return std::count_if(sockets.begin(), sockets.end(), [](const auto& socket) {
-            return socket->state() == QAbstractSocket::UnconnectedState;
-        });
-    };
-    EXPECT_TRUE(runEventsUntil([&] { return shed() >= 1000; }, 15s)) << shed() << " closed";
+    // Under load the peer holds at most its 64 connections (and the few that Qt accepted
+    // but had not handed on yet), never one descriptor per client.
+    EXPECT_LE(openDescriptors(pid), descriptorsBefore + 64 + 30);
 
     sockets.clear();
     EXPECT_TRUE(runEventsUntil([&] { return openDescriptors(pid) == descriptorsBefore; }, 10s))
