@@ -165,6 +165,19 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
             setSyncDesktop(QString());
             setSyncStatus(QStringLiteral("Desktop pairing removed. Vault entries are unchanged."));
         }
+    } catch (const DesktopForgotDevice&) {
+        // The desktop no longer knows this device: keeping the pairing would leave no way
+        // to sync, disconnect or pair again.
+        if (self && flowIsCurrent(own)) {
+            try {
+                SyncPeerKeychain::remove(platform_.keychain);
+                setSyncDesktop(QString());
+                setSyncStatus(QStringLiteral("The desktop had already forgotten this device. The "
+                                             "pairing was removed."));
+            } catch (const std::exception& error) {
+                setSyncStatus(store::describe(error));
+            }
+        }
     } catch (const std::exception& error) {
         if (self && session_ == own) {
             setSyncStatus(QStringLiteral("Could not disconnect. Start desktop sync and try again, "

@@ -158,6 +158,7 @@ void LocalHTTPExchange::begin() {
     }
     timer_ = new QTimer(this);
     timer_->setSingleShot(true);
+    timer_->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(timer_, &QTimer::timeout, this, [this] {
         fail(QStringLiteral("Sync timed out. Keep the desktop app open and try again."));
     });
@@ -200,13 +201,8 @@ void LocalHTTPExchange::socketFailed() {
         return;
     }
     readAvailable();
-    if (finished_) {
-        return;
-    }
-    if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {
-        fail(QStringLiteral("The sync response was incomplete."));
-    } else {
-        fail(socket_->errorString());
+    if (!finished_) {
+        fail(socket_->errorString()); // the network's own account, unchanged
     }
 }
 
@@ -256,7 +252,11 @@ bool LocalHTTPExchange::readHeaderBlock() {
         }
     }
     if (tokens.size() < 2 || (tokens[1] != "200" && tokens[1] != "409")) {
-        fail(QStringLiteral("The desktop refused sync. Unlock it or generate a new pairing code."));
+        bool number = false;
+        const int status = tokens.size() < 2 ? 0 : tokens[1].toInt(&number);
+        finish({std::nullopt,
+                QStringLiteral("The desktop refused sync. Unlock it or generate a new pairing code."),
+                false, number ? status : 0});
         return false;
     }
     QList<QByteArray> lengths;

@@ -22,6 +22,7 @@ struct ExchangeOutcome {
     std::optional<Bytes> body;
     QString error;
     bool cancelled = false;
+    int refusedStatus = 0; // the status of a response refused for its status, else 0
 };
 
 // One HTTP/1.1 POST to the desktop and its one response, over plain TCP (the bodies are

@@ -54,6 +54,9 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     if (outcome.cancelled) {
         throw SyncCancelled(outcome.error.toStdString());
     }
+    if (!outcome.body && outcome.refusedStatus == 403 && route == "/revoke") {
+        throw DesktopForgotDevice(outcome.error.toStdString());
+    }
     if (!outcome.body) {
         throw PlatformError(outcome.error.toStdString());
     }

@@ -41,6 +41,12 @@ private:
     std::chrono::milliseconds timeout_ = LocalHTTPExchange::defaultTimeout;
 };
 
+// Thrown by revoke when the desktop answers 403: it does not know this device (any more).
+class DesktopForgotDevice : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The error thrown when a running exchange was cancelled.
 class SyncCancelled : public std::runtime_error {
 public:

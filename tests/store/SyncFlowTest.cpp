@@ -360,6 +360,30 @@ TEST_F(DesktopSyncTest, APairingThisVaultDidNotWriteIsNeverShownOrContacted) {
     EXPECT_EQ(listener.connections(), 0);
 }
 
+// The desktop forgot the device (revoked there, or its disconnect answer never arrived):
+// disconnecting removes the pairing here too, and the device can pair again.
+TEST_F(DesktopSyncTest, DisconnectFromADesktopThatForgotTheDeviceRemovesThePairing) {
+    pair(a);
+    desktop.history->devices().update([](peer::PeerState& state) { state.devices.clear(); });
+    sync(a);
+    EXPECT_EQ(a->syncStatus().toStdString(),
+              "The desktop refused sync. Unlock it or generate a new pairing code.");
+
+    a->disconnectDesktop();
+    waitUntilSyncIdle(*a);
+    EXPECT_EQ(a->syncStatus().toStdString(),
+              "The desktop had already forgotten this device. The pairing was removed.");
+    EXPECT_TRUE(a->syncDesktop().isNull());
+    a->lock();
+    unlock(*a);
+    EXPECT_TRUE(a->syncDesktop().isNull()); // gone from the keychain, not only from the screen
+
+    pair(a);
+    a->save(newLogin("Mail"));
+    sync(a);
+    EXPECT_EQ(a->syncStatus().toStdString(), "Sync complete.");
+}
+
 TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
     pair(a);
     a->save(newLogin("Mail"));

@@ -98,9 +98,11 @@ TEST(Exchange, AppliesEveryResponseRule) {
          badSize},
         {"longer body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcdef", true,
          "Unexpected sync response data."},
+        // The network's own account of a connection ended early, unchanged (Qt reports a
+        // reset and a close alike).
         {"shorter body, then close", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabc", true,
-         "The sync response was incomplete."},
-        {"close before any header", "HTTP/1.1 200", true, "The sync response was incomplete."},
+         "The remote host closed the connection"},
+        {"close before any header", "HTTP/1.1 200", true, "The remote host closed the connection"},
         {"byte above 0x7F in the headers",
          "HTTP/1.1 200 OK\r\nX-Name: caf\xc3\xa9\r\nContent-Length: 5\r\n\r\nabcde", true,
          "Invalid sync response."},

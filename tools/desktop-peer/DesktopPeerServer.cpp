@@ -1,6 +1,6 @@
 #include "DesktopPeerServer.h"
 
-#include "HttpRequestReader.h"
+#include "PeerConnection.h"
 #include "sync/SyncAddress.h"
 #include "vault/Json.h"
 #include "vault/Random.h"
@@ -10,35 +10,15 @@
 #include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <memory>
+#include <QTimer>
+#include <algorithm>
 
 namespace pellmora::peer {
 
 namespace {
 
-QByteArray statusLine(int status) {
-    switch (status) {
-    case 200:
-        return "HTTP/1.1 200 OK";
-    case 409:
-        return "HTTP/1.1 409 Conflict";
-    case 400:
-        return "HTTP/1.1 400 Bad Request";
-    case 404:
-        return "HTTP/1.1 404 Not Found";
-    default:
-        return "HTTP/1.1 403 Forbidden";
-    }
-}
-
-void send(QTcpSocket* socket, int status, const QByteArray& body) {
-    socket->write(statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                  QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
-    socket->disconnectFromHost();
-}
-
-double nowMilliseconds() {
-    return static_cast<double>(QDateTime::currentMSecsSinceEpoch());
+std::int64_t nowMilliseconds() {
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 } // namespace
@@ -48,11 +28,19 @@ DesktopPeerServer::DesktopPeerServer(PeerHistoryFile& history, Options options, 
     , history_(history)
     , options_(std::move(options))
     , server_(new QTcpServer(this))
+    , codeExpiry_(new QTimer(this))
     , approver_([](const QString&, std::function<void(bool)> answer) { answer(true); }) {
     connect(server_, &QTcpServer::newConnection, this, &DesktopPeerServer::acceptConnections);
+    codeExpiry_->setSingleShot(true);
+    codeExpiry_->setTimerType(Qt::PreciseTimer); // never before the code's own expiry
+    connect(codeExpiry_, &QTimer::timeout, this, &DesktopPeerServer::offerNewPairingCode);
 }
 
-DesktopPeerServer::~DesktopPeerServer() = default;
+DesktopPeerServer::~DesktopPeerServer() {
+    for (PeerConnection* connection : connections_) {
+        disconnect(connection, nullptr, this, nullptr);
+    }
+}
 
 bool DesktopPeerServer::listen(QString& error) {
     if (!SyncAddress::isLocal(options_.address.toStdString())) {
@@ -62,6 +50,11 @@ bool DesktopPeerServer::listen(QString& error) {
     if (options_.codeLifetime <= std::chrono::milliseconds(0) ||
         options_.codeLifetime.count() > static_cast<long long>(pairingCodeLifetime)) {
         error = QStringLiteral("A pairing code lives at most eleven minutes.");
+        return false;
+    }
+    if (options_.maxConnections < 1 || options_.headerDeadline.count() <= 0 ||
+        options_.requestDeadline.count() <= 0 || options_.receiveBudget <= 0) {
+        error = QStringLiteral("Connection limits and deadlines must be positive.");
         return false;
     }
     if (!server_->listen(QHostAddress(options_.address), options_.port)) {
@@ -86,8 +79,9 @@ void DesktopPeerServer::offerNewPairingCode() {
     code.port = server_->serverPort();
     code.pairingID = SyncDocument::identifier();
     code.key = secureRandomBytes(32);
-    code.expires = nowMilliseconds() + static_cast<double>(options_.codeLifetime.count());
+    code.expires = static_cast<double>(nowMilliseconds() + options_.codeLifetime.count());
     code_ = std::move(code);
+    codeExpiry_->start(options_.codeLifetime);
     emit pairingCodeChanged(pairingCode());
 }
 
@@ -95,50 +89,90 @@ void DesktopPeerServer::editLogins(const std::vector<PasswordEntry>& logins) {
     history_.save(history_.history().reconciling(logins));
 }
 
+std::size_t DesktopPeerServer::pairedDevices() {
+    return history_.devices().state().devices.size();
+}
+
+// At the limit a new connection takes the place of the oldest one that has not sent its
+// header block yet (idle connections are cheap to open and tell nothing); when every slot
+// holds a request in progress, the newcomer is closed at once.
 void DesktopPeerServer::acceptConnections() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        serve(socket);
+        if (static_cast<int>(connections_.size()) >= options_.maxConnections) {
+            const auto idle = std::find_if(connections_.begin(), connections_.end(),
+                                           [](PeerConnection* c) { return !c->headerComplete(); });
+            if (idle == connections_.end()) {
+                socket->abort();
+                socket->deleteLater();
+                continue;
+            }
+            (*idle)->drop(); // releases its slot through `closed`
+        }
+        admit(new PeerConnection(
+            socket, {options_.headerDeadline, options_.requestDeadline}, this));
     }
 }
 
-void DesktopPeerServer::serve(QTcpSocket* socket) {
-    auto reader = std::make_shared<HttpRequestReader>();
-    connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QTcpSocket::readyRead, this, [this, socket, reader] {
-        const HttpRequestReader::State state = reader->feed(socket->readAll());
-        if (state == HttpRequestReader::State::invalid) {
-            refuse(socket, 400);
-        } else if (state == HttpRequestReader::State::complete) {
-            disconnect(socket, &QTcpSocket::readyRead, this, nullptr);
-            handle(socket, reader->route(), reader->body());
-        }
-    });
+void DesktopPeerServer::admit(PeerConnection* connection) {
+    connections_.push_back(connection);
+    connect(connection, &PeerConnection::bytesArrived, this, &DesktopPeerServer::readWhatFits);
+    connect(connection, &PeerConnection::requestReady, this, &DesktopPeerServer::handle);
+    connect(connection, &PeerConnection::closed, this, &DesktopPeerServer::release);
 }
 
-void DesktopPeerServer::handle(QTcpSocket* socket, const QString& route, const QByteArray& body) {
+// Every connection with bytes waiting takes what still fits in the shared budget.
+void DesktopPeerServer::readWhatFits() {
+    qsizetype held = 0;
+    for (PeerConnection* connection : connections_) {
+        held += connection->held();
+    }
+    const std::list<PeerConnection*> snapshot = connections_;
+    for (PeerConnection* connection : snapshot) {
+        if (std::find(connections_.begin(), connections_.end(), connection) ==
+                connections_.end() ||
+            !connection->waiting()) {
+            continue;
+        }
+        const qsizetype before = connection->held();
+        connection->readAtMost(options_.receiveBudget - held);
+        if (std::find(connections_.begin(), connections_.end(), connection) !=
+            connections_.end()) {
+            held += connection->held() - before;
+        }
+    }
+}
+
+void DesktopPeerServer::release(PeerConnection* connection) {
+    connections_.remove(connection);
+    readWhatFits(); // room may have been freed for a waiting connection
+}
+
+void DesktopPeerServer::handle(PeerConnection* connection, const QString& route,
+                               const QByteArray& body) {
     OuterRequest outer;
     try {
         outer = readOuterRequest(json::parse(std::string_view(body.constData(), body.size())));
     } catch (const std::exception&) {
-        refuse(socket, 400);
+        connection->respond(400, QByteArray());
         return;
     }
     if (route == QLatin1String("/pair")) {
-        pair(socket, outer);
+        pair(connection, outer);
     } else if (route == QLatin1String("/sync")) {
-        sync(socket, outer);
+        sync(connection, outer);
     } else if (route == QLatin1String("/revoke")) {
-        revoke(socket, outer);
+        revoke(connection, outer);
     } else {
-        refuse(socket, 404);
+        connection->respond(404, QByteArray());
     }
 }
 
 // A pairing request must name the current, unexpired offer and open with its key; the
 // offer is spent once a device is approved.
-void DesktopPeerServer::pair(QTcpSocket* socket, const OuterRequest& outer) {
-    if (!code_ || outer.pairingID != code_->pairingID || nowMilliseconds() >= code_->expires) {
-        refuse(socket, 403);
+void DesktopPeerServer::pair(PeerConnection* connection, const OuterRequest& outer) {
+    if (!code_ || outer.pairingID != code_->pairingID ||
+        static_cast<double>(nowMilliseconds()) >= code_->expires) {
+        connection->respond(403, QByteArray());
         return;
     }
     const PairingCode offer = *code_;
@@ -146,94 +180,136 @@ void DesktopPeerServer::pair(QTcpSocket* socket, const OuterRequest& outer) {
     try {
         request = outer.packet.open(offer.key, "/pair", readPairRequest, "request");
     } catch (const std::exception&) {
-        refuse(socket, 403);
+        connection->respond(403, QByteArray());
         return;
     }
     const QString device = QString::fromStdString(request.deviceName);
-    QPointer<QTcpSocket> connection(socket);
-    approver_(device, [this, connection, offer, request, device](bool approved) {
-        if (!connection) {
+    QPointer<PeerConnection> waiting(connection);
+    approver_(device, [this, waiting, offer, request, device](bool approved) {
+        if (!waiting) {
             return;
         }
         if (!approved || !code_ || code_->pairingID != offer.pairingID) {
-            refuse(connection, 403);
+            waiting->respond(403, QByteArray());
+            return;
+        }
+        PairedDevice paired;
+        paired.id = SyncDocument::identifier();
+        paired.name = request.deviceName;
+        const Bytes key = secureRandomBytes(32);
+        paired.key.assign(key.begin(), key.end());
+        paired.pairedAt = nowMilliseconds();
+        try {
+            history_.devices().update(
+                [&paired](PeerState& state) { state.devices[paired.id] = paired; });
+        } catch (const std::exception&) {
+            waiting->respond(403, QByteArray()); // not kept, so not paired
             return;
         }
         SyncResponse response;
         response.requestID = request.requestID;
-        response.peerID = SyncDocument::identifier();
-        response.peerKey = secureRandomBytes(32);
-        peers_[*response.peerID] = Peer{*response.peerKey, device};
-        respond(connection, 200, response, offer.key, QStringLiteral("/pair"));
+        response.peerID = paired.id;
+        response.peerKey = key;
+        respond(waiting, 200, response, offer.key, QStringLiteral("/pair"));
         offerNewPairingCode();
         emit devicePaired(device);
     });
 }
 
-void DesktopPeerServer::sync(QTcpSocket* socket, const OuterRequest& outer) {
-    const Peer* peer = knownPeer(outer);
-    DocumentRequest request;
+template <class Request, class Read>
+std::optional<std::pair<PairedDevice, Request>>
+DesktopPeerServer::openFromDevice(const OuterRequest& outer, const std::string& route, Read read) {
     try {
-        if (peer == nullptr) {
-            throw std::runtime_error("unknown device");
+        if (!outer.peerID) {
+            return std::nullopt;
         }
-        request = outer.packet.open(peer->key, "/sync", readDocumentRequest, "request");
+        const PeerState& state = history_.devices().state();
+        const auto found = state.devices.find(*outer.peerID);
+        if (found == state.devices.end()) {
+            return std::nullopt;
+        }
+        const PairedDevice& device = found->second;
+        Request request =
+            outer.packet.open(ByteView(device.key.data(), device.key.size()), route, read,
+                              "request");
+        if (device.wasAnswered(request.requestID)) {
+            return std::nullopt; // a replay
+        }
+        return std::make_pair(device, std::move(request));
     } catch (const std::exception&) {
-        refuse(socket, 403);
+        return std::nullopt;
+    }
+}
+
+void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& outer) {
+    auto opened = openFromDevice<DocumentRequest>(outer, "/sync", readDocumentRequest);
+    if (!opened) {
+        connection->respond(403, QByteArray());
         return;
     }
+    const PairedDevice& device = opened->first;
+    const ByteView key(device.key.data(), device.key.size());
     SyncResponse response;
-    response.requestID = request.requestID;
+    response.requestID = opened->second.requestID;
+    int status = 200;
     try {
-        history_.save(history_.history().merging(request.document));
+        history_.save(history_.history().merging(opened->second.document));
         response.document = history_.history();
-        emit historyMerged(static_cast<int>(history_.history().operations.size()));
-        respond(socket, 200, response, peer->key, QStringLiteral("/sync"));
     } catch (const std::exception& error) {
         response.error = error.what();
-        respond(socket, 409, response, peer->key, QStringLiteral("/sync"));
+        status = 409;
     }
+    try {
+        const std::int64_t now = nowMilliseconds();
+        history_.devices().update([&](PeerState& state) {
+            PairedDevice& stored = state.devices.at(device.id);
+            stored.rememberAnswered(response.requestID);
+            if (status == 200) {
+                stored.lastSync = now;
+            }
+        });
+    } catch (const std::exception& error) {
+        // Not remembered, so not answered: the request could be replayed otherwise.
+        response.document.reset();
+        response.error = error.what();
+        status = 409;
+    }
+    if (status == 200) {
+        emit historyMerged(static_cast<int>(history_.history().operations.size()));
+    }
+    respond(connection, status, response, key, QStringLiteral("/sync"));
 }
 
-void DesktopPeerServer::revoke(QTcpSocket* socket, const OuterRequest& outer) {
-    const Peer* peer = knownPeer(outer);
-    RevokeRequest request;
-    try {
-        if (peer == nullptr) {
-            throw std::runtime_error("unknown device");
-        }
-        request = outer.packet.open(peer->key, "/revoke", readRevokeRequest, "request");
-    } catch (const std::exception&) {
-        refuse(socket, 403);
+// The device disconnects itself: its pairing and key are gone for good, so whoever else
+// holds that key can no longer sync either.
+void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& outer) {
+    auto opened = openFromDevice<RevokeRequest>(outer, "/revoke", readRevokeRequest);
+    if (!opened) {
+        connection->respond(403, QByteArray());
         return;
     }
-    const Bytes key = peer->key;
-    peers_.erase(*outer.peerID);
+    const PairedDevice& device = opened->first;
+    const ByteView key(device.key.data(), device.key.size());
     SyncResponse response;
-    response.requestID = request.requestID;
-    response.revoked = true;
-    respond(socket, 200, response, key, QStringLiteral("/revoke"));
-    emit deviceForgotten(QString::fromStdString(*outer.peerID));
-}
-
-const DesktopPeerServer::Peer* DesktopPeerServer::knownPeer(const OuterRequest& outer) const {
-    if (!outer.peerID) {
-        return nullptr;
+    response.requestID = opened->second.requestID;
+    try {
+        history_.devices().update([&](PeerState& state) { state.devices.erase(device.id); });
+    } catch (const std::exception& error) {
+        response.error = error.what(); // the device keeps its pairing and may try again
+        respond(connection, 409, response, key, QStringLiteral("/revoke"));
+        return;
     }
-    const auto found = peers_.find(*outer.peerID);
-    return found == peers_.end() ? nullptr : &found->second;
+    response.revoked = true;
+    respond(connection, 200, response, key, QStringLiteral("/revoke"));
+    emit deviceForgotten(QString::fromStdString(device.id));
 }
 
-void DesktopPeerServer::respond(QTcpSocket* socket, int status, const SyncResponse& response,
-                                const Bytes& key, const QString& route) {
+void DesktopPeerServer::respond(PeerConnection* connection, int status,
+                                const SyncResponse& response, ByteView key, const QString& route) {
     const SyncPacket packet =
         SyncPacket::seal(toJson(response), key, route.toStdString(), "response");
     const std::string body = json::write(toJson(packet));
-    send(socket, status, QByteArray(body.data(), static_cast<qsizetype>(body.size())));
-}
-
-void DesktopPeerServer::refuse(QTcpSocket* socket, int status) {
-    send(socket, status, QByteArray());
+    connection->respond(status, QByteArray(body.data(), static_cast<qsizetype>(body.size())));
 }
 
 } // namespace pellmora::peer

@@ -9,18 +9,24 @@
 #include <QString>
 #include <chrono>
 #include <functional>
-#include <map>
+#include <list>
 #include <optional>
 
 class QTcpServer;
-class QTcpSocket;
+class QTimer;
 
 namespace pellmora::peer {
 
+class PeerConnection;
+struct PairedDevice;
+
 // The sync side of the reference desktop peer: listens on a local address, offers a
-// one-time pairing code, pairs devices it approves, merges every history it receives into
-// its own and answers with the result, and forgets a device on revoke. Anything it cannot
-// open, or that comes from a device it does not know, is refused.
+// one-time pairing code (a new one whenever the current one is used or expires), pairs
+// devices it approves, merges every history it receives into its own and answers with the
+// result, and marks a device disconnected on its revoke. Paired devices and the request
+// ids answered for each live in the history's devices file, so they survive restarts, and
+// a request id is answered once. Anything it cannot open, or that comes from a device it
+// does not know, is refused.
 class DesktopPeerServer : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +38,12 @@ public:
         QString address = QStringLiteral("127.0.0.1");
         quint16 port = 0; // 0: any free port
         std::chrono::milliseconds codeLifetime{600'000};
+        int maxConnections = 64;
+        std::chrono::milliseconds headerDeadline{10'000};
+        std::chrono::milliseconds requestDeadline{60'000};
+        // Request bytes held by all connections together; a connection waits (TCP slows its
+        // sender) while it would pass this.
+        qsizetype receiveBudget = 96 * 1024 * 1024;
     };
 
     DesktopPeerServer(PeerHistoryFile& history, Options options, QObject* parent = nullptr);
@@ -50,7 +62,9 @@ public:
     const SyncDocument& history() const { return history_.history(); }
     // The desktop's own edits: the logins as they should now be.
     void editLogins(const std::vector<PasswordEntry>& logins);
-    std::size_t pairedDevices() const { return peers_.size(); }
+    // Devices paired and not disconnected, as the devices file says now.
+    std::size_t pairedDevices();
+    std::size_t openConnections() const { return connections_.size(); }
 
 signals:
     void pairingCodeChanged(const QString& code);
@@ -59,27 +73,29 @@ signals:
     void historyMerged(int operations);
 
 private:
-    struct Peer {
-        Bytes key;
-        QString deviceName;
-    };
-
     void acceptConnections();
-    void serve(QTcpSocket* socket);
-    void handle(QTcpSocket* socket, const QString& route, const QByteArray& body);
-    void pair(QTcpSocket* socket, const OuterRequest& outer);
-    void sync(QTcpSocket* socket, const OuterRequest& outer);
-    void revoke(QTcpSocket* socket, const OuterRequest& outer);
-    const Peer* knownPeer(const OuterRequest& outer) const;
-    void respond(QTcpSocket* socket, int status, const SyncResponse& response, const Bytes& key,
-                 const QString& route);
-    static void refuse(QTcpSocket* socket, int status);
+    void admit(PeerConnection* connection);
+    void readWhatFits();
+    void release(PeerConnection* connection);
+    void handle(PeerConnection* connection, const QString& route, const QByteArray& body);
+    void pair(PeerConnection* connection, const OuterRequest& outer);
+    void sync(PeerConnection* connection, const OuterRequest& outer);
+    void revoke(PeerConnection* connection, const OuterRequest& outer);
+    // The device that sealed `outer` and the request it holds, or nothing (the caller
+    // refuses): unknown device, a packet that does not open, or a request id already answered.
+    template <class Request, class Read>
+    std::optional<std::pair<PairedDevice, Request>> openFromDevice(const OuterRequest& outer,
+                                                                   const std::string& route,
+                                                                   Read read);
+    void respond(PeerConnection* connection, int status, const SyncResponse& response,
+                 ByteView key, const QString& route);
 
     PeerHistoryFile& history_;
     Options options_;
     QTcpServer* server_;
+    QTimer* codeExpiry_;
     std::optional<PairingCode> code_;
-    std::map<std::string, Peer> peers_;
+    std::list<PeerConnection*> connections_; // oldest first
     Approver approver_;
 };
 

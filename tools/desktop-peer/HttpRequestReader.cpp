@@ -22,15 +22,34 @@ HttpRequestReader::State HttpRequestReader::feed(const QByteArray& data) {
         return state_ = State::invalid;
     }
     if (buffer_.size() == complete) {
-        body_ = buffer_.mid(*headerEnd_);
-        buffer_.clear();
+        body_ = std::move(buffer_);
+        body_.remove(0, *headerEnd_);
+        buffer_ = QByteArray();
         return state_ = State::complete;
     }
     return state_;
 }
 
+namespace {
+
+// Whether a line feed within the first `length` bytes comes without its carriage return.
+bool hasBareLineFeed(const QByteArray& bytes, qsizetype length) {
+    for (qsizetype at = bytes.indexOf('\n'); at >= 0 && at < length;
+         at = bytes.indexOf('\n', at + 1)) {
+        if (at == 0 || bytes[at - 1] != '\r') {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 HttpRequestReader::State HttpRequestReader::readHeaderBlock() {
     const qsizetype terminator = buffer_.indexOf("\r\n\r\n");
+    if (hasBareLineFeed(buffer_, terminator < 0 ? buffer_.size() : terminator + 4)) {
+        return State::invalid;
+    }
     if (terminator < 0) {
         return buffer_.size() > static_cast<qsizetype>(LocalHTTPExchange::headerLimit)
                    ? State::invalid
@@ -39,7 +58,7 @@ HttpRequestReader::State HttpRequestReader::readHeaderBlock() {
     if (terminator + 4 > static_cast<qsizetype>(LocalHTTPExchange::headerLimit)) {
         return State::invalid;
     }
-    const QList<QByteArray> lines = buffer_.left(terminator).split('\n');
+    const QList<QByteArray> lines = buffer_.left(terminator).split('\n'); // each ends in CR
     const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
     if (requestLine.size() != 3 || requestLine[0] != "POST" ||
         !requestLine[2].startsWith("HTTP/1.")) {

@@ -7,8 +7,10 @@
 namespace pellmora::peer {
 
 // Reads one HTTP/1.1 POST from the bytes a connection delivers, with the same limits the
-// application applies to responses: the header block within 8192 bytes, one
-// Content-Length, a body of at most 40 MiB and nothing after it.
+// application applies to responses: the header block within 8192 bytes with CR LF line
+// endings (a bare line feed is refused at once), one Content-Length, a body of at most
+// 40 MiB and nothing after it. Nothing is reserved from the declared length: the buffer
+// holds what arrived.
 class HttpRequestReader {
 public:
     enum class State { incomplete, complete, invalid };
@@ -17,6 +19,9 @@ public:
 
     const QString& route() const { return route_; }
     const QByteArray& body() const { return body_; }
+    bool headerComplete() const { return headerEnd_.has_value(); }
+    // Bytes held for the request so far.
+    qsizetype held() const { return buffer_.size() + body_.size(); }
 
 private:
     State readHeaderBlock();

@@ -16,6 +16,7 @@ PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
         salt_ = VaultCrypto::random(VaultCrypto::saltLength);
         key_ = VaultCrypto::derive(passphrase, salt_);
         save(SyncDocument());
+        devices_.emplace(path_, key_, salt_);
         return;
     }
     const std::string text = readTextFile(path_);
@@ -25,6 +26,7 @@ PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
     VaultPayload payload = VaultCrypto::openPayload(envelope, key_);
     history_ =
         payload.sync ? std::move(*payload.sync) : SyncDocument().reconciling(payload.entries);
+    devices_.emplace(path_, key_, salt_);
 }
 
 void PeerHistoryFile::save(SyncDocument history) {

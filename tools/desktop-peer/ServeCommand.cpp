@@ -1,7 +1,7 @@
 #include "ServeCommand.h"
 
 #include "DesktopPeerServer.h"
-#include "FileOutput.h"
+#include "PassphraseInput.h"
 #include "crypto/Wipe.h"
 
 #include <QCoreApplication>
@@ -18,10 +18,28 @@ namespace {
 constexpr const char* usage =
     "usage: desktop-peer serve --history FILE [--passphrase-file FILE] [--listen ADDRESS]\n"
     "                          [--port PORT] [--approve auto|ask] [--code-minutes 1-11]\n"
+    "                          [--max-connections N] [--header-timeout MS]\n"
+    "                          [--request-timeout MS]\n"
     "Serves desktop sync on a private, loopback or link-local IPv4 address (default\n"
     "127.0.0.1, any free port). The history is kept encrypted in FILE under the passphrase,\n"
-    "the first line of --passphrase-file or of standard input. With --approve ask, each\n"
-    "pairing waits for \"yes\" typed on standard input.\n";
+    "the first line of --passphrase-file or of standard input, and the paired devices in\n"
+    "FILE.devices. A new pairing code is printed whenever the last one is used or expires.\n"
+    "With --approve ask, each pairing waits for \"yes\" typed on standard input. At most\n"
+    "N connections (64) are served at once; a request's header block must arrive within\n"
+    "10,000 ms and the whole request within 60,000 ms.\n";
+
+// A whole number in [low, high], or nothing.
+std::optional<long long> numberIn(const std::string& text, long long low, long long high) {
+    try {
+        std::size_t used = 0;
+        const long long value = std::stoll(text, &used);
+        if (used == text.size() && value >= low && value <= high) {
+            return value;
+        }
+    } catch (const std::exception&) {
+    }
+    return std::nullopt;
+}
 
 struct ServeOptions {
     std::string historyPath;
@@ -45,19 +63,33 @@ std::optional<ServeOptions> parseOptions(const std::vector<std::string>& argumen
         } else if (name == "--listen") {
             options.server.address = QString::fromStdString(value);
         } else if (name == "--port") {
-            const int port = std::atoi(value.c_str());
-            if (port < 0 || port > 65535) {
+            const std::optional<long long> port = numberIn(value, 0, 65535);
+            if (!port) {
                 return std::nullopt;
             }
-            options.server.port = static_cast<quint16>(port);
+            options.server.port = static_cast<quint16>(*port);
+        } else if (name == "--max-connections") {
+            const std::optional<long long> count = numberIn(value, 1, 1000);
+            if (!count) {
+                return std::nullopt;
+            }
+            options.server.maxConnections = static_cast<int>(*count);
+        } else if (name == "--header-timeout" || name == "--request-timeout") {
+            const std::optional<long long> milliseconds = numberIn(value, 1, 3'600'000);
+            if (!milliseconds) {
+                return std::nullopt;
+            }
+            (name == "--header-timeout" ? options.server.headerDeadline
+                                        : options.server.requestDeadline) =
+                std::chrono::milliseconds(*milliseconds);
         } else if (name == "--approve" && (value == "auto" || value == "ask")) {
             options.ask = value == "ask";
         } else if (name == "--code-minutes") {
-            const int minutes = std::atoi(value.c_str());
-            if (minutes < 1 || minutes > 11) {
+            const std::optional<long long> minutes = numberIn(value, 1, 11);
+            if (!minutes) {
                 return std::nullopt;
             }
-            options.server.codeLifetime = std::chrono::minutes(minutes);
+            options.server.codeLifetime = std::chrono::minutes(*minutes);
         } else {
             return std::nullopt;
         }
@@ -78,32 +110,36 @@ public:
             std::string line;
             if (!std::getline(std::cin, line)) {
                 notifier->setEnabled(false);
-                line.clear();
+                closed_ = true;
+                while (!waiting_.empty()) { // nobody is left to answer
+                    answerNext(false);
+                }
+                return;
             }
             if (!waiting_.empty()) {
-                auto answer = std::move(waiting_.front());
-                waiting_.pop_front();
-                answer(line == "yes" || line == "y");
+                answerNext(line == "yes" || line == "y");
             }
         });
     }
-    void ask(std::function<void(bool)> answer) { waiting_.push_back(std::move(answer)); }
+    void ask(std::function<void(bool)> answer) {
+        if (closed_) {
+            std::cout << "no (standard input is closed)" << std::endl;
+            answer(false);
+            return;
+        }
+        waiting_.push_back(std::move(answer));
+    }
 
 private:
-    std::deque<std::function<void(bool)>> waiting_;
-};
-
-std::string readPassphrase(const std::optional<std::string>& path) {
-    std::string text;
-    if (path) {
-        text = readTextFile(*path);
-    } else {
-        std::getline(std::cin, text);
+    void answerNext(bool approved) {
+        auto answer = std::move(waiting_.front());
+        waiting_.pop_front();
+        answer(approved);
     }
-    std::string passphrase = text.substr(0, text.find_first_of("\r\n"));
-    crypto::wipe(text);
-    return passphrase;
-}
+
+    std::deque<std::function<void(bool)>> waiting_;
+    bool closed_ = false;
+};
 
 } // namespace
 
@@ -133,8 +169,9 @@ int runServeCommand(int argc, char** argv, const std::vector<std::string>& argum
     QObject::connect(&server, &DesktopPeerServer::historyMerged, [](int operations) {
         std::cout << "Synced: the history holds " << operations << " operations" << std::endl;
     });
-    QObject::connect(&server, &DesktopPeerServer::deviceForgotten,
-                     [](const QString&) { std::cout << "A device disconnected" << std::endl; });
+    QObject::connect(&server, &DesktopPeerServer::deviceForgotten, [](const QString& id) {
+        std::cout << "Device " << id.toStdString() << " disconnected" << std::endl;
+    });
     if (options->ask) {
         auto* answers = new TerminalAnswers(&application);
         server.setApprover([answers](const QString& device, std::function<void(bool)> answer) {

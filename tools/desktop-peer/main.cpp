@@ -1,6 +1,7 @@
 // desktop-peer: a reference desktop peer. It writes backups as the desktop application
 // does and serves desktop sync; tests and demos use it in the desktop's place.
 #include "BackupCommand.h"
+#include "DevicesCommand.h"
 #include "ServeCommand.h"
 
 #include <iostream>
@@ -18,6 +19,12 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments[0] == "serve") {
         return pellmora::peer::runServeCommand(argc, argv, rest);
     }
-    std::cerr << "usage: desktop-peer backup ... | desktop-peer serve ...\n";
+    if (!arguments.empty() && arguments[0] == "devices") {
+        return pellmora::peer::runDevicesCommand(rest);
+    }
+    if (!arguments.empty() && arguments[0] == "revoke") {
+        return pellmora::peer::runRevokeCommand(rest);
+    }
+    std::cerr << "usage: desktop-peer backup ... | serve ... | devices ... | revoke DEVICE ...\n";
     return 2;
 }

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Follows README's "Sync two Linux machines" on one machine: installs into a throw-away
+# prefix, writes the two configuration files the user unit reads, checks the unit with
+# systemd-analyze, then runs the installed peer exactly as the unit's ExecStart says (with
+# systemd's specifiers and variables expanded as the user manager would) and lists its
+# devices with the installed program.
+#   peer-service-test.sh BUILD_DIRECTORY
+set -euo pipefail
+build=$1
+root=$(mktemp -d)
+peer_pid=
+cleanup() {
+    [ -n "$peer_pid" ] && kill "$peer_pid" 2>/dev/null || true
+    rm -rf "$root"
+}
+trap cleanup EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+prefix="$root/prefix"
+export HOME="$root/home" XDG_RUNTIME_DIR="$root/run"
+export XDG_CONFIG_HOME="$HOME/.config" XDG_STATE_HOME="$HOME/.local/state"
+mkdir -p "$HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+unit="$prefix/share/systemd/user/pellmora-desktop-peer.service"
+[ -f "$unit" ] || fail "no user unit installed"
+grep -q "^ExecStart=$prefix/bin/desktop-peer serve " "$unit" || fail "ExecStart does not name the installed program"
+
+# The README's steps: the configuration folder, the address and port, the passphrase file.
+mkdir -p "$XDG_CONFIG_HOME/pellmora"
+chmod 700 "$XDG_CONFIG_HOME/pellmora"
+port=$(( 20000 + RANDOM % 20000 ))
+printf 'PELLMORA_PEER_LISTEN=127.0.0.1\nPELLMORA_PEER_PORT=%s\n' "$port" > "$XDG_CONFIG_HOME/pellmora/desktop-peer.env"
+( umask 077; printf 'a long passphrase for the desktop peer\n' > "$XDG_CONFIG_HOME/pellmora/desktop-peer.passphrase" )
+[ "$(stat -c %a "$XDG_CONFIG_HOME/pellmora/desktop-peer.passphrase")" = 600 ] || fail "passphrase file is not 0600"
+
+systemd-analyze verify --user "$unit"
+
+# What the user manager would run: %E and %S expanded, StateDirectory= created, the
+# environment file read.
+mkdir -p -m 700 "$XDG_STATE_HOME/pellmora-desktop-peer"
+set -a; . "$XDG_CONFIG_HOME/pellmora/desktop-peer.env"; set +a
+command=$(sed -n 's/^ExecStart=//p' "$unit")
+command=${command//%E/$XDG_CONFIG_HOME}
+command=${command//%S/$XDG_STATE_HOME}
+command=${command//\$\{PELLMORA_PEER_LISTEN\}/$PELLMORA_PEER_LISTEN}
+command=${command//\$\{PELLMORA_PEER_PORT\}/$PELLMORA_PEER_PORT}
+out="$root/peer.out"
+$command > "$out" 2>&1 < /dev/null &
+peer_pid=$!
+for _ in $(seq 100); do
+    grep -q '^Desktop peer listening on ' "$out" && break
+    kill -0 "$peer_pid" 2>/dev/null || { cat "$out" >&2; fail "the peer stopped"; }
+    sleep 0.1
+done
+grep -q "^Desktop peer listening on 127.0.0.1:$port$" "$out" || { cat "$out" >&2; fail "not listening on $port"; }
+grep -q '^Pairing code: ' "$out" || fail "no pairing code printed"
+
+listed=$("$prefix/bin/desktop-peer" devices --history "$XDG_STATE_HOME/pellmora-desktop-peer/history.json" \
+    --passphrase-file "$XDG_CONFIG_HOME/pellmora/desktop-peer.passphrase")
+[ "$listed" = "No devices are paired." ] || fail "devices said: $listed"
+echo "desktop peer service installed, verified and serving on 127.0.0.1:$port"

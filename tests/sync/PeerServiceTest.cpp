@@ -1,0 +1,229 @@
+// The reference desktop peer as a long-running service: what survives a restart, codes
+// that renew themselves, request ids answered once, and the limits that keep hostile
+// connections from starving a real device.
+#include "DesktopPeerServer.h"
+#include "FileOutput.h"
+#include "crypto/Base64.h"
+#include "vault/Json.h"
+#include "support/WaitFor.h"
+#include "sync/PairingCode.h"
+#include "sync/PersonalSyncClient.h"
+#include "sync/ScriptedServer.h"
+
+#include <QDeadlineTimer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace pellmora;
+using namespace pellmora::testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* passphrase = "the peer's own passphrase";
+constexpr const char* refused = "The desktop refused sync. Unlock it or generate a new pairing code.";
+
+std::string failureOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "";
+}
+
+PasswordEntry login(const std::string& title) {
+    PasswordEntry entry;
+    entry.title = title;
+    entry.password = "pw";
+    return entry;
+}
+
+void runEventsFor(std::chrono::milliseconds span) {
+    QDeadlineTimer deadline(span);
+    while (!deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    QDeadlineTimer deadline(limit);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// Sends raw bytes and returns everything the peer answers until it closes (or `limit`).
+QByteArray exchangeRaw(quint16 port, const QByteArray& request, std::chrono::milliseconds limit = 10s) {
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, port);
+    socket.write(request);
+    QByteArray answer;
+    runEventsUntil(
+        [&] {
+            answer += socket.readAll();
+            return socket.state() == QAbstractSocket::UnconnectedState;
+        },
+        limit);
+    return answer + socket.readAll();
+}
+
+QByteArray statusLineOf(const QByteArray& answer) {
+    return answer.left(answer.indexOf("\r\n"));
+}
+
+class PeerService : public ::testing::Test {
+protected:
+    void SetUp() override { start({}); }
+
+    void start(peer::DesktopPeerServer::Options options) {
+        server.reset();
+        history.reset();
+        history = std::make_unique<peer::PeerHistoryFile>(historyPath(), passphrase);
+        server = std::make_unique<peer::DesktopPeerServer>(*history, options);
+        QString error;
+        ASSERT_TRUE(server->listen(error)) << error.toStdString();
+        client.setTimeout(10s);
+    }
+
+    // The same files and port, as after a restart of the program.
+    void restart(peer::DesktopPeerServer::Options options = {}) {
+        options.port = server->port();
+        start(options);
+    }
+
+    std::string historyPath() const { return folder.filePath("peer.json").toStdString(); }
+
+    SyncPeer pairNow() { return waitOrThrow(client.pair(server->pairingCode(), "Laptop")); }
+
+    // A sealed "/sync" request exactly as a device sends it, to be delivered at will.
+    QByteArray syncRequest(const SyncPeer& peer, const SyncDocument& document) {
+        const OuterRequest outer{
+            peer.peerID, std::nullopt,
+            SyncPacket::seal(toJson(DocumentRequest{SyncDocument::identifier(), document}),
+                             peer.key, "/sync")};
+        const std::string body = json::write(toJson(outer));
+        return LocalHTTPExchange::requestBytes(
+            "127.0.0.1", server->port(), "/sync",
+            QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+    }
+
+    QTemporaryDir folder;
+    std::unique_ptr<peer::PeerHistoryFile> history;
+    std::unique_ptr<peer::DesktopPeerServer> server;
+    PersonalSyncClient client;
+};
+
+TEST_F(PeerService, ARestartKeepsPairingsAndTheHistory) {
+    const SyncPeer peer = pairNow();
+    waitOrThrow(client.exchange(SyncDocument().reconciling({login("Mail")}), peer));
+    const SyncDocument before = server->history();
+
+    restart();
+    EXPECT_EQ(server->pairedDevices(), 1u);
+    EXPECT_EQ(server->history(), before);
+    const SyncDocument after =
+        waitOrThrow(client.exchange(SyncDocument().reconciling({login("Bank")}), peer));
+    EXPECT_EQ(after.entries().size(), 2u);
+
+    // The devices file is sealed: neither the key nor the name is in it in the clear.
+    const std::string sealed = peer::readTextFile(historyPath() + ".devices");
+    EXPECT_EQ(sealed.find("Laptop"), std::string::npos);
+    EXPECT_EQ(sealed.find(crypto::base64Encode(ByteView(peer.key.data(), peer.key.size()))),
+              std::string::npos);
+
+    // Under another passphrase nothing opens.
+    history.reset();
+    server.reset();
+    EXPECT_ANY_THROW(peer::PeerHistoryFile(historyPath(), "another passphrase, long enough"));
+}
+
+TEST_F(PeerService, AnExpiredCodeIsReplacedByANewOne) {
+    peer::DesktopPeerServer::Options options;
+    options.codeLifetime = 300ms;
+    start(options);
+    const QString first = server->pairingCode();
+    QStringList offered;
+    QObject::connect(server.get(), &peer::DesktopPeerServer::pairingCodeChanged,
+                     [&](const QString& code) { offered.append(code); });
+    ASSERT_TRUE(runEventsUntil([&] { return !offered.isEmpty(); }, 5s));
+    EXPECT_NE(offered.first(), first);
+    EXPECT_NE(failureOf([&] { waitOrThrow(client.pair(first, "Laptop")); }), "");
+    EXPECT_EQ(server->pairedDevices(), 0u);
+    EXPECT_EQ(waitOrThrow(client.pair(offered.last(), "Laptop")).host, "127.0.0.1");
+}
+
+TEST_F(PeerService, ARequestIdIsAnsweredOnceEvenAcrossARestart) {
+    const SyncPeer peer = pairNow();
+    const QByteArray recorded = syncRequest(peer, SyncDocument().reconciling({login("Mail")}));
+    EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
+    restart();
+    EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
+    // The device itself, with fresh ids, carries on.
+    EXPECT_EQ(waitOrThrow(client.exchange(SyncDocument(), peer)).entries().size(), 1u);
+}
+
+// A revoke delivered again (recorded on the way) finds the device gone and is refused.
+TEST_F(PeerService, ARevokeIsAnsweredOnce) {
+    const SyncPeer peer = pairNow();
+    const OuterRequest outer{
+        peer.peerID, std::nullopt,
+        SyncPacket::seal(toJson(RevokeRequest{SyncDocument::identifier()}), peer.key, "/revoke")};
+    const std::string body = json::write(toJson(outer));
+    const QByteArray recorded = LocalHTTPExchange::requestBytes(
+        "127.0.0.1", server->port(), "/revoke",
+        QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+    EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 200 OK");
+    EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(server->pairedDevices(), 0u);
+}
+
+TEST_F(PeerService, DeadlinesCloseIdleSlowAndMalformedConnections) {
+    peer::DesktopPeerServer::Options options;
+    options.headerDeadline = 300ms;
+    options.requestDeadline = 800ms;
+    start(options);
+    struct Case {
+        const char* name;
+        QByteArray sent;
+        QByteArray answer; // the status line, or empty: closed without an answer
+        std::chrono::milliseconds within;
+    };
+    const Case cases[] = {
+        {"idle", "", "", 2s},
+        {"half a header", "POST /sync HTTP/1.1\r\nContent-Le", "", 2s},
+        {"bare line feeds", "POST /sync HTTP/1.1\nContent-Length: 2\n\n{}", "HTTP/1.1 400 Bad Request",
+         2s},
+        {"body never finished", "POST /sync HTTP/1.1\r\nContent-Length: 1000\r\n\r\n{", "", 3s},
+        {"declared body above 40 MiB", "POST /sync HTTP/1.1\r\nContent-Length: 41943041\r\n\r\n",
+         "HTTP/1.1 400 Bad Request", 2s},
+    };
+    for (const Case& c : cases) {
+        QDeadlineTimer clock(c.within);
+        const QByteArray answer = exchangeRaw(server->port(), c.sent, 5s);
+        EXPECT_FALSE(clock.hasExpired()) << c.name << ": still open";
+        EXPECT_EQ(statusLineOf(answer), c.answer) << c.name;
+    }
+    EXPECT_TRUE(runEventsUntil([&] { return server->openConnections() == 0; }, 2s));
+}
+
+TEST_F(PeerService, IdleConnectionsAtTheLimitGiveWayToARealDevice) {
+    peer::DesktopPeerServer::Options options;
+    options.maxConnections = 8;
+    start(options);
+    std::vector<std::unique_ptr<QTcpSocket>> idle;
+    for (int i = 0; i < 40; ++i) {
+        idle.push_back(std::make_unique<QTcpSocket>());
+        idle.back()->connectToHost(QHostAddress::LocalHost, server->port());
+    }
+    runEventsFor(300ms);
+    EXPECT_LE(server->openConnections(), 8u);
+    const SyncPeer peer = pairNow();
+    EXPECT_EQ(waitOrThrow(client.exchange(SyncDocument(), peer)).operations.size(), 0u);
+    EXPECT_LE(server->openConnections(), 8u);
+}
+
+} // namespace

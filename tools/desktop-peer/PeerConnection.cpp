@@ -1,0 +1,120 @@
+#include "PeerConnection.h"
+
+#include "sync/LocalHTTPExchange.h"
+
+#include <QTcpSocket>
+#include <QTimer>
+#include <algorithm>
+
+namespace pellmora::peer {
+
+namespace {
+
+QByteArray statusLine(int status) {
+    switch (status) {
+    case 200:
+        return "HTTP/1.1 200 OK";
+    case 409:
+        return "HTTP/1.1 409 Conflict";
+    case 400:
+        return "HTTP/1.1 400 Bad Request";
+    case 404:
+        return "HTTP/1.1 404 Not Found";
+    default:
+        return "HTTP/1.1 403 Forbidden";
+    }
+}
+
+} // namespace
+
+PeerConnection::PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject* parent)
+    : QObject(parent)
+    , socket_(socket)
+    , deadline_(new QTimer(this))
+    , deadlines_(deadlines) {
+    socket_->setParent(this);
+    // Qt stops reading from the kernel once this much waits unread, so a sender that
+    // outpaces the server is slowed by TCP instead of filling memory.
+    socket_->setReadBufferSize(static_cast<qint64>(LocalHTTPExchange::readLimit));
+    age_.start();
+    deadline_->setSingleShot(true);
+    connect(deadline_, &QTimer::timeout, this, &PeerConnection::drop);
+    connect(socket_, &QTcpSocket::readyRead, this, [this] { emit bytesArrived(this); });
+    connect(socket_, &QTcpSocket::disconnected, this, &PeerConnection::end);
+    connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
+        if (socket_->state() != QAbstractSocket::ConnectedState) {
+            end();
+        }
+    });
+    startDeadline(deadlines_.header);
+}
+
+bool PeerConnection::waiting() const {
+    return !ended_ && !complete_ && socket_->bytesAvailable() > 0;
+}
+
+void PeerConnection::readAtMost(qsizetype room) {
+    while (!ended_ && !complete_ && room > 0 && socket_->bytesAvailable() > 0) {
+        const QByteArray data = socket_->read(std::min<qint64>(
+            room, static_cast<qint64>(LocalHTTPExchange::readLimit)));
+        room -= data.size();
+        const bool hadHeader = reader_.headerComplete();
+        const HttpRequestReader::State state = reader_.feed(data);
+        if (state == HttpRequestReader::State::invalid) {
+            respond(400, QByteArray());
+            return;
+        }
+        if (state == HttpRequestReader::State::complete) {
+            complete_ = true;
+            deadline_->stop(); // handling, and waiting for an approval, are not the sender's time
+            const QByteArray body = reader_.body();
+            const QString route = reader_.route();
+            reader_ = HttpRequestReader(); // the handler holds the body from here on
+            emit requestReady(this, route, body);
+            return;
+        }
+        if (!hadHeader && reader_.headerComplete()) {
+            startDeadline(deadlines_.request);
+        }
+    }
+}
+
+void PeerConnection::respond(int status, const QByteArray& body) {
+    if (ended_) {
+        return;
+    }
+    complete_ = true;
+    reader_ = HttpRequestReader();
+    age_.restart();
+    startDeadline(deadlines_.request);
+    socket_->write(statusLine(status) +
+                   "\r\nContent-Type: application/json\r\nContent-Length: " +
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+    socket_->disconnectFromHost();
+}
+
+void PeerConnection::drop() {
+    if (!ended_) {
+        socket_->abort();
+        end();
+    }
+}
+
+void PeerConnection::startDeadline(std::chrono::milliseconds total) {
+    const auto elapsed = std::chrono::milliseconds(age_.elapsed());
+    deadline_->start(std::max(total - elapsed, std::chrono::milliseconds(0)));
+}
+
+// Once: the server learns the slot is free, and the connection goes.
+void PeerConnection::end() {
+    if (ended_) {
+        return;
+    }
+    ended_ = true;
+    deadline_->stop();
+    reader_ = HttpRequestReader();
+    emit closed(this);
+    deleteLater();
+}
+
+} // namespace pellmora::peer

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "HttpRequestReader.h"
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <chrono>
+
+class QTcpSocket;
+class QTimer;
+
+namespace pellmora::peer {
+
+// One accepted connection of the desktop peer: reads one request within its deadlines,
+// hands it on once complete, writes one response and closes. It holds only the bytes it
+// received (read in pieces of at most 64 KiB, never more than the server allows it), and
+// deletes itself once closed.
+class PeerConnection : public QObject {
+    Q_OBJECT
+public:
+    struct Deadlines {
+        std::chrono::milliseconds header;  // from accepting to the end of the header block
+        std::chrono::milliseconds request; // from accepting to the last byte of the body, and
+                                           // again for the response to leave
+    };
+
+    PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject* parent);
+
+    bool headerComplete() const { return reader_.headerComplete(); }
+    // Bytes of the request held in memory now.
+    qsizetype held() const { return reader_.held(); }
+    // Whether bytes wait that the connection did not take for lack of room.
+    bool waiting() const;
+
+    // Reads what arrived, at most `room` bytes; emits requestReady or refuses as the bytes say.
+    void readAtMost(qsizetype room);
+    // Sends the response and closes once it has left (or its deadline passed).
+    void respond(int status, const QByteArray& body);
+    // Closes at once.
+    void drop();
+
+signals:
+    void bytesArrived(PeerConnection* connection);
+    void requestReady(PeerConnection* connection, const QString& route, const QByteArray& body);
+    void closed(PeerConnection* connection);
+
+private:
+    void startDeadline(std::chrono::milliseconds total);
+    void end();
+
+    QTcpSocket* socket_;
+    QTimer* deadline_;
+    Deadlines deadlines_;
+    QElapsedTimer age_;
+    HttpRequestReader reader_;
+    bool complete_ = false;
+    bool ended_ = false;
+};
+
+} // namespace pellmora::peer
