@@ -116,7 +116,8 @@ QCoro::Task<SyncDocument> PersonalSyncClient::exchange(SyncDocument document, Sy
 QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {
     const std::string id = SyncDocument::identifier();
     OuterRequest outer{peer.peerID, std::nullopt,
-                       SyncPacket::seal(toJson(RevokeRequest{id}), peer.key, "/revoke")};
+                       SyncPacket::seal(toJson(RevokeRequest{id, SyncDocument::timestamp()}), peer.key,
+                                        "/revoke")};
     QCoro::Task<SyncResponse> requesting =
         request(std::move(outer), peer.host, peer.port, "/revoke", peer.key, id);
     SyncResponse response = co_await requesting;

@@ -18,7 +18,11 @@ boost::json::value toJson(const DocumentRequest& request) {
 }
 
 boost::json::value toJson(const RevokeRequest& request) {
-    return boost::json::object{{"requestID", request.requestID}};
+    boost::json::object object{{"requestID", request.requestID}};
+    if (request.requestedAt) {
+        object.emplace("requestedAt", *request.requestedAt);
+    }
+    return object;
 }
 
 boost::json::value toJson(const OuterRequest& request) {
@@ -66,7 +70,11 @@ DocumentRequest readDocumentRequest(const boost::json::value& value) {
 
 RevokeRequest readRevokeRequest(const boost::json::value& value) {
     const json::ObjectReader reader(value, "revoke request");
-    return {reader.string("requestID")};
+    RevokeRequest request{reader.string("requestID"), reader.optionalString("requestedAt")};
+    if (request.requestedAt && !SyncDocument::validTimestamp(*request.requestedAt)) {
+        throw json::JsonError("The revoke request's time is not a timestamp.");
+    }
+    return request;
 }
 
 OuterRequest readOuterRequest(const boost::json::value& value) {

@@ -24,6 +24,10 @@ struct DocumentRequest {
 
 struct RevokeRequest {
     std::string requestID;
+    // When the device asked, in the history's timestamp form. Sealed with the request, so
+    // nobody on the way can change it: a revoke held back and delivered later is refused
+    // by our desktop peer. Desktops that do not know it ignore it, as any unknown member.
+    std::optional<std::string> requestedAt = std::nullopt;
 };
 
 struct OuterRequest {

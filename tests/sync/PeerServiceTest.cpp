@@ -10,6 +10,7 @@
 #include "sync/PersonalSyncClient.h"
 #include "sync/ScriptedServer.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QTcpSocket>
 #include <QTemporaryDir>
@@ -178,6 +179,39 @@ TEST_F(PeerService, ARevokeIsAnsweredOnce) {
         QByteArray(body.data(), static_cast<qsizetype>(body.size())));
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 200 OK");
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
+    EXPECT_EQ(server->pairedDevices(), 0u);
+}
+
+// A revoke recorded on the way and delivered minutes later is refused by its sealed time;
+// the device stays paired and syncs. The device's own revoke, made now, is honoured.
+TEST_F(PeerService, ARevokeHeldBackAndDeliveredLaterIsRefused) {
+    const SyncPeer peer = pairNow();
+    const auto revokeMadeAt = [&](const std::string& time) {
+        const OuterRequest outer{peer.peerID, std::nullopt,
+                                 SyncPacket::seal(toJson(RevokeRequest{SyncDocument::identifier(),
+                                                                       time}),
+                                                  peer.key, "/revoke")};
+        const std::string body = json::write(toJson(outer));
+        return LocalHTTPExchange::requestBytes(
+            "127.0.0.1", server->port(), "/revoke",
+            QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+    };
+    const auto timeFromNow = [](std::chrono::minutes offset) {
+        return QDateTime::currentDateTimeUtc()
+            .addSecs(offset.count() * 60)
+            .toString(Qt::ISODateWithMs)
+            .toStdString();
+    };
+    for (const auto offset : {std::chrono::minutes(-10), std::chrono::minutes(-6),
+                              std::chrono::minutes(10)}) {
+        EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), revokeMadeAt(timeFromNow(offset)))),
+                  "HTTP/1.1 403 Forbidden")
+            << offset.count() << " minutes";
+    }
+    EXPECT_EQ(server->pairedDevices(), 1u);
+    EXPECT_EQ(waitOrThrow(client.exchange(SyncDocument(), peer)).entries().size(), 0u);
+
+    waitOrThrow(client.revoke(peer)); // the device's own, with the time of now
     EXPECT_EQ(server->pairedDevices(), 0u);
 }
 

@@ -12,6 +12,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
+#include <chrono>
 
 namespace pellmora::peer {
 
@@ -280,11 +281,40 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     respond(connection, status, response, key, QStringLiteral("/sync"));
 }
 
+namespace {
+
+// How far a revoke's own time may lie from ours: the device sends it the moment the user
+// disconnects, and two machines' clocks agree within seconds.
+constexpr std::chrono::minutes revokeWindow{5};
+
+// The time a timestamp names (already checked to be one).
+std::chrono::system_clock::time_point timeOf(const std::string& stamp) {
+    using namespace std::chrono;
+    const auto number = [&](std::size_t at, std::size_t length) {
+        return std::stoi(stamp.substr(at, length));
+    };
+    const sys_days date{year(number(0, 4)) / number(5, 2) / number(8, 2)};
+    return date + hours(number(11, 2)) + minutes(number(14, 2)) + seconds(number(17, 2)) +
+           milliseconds(number(20, 3));
+}
+
+// A revoke held back on the way and delivered later is refused: its sealed time says when
+// the device asked. Devices that send no time are taken at their word.
+bool isTimely(const RevokeRequest& request) {
+    if (!request.requestedAt) {
+        return true;
+    }
+    const auto age = std::chrono::system_clock::now() - timeOf(*request.requestedAt);
+    return age < revokeWindow && age > -revokeWindow;
+}
+
+} // namespace
+
 // The device disconnects itself: its pairing and key are gone for good, so whoever else
 // holds that key can no longer sync either.
 void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& outer) {
     auto opened = openFromDevice<RevokeRequest>(outer, "/revoke", readRevokeRequest);
-    if (!opened) {
+    if (!opened || !isTimely(opened->second)) {
         connection->respond(403, QByteArray());
         return;
     }
