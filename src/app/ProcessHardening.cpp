@@ -1,15 +1,34 @@
 #include "app/ProcessHardening.h"
 
+#include <cerrno>
+#include <cstring>
+#include <iostream>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
+#ifndef PELLMORA_PROCESS_HARDENING
+#error "PELLMORA_PROCESS_HARDENING comes from src/app/CMakeLists.txt"
+#endif
+
 namespace pellmora {
 
+namespace {
+
+[[maybe_unused]] void report(const char* what, int error) {
+    std::cerr << "pellmora: " << what << ": " << std::strerror(error) << std::endl;
+}
+
+} // namespace
+
 void hardenProcess() {
-#if defined(NDEBUG) && !defined(PELLMORA_SANITIZE_BUILD)
+#if PELLMORA_PROCESS_HARDENING
     const rlimit none{0, 0};
-    ::setrlimit(RLIMIT_CORE, &none);
-    ::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0);
+    if (::setrlimit(RLIMIT_CORE, &none) != 0) {
+        report("could not turn off core dumps", errno);
+    }
+    if (::prctl(PR_SET_DUMPABLE, 0, 0, 0, 0) != 0) {
+        report("could not make the process non-dumpable", errno);
+    }
 #endif
 }
 

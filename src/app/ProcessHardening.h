@@ -4,8 +4,9 @@ namespace pellmora {
 
 // Keeps decrypted logins and keys out of core files and away from other processes of the
 // same user: no core dumps at all, and the process is not dumpable, which also refuses
-// ptrace attachment by anything but root. Release builds only, so that developers can
-// still debug theirs.
+// ptrace attachment by anything but root. On in every build with the CMake option
+// PELLMORA_PROCESS_HARDENING (off only in the sanitizer build, and for a debugger by
+// choice). A step that fails is reported on standard error and the application still runs.
 void hardenProcess();
 
 } // namespace pellmora

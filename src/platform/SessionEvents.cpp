@@ -21,7 +21,8 @@ const QString propertiesInterface = QStringLiteral("org.freedesktop.DBus.Propert
 
 SessionEvents::SessionEvents(QDBusConnection bus, QObject* parent)
     : QObject(parent)
-    , bus_(std::move(bus)) {
+    , bus_(std::move(bus))
+    , inhibitor_(bus_) {
     if (!bus_.isConnected()) {
         return;
     }
@@ -30,9 +31,27 @@ SessionEvents::SessionEvents(QDBusConnection bus, QObject* parent)
     findSession();
 }
 
+void SessionEvents::delaySleep(bool wanted) {
+    delayWanted_ = wanted;
+    if (preparingForSleep_) {
+        return; // released once `sleeping` is handled, taken again after the wake-up
+    }
+    if (wanted) {
+        inhibitor_.take();
+    } else {
+        inhibitor_.release();
+    }
+}
+
+// The lock runs inside `emit sleeping()`, to its end (the clipboard is cleared last), and
+// only then may the system sleep.
 void SessionEvents::prepareForSleep(bool starting) {
+    preparingForSleep_ = starting;
     if (starting) {
         emit sleeping();
+        inhibitor_.release();
+    } else if (delayWanted_) {
+        inhibitor_.take();
     }
 }
 

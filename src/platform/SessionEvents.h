@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SleepInhibitor.h"
+
 #include <QDBusConnection>
 #include <QObject>
 #include <QString>
@@ -15,6 +17,12 @@ namespace pellmora {
 // process's session stops being the active one (its Active property turns false, as with
 // a switch to another user or a locked greeter). Without a bus or without logind nothing
 // is ever emitted, and nothing is reported.
+//
+// While `delaySleep(true)` is in force (the vault is unlocked) it holds logind's delay
+// inhibitor for sleep, so PrepareForSleep(true) comes before the memory image is taken:
+// every handler of `sleeping` (the lock) runs to its end, and only then is the inhibitor
+// released so the system can sleep. After the wake-up, PrepareForSleep(false), it is taken
+// again while still wanted. Between the two it is never taken.
 class SessionEvents final : public QObject {
     Q_OBJECT
 public:
@@ -23,6 +31,9 @@ public:
 
     // The session object watched once logind has answered; empty before or without one.
     QString sessionPath() const { return sessionPath_; }
+    // Whether sleep should wait for `sleeping` to be handled first: true while unlocked.
+    void delaySleep(bool wanted);
+    const SleepInhibitor& sleepInhibitor() const { return inhibitor_; }
 
 signals:
     void sleeping();
@@ -45,6 +56,9 @@ private:
 
     QDBusConnection bus_;
     QString sessionPath_;
+    SleepInhibitor inhibitor_;
+    bool delayWanted_ = false;
+    bool preparingForSleep_ = false;
 };
 
 } // namespace pellmora

@@ -21,6 +21,9 @@ PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
     if (events) {
         connect(events, &SessionEvents::sleeping, &store_, &VaultStore::lock);
         connect(events, &SessionEvents::sessionInactive, &store_, &VaultStore::lock);
+        // logind's delay inhibitor for sleep is held while the vault is unlocked, never else.
+        connect(&store_, &VaultStore::unlockedChanged, events,
+                [this, events] { events->delaySleep(store_.unlocked()); });
     }
     // Quitting closes every window first, and each close locks; this covers the rest.
     connect(qApp, &QCoreApplication::aboutToQuit, &store_, &VaultStore::lock);

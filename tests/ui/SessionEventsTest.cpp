@@ -1,9 +1,13 @@
-// Sleep and session switches announced by a mocked logind on a private bus.
+// Sleep and session switches announced by a mocked logind on a private bus, and the delay
+// inhibitor for sleep held while the vault is unlocked. The mock's Inhibit hands out one end
+// of a pipe and drops the inhibitor from ListInhibitors when every copy of that end is
+// closed, so the list shows what this process still holds.
 #include "platform/SessionEvents.h"
 
 #include "UiFixture.h"
 #include "ui/MacEntryEditor.h"
 
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -16,6 +20,7 @@ namespace {
 
 const QString logind = QStringLiteral("org.freedesktop.login1");
 const QString managerPath = QStringLiteral("/org/freedesktop/login1");
+const QString managerInterface = QStringLiteral("org.freedesktop.login1.Manager");
 const QString mockInterface = QStringLiteral("org.freedesktop.DBus.Mock");
 const QString sessionPath = QStringLiteral("/org/freedesktop/login1/session/c7");
 
@@ -79,13 +84,90 @@ protected:
         }
     }
 
-    void startWatched() {
+    void startWatched(bool create = true) {
         events = std::make_unique<SessionEvents>(*bus);
         QSignalSpy watching(events.get(), &SessionEvents::watching);
         start(PellmoraMacApp::tickInterval, events.get());
         ASSERT_TRUE(waitUntil([this] { return !events->sessionPath().isEmpty(); }));
         EXPECT_EQ(events->sessionPath(), sessionPath);
-        createThroughScreen();
+        if (create) {
+            createThroughScreen();
+        }
+    }
+
+    void prepareForSleep(bool starting) {
+        MockObject manager{*bus, managerPath};
+        const QDBusMessage sent = manager.call("EmitSignal", managerInterface, "PrepareForSleep",
+                                               "b", QVariantList{starting});
+        ASSERT_NE(sent.type(), QDBusMessage::ErrorMessage) << sent.errorMessage().toStdString();
+    }
+
+    bool lockedScreenShown() {
+        return waitUntil([this] {
+            return !store().unlocked() && window->unlockScreen()->isVisible() && !window->home();
+        });
+    }
+    void unlockThroughScreen() {
+        field("Vault passphrase")->setText(passphrase);
+        click("Unlock");
+        ASSERT_TRUE(waitUntil([this] { return window->home() && window->home()->isVisible(); }))
+            << store().message().toStdString();
+    }
+
+    // logind's own list: "what who mode" of every inhibitor still held.
+    QStringList inhibitors() {
+        const QDBusMessage reply = bus->call(QDBusMessage::createMethodCall(
+            logind, managerPath, managerInterface, QStringLiteral("ListInhibitors")));
+        QStringList held;
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            ADD_FAILURE() << reply.errorMessage().toStdString();
+            return held;
+        }
+        const auto list = reply.arguments().value(0).value<QDBusArgument>();
+        list.beginArray();
+        while (!list.atEnd()) {
+            QString what, who, why, mode;
+            quint32 uid = 0, pid = 0;
+            list.beginStructure();
+            list >> what >> who >> why >> mode >> uid >> pid;
+            list.endStructure();
+            held << QStringList{what, who, mode}.join(' ');
+        }
+        list.endArray();
+        return held;
+    }
+    // How many times the mock's Manager method was called.
+    int callsOf(const QString& method) {
+        MockObject manager{*bus, managerPath};
+        const QDBusMessage reply = manager.call("GetMethodCalls", method);
+        if (reply.type() != QDBusMessage::ReplyMessage) {
+            ADD_FAILURE() << reply.errorMessage().toStdString();
+            return -1;
+        }
+        const auto calls = reply.arguments().value(0).value<QDBusArgument>();
+        int count = 0;
+        calls.beginArray();
+        while (!calls.atEnd()) {
+            quint64 time = 0;
+            QVariantList arguments;
+            calls.beginStructure();
+            calls >> time >> arguments;
+            calls.endStructure();
+            ++count;
+        }
+        calls.endArray();
+        return count;
+    }
+    // The one delay inhibitor for sleep, held by this process and listed by logind.
+    bool holdsSleepDelay() {
+        return waitUntil([this] {
+            return events->sleepInhibitor().held() &&
+                   inhibitors() == QStringList{"sleep Pellmora delay"};
+        });
+    }
+    bool holdsNothing() {
+        return waitUntil(
+            [this] { return !events->sleepInhibitor().held() && inhibitors().isEmpty(); });
     }
 
     QProcess daemon;
@@ -108,6 +190,115 @@ TEST_F(MockLogind, PrepareForSleepLocksAndClosesTheOpenSheet) {
     ASSERT_TRUE(waitUntil([this] { return !store().unlocked() && !window->home(); }));
     EXPECT_TRUE(editor.isNull() || !editor->isVisible());
     EXPECT_TRUE(window->unlockScreen()->isVisible());
+}
+
+TEST_F(MockLogind, AnUnlockedVaultDelaysSleepAndALockedOneNever) {
+    startWatched(false);
+    settle(300);
+    EXPECT_TRUE(holdsNothing()); // locked from the start
+    createThroughScreen();
+    EXPECT_TRUE(holdsSleepDelay());
+    click("Lock");
+    EXPECT_TRUE(holdsNothing());
+    unlockThroughScreen();
+    EXPECT_TRUE(holdsSleepDelay());
+    store().lock();
+    EXPECT_TRUE(holdsNothing());
+    unlockThroughScreen();
+    EXPECT_TRUE(holdsSleepDelay());
+}
+
+TEST_F(MockLogind, SleepLocksToTheEndBeforeTheInhibitorIsReleased) {
+    startWatched();
+    store().save(login("Mail"));
+    ASSERT_EQ(store().entries().size(), 1u);
+    store().copy(QStringLiteral("copied secret"));
+    ASSERT_EQ(clipboard.text(), "copied secret");
+    ASSERT_TRUE(holdsSleepDelay());
+
+    // When the store publishes the lock, logind still lists the inhibitor; when the
+    // inhibitor goes, the lock has finished: logins gone, clipboard cleared.
+    std::optional<bool> heldAtLock;
+    std::string listedAtLock;
+    QObject::connect(&store(), &VaultStore::unlockedChanged, &store(), [&] {
+        if (!store().unlocked()) {
+            heldAtLock = events->sleepInhibitor().held();
+            listedAtLock = inhibitors().join(", ").toStdString();
+        }
+    });
+    std::optional<bool> unlockedAtRelease;
+    std::size_t loginsAtRelease = 0;
+    std::string clipboardAtRelease = "(not released)";
+    const SleepInhibitor& inhibitor = events->sleepInhibitor();
+    QObject::connect(&inhibitor, &SleepInhibitor::heldChanged, &store(), [&](bool held) {
+        if (!held) {
+            unlockedAtRelease = store().unlocked();
+            loginsAtRelease = store().entries().size();
+            clipboardAtRelease = clipboard.text().toStdString();
+        }
+    });
+
+    prepareForSleep(true);
+    ASSERT_TRUE(holdsNothing());
+    EXPECT_EQ(heldAtLock, true);
+    EXPECT_EQ(listedAtLock, "sleep Pellmora delay");
+    EXPECT_EQ(unlockedAtRelease, false);
+    EXPECT_EQ(loginsAtRelease, 0u);
+    EXPECT_EQ(clipboardAtRelease, "");
+    EXPECT_TRUE(lockedScreenShown());
+
+    // Waking up with the vault locked takes nothing.
+    prepareForSleep(false);
+    settle(300);
+    EXPECT_TRUE(holdsNothing());
+}
+
+TEST_F(MockLogind, UnlockingWhileTheSystemPreparesForSleepDelaysTheNextSleepAfterWaking) {
+    startWatched();
+    ASSERT_TRUE(holdsSleepDelay());
+    prepareForSleep(true);
+    ASSERT_TRUE(holdsNothing());
+    ASSERT_TRUE(waitUntil([this] { return !window->home(); }));
+
+    // Unlocked before the system went down: the sleep under way is not delayed again...
+    unlockThroughScreen();
+    settle(300);
+    EXPECT_TRUE(holdsNothing());
+    // ...the next one is, from the wake-up on.
+    prepareForSleep(false);
+    EXPECT_TRUE(holdsSleepDelay());
+    EXPECT_TRUE(store().unlocked());
+}
+
+TEST_F(MockLogind, AnInhibitorThatArrivesAfterTheLockIsClosed) {
+    events = std::make_unique<SessionEvents>(*bus);
+    QSignalSpy held(&events->sleepInhibitor(), &SleepInhibitor::heldChanged);
+    events->delaySleep(true);
+    events->delaySleep(false); // locked again before logind answered
+    ASSERT_TRUE(waitUntil([this] { return callsOf("Inhibit") == 1; }));
+    settle(300);
+    EXPECT_TRUE(holdsNothing());
+    EXPECT_EQ(held.count(), 0);
+
+    events->delaySleep(true); // and the next unlock still takes one
+    EXPECT_TRUE(holdsSleepDelay());
+    EXPECT_EQ(callsOf("Inhibit"), 2);
+}
+
+TEST_F(MockLogind, ARefusedInhibitorChangesNothingElse) {
+    MockObject manager{*bus, managerPath};
+    const QDBusMessage refusing =
+        manager.call("AddMethod", managerInterface, "Inhibit", "ssss", "h",
+                     "raise dbus.exceptions.DBusException('Access denied', "
+                     "name='org.freedesktop.DBus.Error.AccessDenied')");
+    ASSERT_NE(refusing.type(), QDBusMessage::ErrorMessage) << refusing.errorMessage().toStdString();
+    startWatched();
+    ASSERT_TRUE(waitUntil([this] { return callsOf("Inhibit") == 1; }));
+    settle(300);
+    EXPECT_FALSE(events->sleepInhibitor().held());
+    EXPECT_TRUE(inhibitors().isEmpty());
+    prepareForSleep(true);
+    EXPECT_TRUE(lockedScreenShown());
 }
 
 TEST_F(MockLogind, WakingUpDoesNotLock) {
@@ -133,9 +324,13 @@ TEST_F(MockLogind, NoLogindMeansNoSignalsAndNoHarm) {
     mock.waitForFinished();
     SessionEvents quiet(*bus);
     QSignalSpy sleeping(&quiet, &SessionEvents::sleeping);
+    QSignalSpy held(&quiet.sleepInhibitor(), &SleepInhibitor::heldChanged);
+    quiet.delaySleep(true);
     settle(300);
     EXPECT_TRUE(quiet.sessionPath().isEmpty());
     EXPECT_EQ(sleeping.count(), 0);
+    EXPECT_EQ(held.count(), 0);
+    quiet.delaySleep(false);
 }
 
 } // namespace

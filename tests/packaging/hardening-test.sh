@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# Installs the build into a throw-away prefix (pellmora and desktop-peer) and checks with readelf that both executables carry the hardening of
+# cmake/Hardening.cmake: a stack protector (__stack_chk_fail), FORTIFY (__*_chk), full RELRO
+# (a GNU_RELRO segment, BIND_NOW and FLAGS_1 NOW) and PIE (type DYN, FLAGS_1 PIE). Then it
+# starts the installed pellmora (offscreen, isolated test mode, no session bus) and checks
+# that the running process has a core file size limit of 0 and is not dumpable: the kernel
+# hands a non-dumpable process's /proc/PID files to root, so pellmora runs as an ordinary
+# user (nobody, when the test runs as root) and a dumpable process of the same user shows
+# the difference.
+#   hardening-test.sh BUILD_DIRECTORY FORTIFIED PROCESS_HARDENING
+# FORTIFIED and PROCESS_HARDENING are 1 when the build has them (both 0 in the sanitizer build).
+set -euo pipefail
+build=$1
+fortified=$2
+process_hardening=$3
+
+prefix=$(mktemp -d)
+pids=()
+cleanup() {
+  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$prefix"
+}
+trap cleanup EXIT
+fail() { echo "$*" >&2; exit 1; }
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+for name in pellmora desktop-peer; do
+  binary="$prefix/bin/$name"
+  [ -x "$binary" ] || fail "no $name in bin"
+  header=$(readelf -hW "$binary")
+  dynamic=$(readelf -dW "$binary")
+  segments=$(readelf -lW "$binary")
+  # Undefined dynamic symbols, without their version: what the binary takes from glibc.
+  symbols=$(readelf --dyn-syms -W "$binary" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }')
+
+  grep -Eq '^ *Type: +DYN ' <<<"$header" || fail "$name is not a position-independent executable (ELF type)"
+  grep -Eq '\(FLAGS_1\) .*\bPIE\b' <<<"$dynamic" || fail "$name has no PIE flag"
+  grep -Eq '^ *GNU_RELRO ' <<<"$segments" || fail "$name has no GNU_RELRO segment"
+  grep -Eq '\(BIND_NOW\)|\(FLAGS\) .*\bBIND_NOW\b' <<<"$dynamic" || fail "$name does not bind now"
+  grep -Eq '\(FLAGS_1\) .*\bNOW\b' <<<"$dynamic" || fail "$name has no FLAGS_1 NOW"
+  grep -qx '__stack_chk_fail' <<<"$symbols" || fail "$name has no stack protector (__stack_chk_fail)"
+  if [ "$fortified" = 1 ]; then
+    checked=$(grep -E '^__[a-z0-9_]+_chk$' <<<"$symbols" | grep -vx '__stack_chk_fail' | tr '\n' ' ' || true)
+    [ -n "$checked" ] || fail "$name calls no checked glibc function (__*_chk): no FORTIFY"
+    echo "$name: stack protector, FORTIFY ($checked), full RELRO, PIE"
+  else
+    echo "$name: stack protector, full RELRO, PIE (FORTIFY is not part of this build type)"
+  fi
+done
+
+if [ "$process_hardening" != 1 ]; then
+  echo "process hardening is off in this build (the sanitizer build): not dumpable and core limit not checked"
+  exit 0
+fi
+
+# An ordinary user runs pellmora: root's own processes have root-owned /proc files anyway.
+runner=()
+if [ "$(id -u)" = 0 ]; then
+  runner=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
+fi
+run="$prefix/run"
+mkdir -p "$run/home" "$run/data" "$run/config" "$run/runtime"
+chmod 755 "$prefix"
+chmod 700 "$run/runtime"
+[ "$(id -u)" = 0 ] && chown -R 65534:65534 "$run"
+# A throw-away home and no bus at all: a pellmora the developer has open must not receive this one.
+env HOME="$run/home" XDG_DATA_HOME="$run/data" XDG_CONFIG_HOME="$run/config" \
+  XDG_RUNTIME_DIR="$run/runtime" QT_QPA_PLATFORM=offscreen \
+  DBUS_SESSION_BUS_ADDRESS="unix:path=$run/no-bus" DBUS_SYSTEM_BUS_ADDRESS="unix:path=$run/no-bus" \
+  "${runner[@]}" "$prefix/bin/pellmora" --isolated-ui-test >"$run/app.log" 2>&1 &
+app=$!
+pids+=("$app")
+"${runner[@]}" sleep 60 &
+dumpable=$!
+pids+=("$dumpable")
+
+# The keychain self-check line comes once the window is shown, long after the hardening.
+for _ in $(seq 1 100); do
+  grep -q '^KTX protected Keychain' "$run/app.log" && break
+  kill -0 "$app" 2>/dev/null || { cat "$run/app.log" >&2; fail "pellmora ended early"; }
+  sleep 0.2
+done
+grep -q '^KTX protected Keychain' "$run/app.log" || { cat "$run/app.log" >&2; fail "pellmora showed no window"; }
+if grep -q '^pellmora: could not' "$run/app.log"; then
+  cat "$run/app.log" >&2
+  fail "pellmora reported a failed hardening step"
+fi
+
+core=$(awk '/^Max core file size/ { print $5, $6 }' "/proc/$app/limits")
+[ "$core" = "0 0" ] || fail "pellmora may write core files: core file size limit '$core'"
+
+uid=$(awk '/^Uid:/ { print $2 }' "/proc/$app/status")
+[ "$uid" != 0 ] || fail "pellmora runs as root, so its /proc files say nothing about dumpable"
+[ "$(stat -c %u "/proc/$dumpable/status")" = "$uid" ] ||
+  fail "the /proc files of a dumpable process of user $uid are not that user's: the check cannot work here"
+[ "$(stat -c %u "/proc/$app/status")" = 0 ] ||
+  fail "pellmora is dumpable: its /proc files belong to user $uid, not root"
+echo "running pellmora (user $uid): core file size limit 0, not dumpable"
