@@ -3,6 +3,7 @@
 #include "store/StoreFixture.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -18,6 +19,7 @@ struct CrashCase {
     int logins;      // besides the counter
     int kills;
     int longestWait; // milliseconds from "ready" to the kill, drawn uniformly from 0 to this
+                     // (at least three saves' time)
     int landedInSaves; // kills that must have found a save half done (about a sixth do)
 };
 
@@ -72,7 +74,9 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
     created.reset();
 
     std::mt19937 random(20261217);
-    std::uniform_int_distribution<int> wait(0, c.longestWait);
+    // The window grows to three saves where one save takes longer (a slow build or a busy
+    // machine): the first round lets the saver finish one save, times it, then kills.
+    int window = c.longestWait;
     long long known = 0;
     int interrupted = 0; // kills that left a temporary file: they landed inside a save
     for (int kill = 0; kill < c.kills; ++kill) {
@@ -88,7 +92,17 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
         }
         ASSERT_TRUE(output.startsWith("ready\n"))
             << output.toStdString() << saver.readAllStandardError().toStdString();
-        QThread::msleep(static_cast<unsigned long>(wait(random)));
+        if (kill == 0) {
+            QElapsedTimer oneSave;
+            oneSave.start();
+            while (output.count('\n') < 2 && saver.waitForReadyRead(120'000)) {
+                output += saver.readAllStandardOutput();
+            }
+            window = std::max(window, 3 * static_cast<int>(oneSave.elapsed()));
+        } else {
+            QThread::msleep(static_cast<unsigned long>(
+                std::uniform_int_distribution<int>(0, window)(random)));
+        }
         saver.kill(); // SIGKILL: no handler, no flush, no cleanup
         ASSERT_TRUE(saver.waitForFinished());
         ASSERT_EQ(saver.exitStatus(), QProcess::CrashExit)
