@@ -2,6 +2,7 @@
 // standard input, then saves the login titled "Counter" again and again with its notes
 // counting up, printing "ready" once open and then each number once its save has returned. The crash test kills it
 // at random moments.
+#include "files/AtomicFile.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -11,11 +12,24 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <algorithm>
 #include <iostream>
+#include <unistd.h>
 #include <qcoro/qcorotask.h>
 #include <string>
 
 using namespace pellmora;
+
+namespace {
+
+// A slow disk: every write takes a millisecond and takes at most 4 KiB, so that a kill at
+// a random moment often finds the file half written, however fast the rest of a save is.
+ssize_t slowWrite(int descriptor, const void* data, std::size_t size) {
+    ::usleep(1000);
+    return ::write(descriptor, data, std::min<std::size_t>(size, 4096));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
@@ -25,6 +39,7 @@ int main(int argc, char** argv) {
     }
     std::string words;
     std::getline(std::cin, words);
+    files::seams::systemCalls().write = slowWrite;
 
     MemoryUserDefaults defaults;
     MemoryKeychain keychain;

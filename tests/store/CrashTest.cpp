@@ -20,7 +20,8 @@ struct CrashCase {
     int kills;
     int longestWait; // milliseconds from "ready" to the kill, drawn uniformly from 0 to this
                      // (at least three saves' time)
-    int landedInSaves; // kills that must have found a save half done (about a sixth do)
+    int landedInSaves; // kills that must have found a save half done (the saver's disk is
+                       // slow, so many do)
 };
 
 class CrashTest : public StoreTest, public ::testing::WithParamInterface<CrashCase> {
@@ -126,8 +127,8 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Vault, CrashTest,
-                         ::testing::Values(CrashCase{"AFewLogins", 4, 170, 120, 5},
-                                           CrashCase{"FiveThousandLogins", 4999, 30, 1500, 0}),
+                         ::testing::Values(CrashCase{"AFewLogins", 4, 170, 120, 50},
+                                           CrashCase{"FiveThousandLogins", 4999, 30, 1500, 5}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
