@@ -1,3 +1,5 @@
+#include "support/Failures.h"
+#include "support/SampleLogin.h"
 #include "DesktopPeerServer.h"
 #include "support/TinyValues.h"
 #include "support/WaitFor.h"
@@ -16,22 +18,6 @@ using namespace pellmora;
 using namespace pellmora::testing;
 
 namespace {
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
-
-PasswordEntry login(const std::string& title) {
-    PasswordEntry entry;
-    entry.title = title;
-    entry.password = "pw";
-    return entry;
-}
 
 // The reference peer, in process, with a history file of its own.
 class PeerTest : public ::testing::Test {
@@ -63,8 +49,8 @@ TEST_F(PeerTest, PairsSyncsAndRevokes) {
     EXPECT_EQ(peer.key.size(), 32u);
     EXPECT_EQ(server->pairedDevices(), 1u);
 
-    server->editLogins({login("On the desktop")});
-    const SyncDocument mine = SyncDocument().reconciling({login("On this device")});
+    server->editLogins({sampleLogin("On the desktop")});
+    const SyncDocument mine = SyncDocument().reconciling({sampleLogin("On this device")});
     const SyncDocument theirs = waitOrThrow(client.exchange(mine, peer));
     EXPECT_EQ(theirs.entries().size(), 2u);
     EXPECT_EQ(theirs, server->history());
@@ -141,7 +127,7 @@ TEST_F(PeerTest, RefusesRequestsOfTinyValuesAsJson) {
 
 TEST_F(PeerTest, ARejectedMergeIsReportedWithoutTheDesktopsText) {
     const SyncPeer peer = pairNow();
-    server->editLogins({login("Mail")});
+    server->editLogins({sampleLogin("Mail")});
     SyncDocument tampered = server->history();
     tampered.operations[0].modifiedAt = "2020-01-01T00:00:00.000Z"; // same id, other metadata
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(tampered, peer)); }),
@@ -167,7 +153,7 @@ TEST(Client, RefusesEveryResponseItCannotTrust) {
     const auto sealed = [](SyncResponse response, const Bytes& k, const std::string& route) {
         return FakeDesktop::Reply{200, FakeDesktop::sealed(response, k, route)};
     };
-    SyncDocument invalid = SyncDocument().reconciling({login("Mail")});
+    SyncDocument invalid = SyncDocument().reconciling({sampleLogin("Mail")});
     invalid.version = 2;
     const MisbehaviourCase cases[] = {
         {"replayed request id", "/sync",

@@ -1,6 +1,8 @@
 // The reference desktop peer as a long-running service: what survives a restart, codes
 // that renew themselves, request ids answered once, and the limits that keep hostile
 // connections from starving a real device.
+#include "support/Failures.h"
+#include "support/SampleLogin.h"
 #include "DesktopPeerServer.h"
 #include "FileOutput.h"
 #include "crypto/Base64.h"
@@ -24,22 +26,6 @@ namespace {
 
 constexpr const char* passphrase = "the peer's own passphrase";
 constexpr const char* refused = "The desktop refused sync. Unlock it or generate a new pairing code.";
-
-std::string failureOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "";
-}
-
-PasswordEntry login(const std::string& title) {
-    PasswordEntry entry;
-    entry.title = title;
-    entry.password = "pw";
-    return entry;
-}
 
 void runEventsFor(std::chrono::milliseconds span) {
     QDeadlineTimer deadline(span);
@@ -119,14 +105,14 @@ protected:
 
 TEST_F(PeerService, ARestartKeepsPairingsAndTheHistory) {
     const SyncPeer peer = pairNow();
-    waitOrThrow(client.exchange(SyncDocument().reconciling({login("Mail")}), peer));
+    waitOrThrow(client.exchange(SyncDocument().reconciling({sampleLogin("Mail")}), peer));
     const SyncDocument before = server->history();
 
     restart();
     EXPECT_EQ(server->pairedDevices(), 1u);
     EXPECT_EQ(server->history(), before);
     const SyncDocument after =
-        waitOrThrow(client.exchange(SyncDocument().reconciling({login("Bank")}), peer));
+        waitOrThrow(client.exchange(SyncDocument().reconciling({sampleLogin("Bank")}), peer));
     EXPECT_EQ(after.entries().size(), 2u);
 
     // The devices file is sealed: neither the key nor the name is in it in the clear.
@@ -158,7 +144,7 @@ TEST_F(PeerService, AnExpiredCodeIsReplacedByANewOne) {
 
 TEST_F(PeerService, ARequestIdIsAnsweredOnceEvenAcrossARestart) {
     const SyncPeer peer = pairNow();
-    const QByteArray recorded = syncRequest(peer, SyncDocument().reconciling({login("Mail")}));
+    const QByteArray recorded = syncRequest(peer, SyncDocument().reconciling({sampleLogin("Mail")}));
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 200 OK");
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
     restart();

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "vault/PasswordEntry.h"
+
+#include <string>
+
+namespace pellmora::testing {
+
+// A login with a title and the password "pw", as the sync tests exchange them.
+inline PasswordEntry sampleLogin(const std::string& title) {
+    PasswordEntry entry;
+    entry.title = title;
+    entry.password = "pw";
+    return entry;
+}
+
+} // namespace pellmora::testing
