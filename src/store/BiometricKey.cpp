@@ -23,7 +23,7 @@ void removeItem(Keychain& keychain, bool keychainMayBeMissing) {
     const bool gone = status == KeychainStatus::success || status == KeychainStatus::itemNotFound ||
                       (keychainMayBeMissing && status == KeychainStatus::notAvailable);
     if (!gone) {
-        failWithStatus("Could not remove biometric access (Keychain ", status, ").");
+        failWithStatus("Could not remove biometric access (keyring ", status, ").");
     }
 }
 
@@ -33,21 +33,14 @@ QString service() {
     return KeychainNames::vaultKey();
 }
 
-QString displayName(BiometricAuthenticator& authenticator) {
-    authenticator.canEvaluate(); // the type is only known once availability was asked
-    switch (authenticator.biometryType()) {
-    case BiometryType::fingerprint:
-        return QStringLiteral("Touch ID");
-    case BiometryType::face:
-        return QStringLiteral("Face ID");
-    default:
-        return QStringLiteral("Face ID or Touch ID");
-    }
+// fprintd reads fingerprints only, whatever the sensor.
+QString displayName(BiometricAuthenticator&) {
+    return QStringLiteral("fingerprint");
 }
 
 void authenticateEnrollment(BiometricAuthenticator& authenticator) {
     if (!authenticator.canEvaluate()) {
-        throw VaultError("Set up Face ID or Touch ID in System Settings first. You can continue "
+        throw VaultError("Set up a fingerprint in your system settings first. You can continue "
                          "using your vault passphrase.");
     }
     const BiometricOutcome outcome = authenticator.evaluate(
@@ -64,7 +57,7 @@ void authenticateEnrollment(BiometricAuthenticator& authenticator) {
 
 void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView key) {
     if (!authenticator.canEvaluate()) {
-        throw VaultError("Set up Face ID or Touch ID on this device first.");
+        throw VaultError("Set up a fingerprint on this computer first.");
     }
     const std::optional<QString> accessControl = BiometricAccess::currentSet(authenticator);
     if (!accessControl) {
@@ -75,7 +68,7 @@ void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView ke
     const int status = BiometricAccess::addProtected(keychain, item, *accessControl);
     crypto::wipe(item.data.data(), item.data.size());
     if (status != KeychainStatus::success) {
-        failWithStatus("Could not save the biometric key (Keychain ", status, ").");
+        failWithStatus("Could not save the biometric key (keyring ", status, ").");
     }
 }
 
@@ -93,7 +86,7 @@ crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticat
         BiometricAccess::copyProtected(keychain, authenticator, service(), account,
                                        QStringLiteral("Unlock your Pellmora personal vault"), data);
     if (status != KeychainStatus::success) {
-        failWithStatus("Biometric unlock was unavailable or cancelled (Keychain ", status,
+        failWithStatus("Biometric unlock was unavailable or cancelled (keyring ", status,
                        "). Use your passphrase.");
     }
     crypto::SecretBytes key(data.begin(), data.end());

@@ -18,8 +18,7 @@ namespace pellmora::BiometricKey {
 QString service();
 inline const QString account = QStringLiteral("personal");
 
-// "Touch ID" for a fingerprint sensor, "Face ID" for face recognition, otherwise
-// "Face ID or Touch ID".
+// The name of the biometric check in sentences: "fingerprint", the one kind fprintd reads.
 QString displayName(BiometricAuthenticator& authenticator);
 
 // Asks the user to authenticate before the feature is turned on. Blocks while the prompt

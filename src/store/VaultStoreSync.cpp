@@ -3,11 +3,17 @@
 #include "store/StoreSupport.h"
 #include "sync/SyncPeerKeychain.h"
 
+#include <QSysInfo>
+
 namespace pellmora {
 
 namespace {
 
-const QString deviceName = QStringLiteral("Pellmora Mac");
+// The name the desktop shows for this device: "Pellmora on <host name>".
+QString deviceName() {
+    const QString host = QSysInfo::machineHostName();
+    return host.isEmpty() ? QStringLiteral("Pellmora Linux") : QStringLiteral("Pellmora on ") + host;
+}
 
 } // namespace
 
@@ -92,7 +98,7 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
         if (verifiedPairing()) {
             throw VaultError("Disconnect the current desktop before pairing another.");
         }
-        QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName);
+        QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName());
         const SyncPeer peer = co_await std::move(pairing);
         // After a lock the device forgets this pairing. The lock's cancellation keeps
         // anything further from reaching the desktop, so no revoke is sent either.
@@ -100,7 +106,7 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
             try {
                 SyncPeerKeychain::save(platform_.keychain, peer, key()); // replaces any other
                 setSyncDesktop(QString::fromStdString(peer.name));
-                setSyncStatus(QStringLiteral("Paired. Tap Sync now to merge the vaults."));
+                setSyncStatus(QStringLiteral("Paired. Choose Sync now to merge the vaults."));
             } catch (const std::exception& error) {
                 setSyncStatus(store::describe(error));
             }

@@ -85,7 +85,7 @@ std::optional<SyncPeer> load(Keychain& keychain, ByteView vaultKey) {
         return std::nullopt;
     }
     if (status != KeychainStatus::success) {
-        fail("Paired-device storage is unavailable (Keychain ", status);
+        fail("Paired-device storage is unavailable (keyring ", status);
     }
     return readStored(stored.bytes, vaultKey);
 }
@@ -104,14 +104,14 @@ void save(Keychain& keychain, const SyncPeer& peer, ByteView vaultKey) {
         crypto::wipe(item.data.data(), item.data.size());
     }
     if (status != KeychainStatus::success) {
-        fail("Could not protect this device pairing in Keychain (", status);
+        fail("Could not protect this device pairing in keyring (", status);
     }
 }
 
 void remove(Keychain& keychain) {
     const int status = keychain.remove(KeychainNames::pairing(), account);
     if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound) {
-        fail("Could not remove the saved pairing (Keychain ", status);
+        fail("Could not remove the saved pairing (keyring ", status);
     }
 }
 

@@ -85,14 +85,14 @@ void MacRoot::showBiometricOffer() {
         return;
     }
     offer_ = new QMessageBox(
-        QMessageBox::Question, QStringLiteral("Enable Touch ID?"),
-        QStringLiteral("Keep your vault passphrase safely. Biometric access is tied to this "
-                       "Mac and its current biometric enrollment."),
+        QMessageBox::Question, QStringLiteral("Enable fingerprint unlock?"),
+        QStringLiteral("Keep your vault passphrase safely. Fingerprint access is tied to this "
+                       "computer and its current fingerprint enrollment."),
         QMessageBox::NoButton, this);
     offer_->setAttribute(Qt::WA_DeleteOnClose);
     offer_->setWindowModality(Qt::WindowModal);
     QPushButton* enable =
-        offer_->addButton(QStringLiteral("Enable Touch ID"), QMessageBox::AcceptRole);
+        offer_->addButton(QStringLiteral("Enable fingerprint unlock"), QMessageBox::AcceptRole);
     QPushButton* later = offer_->addButton(QStringLiteral("Not now"), QMessageBox::RejectRole);
     for (QPushButton* button : {enable, later}) {
         button->setAccessibleName(button->text());

@@ -115,13 +115,14 @@ MacSettings::MacSettings(VaultStore& store, QWidget* parent)
 QWidget* MacSettings::buildSecurity() {
     QGroupBox* box = section(QStringLiteral("Device security"), this);
     biometrics_ = new QCheckBox(box);
-    controls::setText(*biometrics_, QStringLiteral("Touch ID unlock"));
+    controls::setText(*biometrics_, QStringLiteral("Fingerprint unlock"));
     connect(biometrics_, &QCheckBox::clicked, this, &MacSettings::switchBiometrics);
     box->layout()->addWidget(biometrics_);
     box->layout()->addWidget(footnote(
-        QStringLiteral("Your encrypted vault stays on this Mac. It locks when the Mac sleeps, the "
-                       "window closes, or after five minutes without activity. Copied passwords "
-                       "clear after 30 seconds when the clipboard is unchanged."),
+        QStringLiteral("Your encrypted vault stays on this computer. It locks when the computer "
+                       "sleeps, the session is switched, the window closes, or after five minutes "
+                       "without activity. Copied passwords clear after 30 seconds when the "
+                       "clipboard is unchanged."),
         box));
     return box;
 }
@@ -129,7 +130,7 @@ QWidget* MacSettings::buildSecurity() {
 QWidget* MacSettings::buildSync() {
     QGroupBox* box = section(QStringLiteral("Direct local-network sync"), this);
     box->layout()->addWidget(wrapped(
-        QStringLiteral("Start local sync in your unlocked Windows personal app. Keep both apps "
+        QStringLiteral("Start local sync on your unlocked desktop. Keep both "
                        "open and unlocked on the same private network. Sync merges entries and "
                        "deletions; simultaneous changes are kept for review. No Harrowgate server "
                        "stores your passwords. Export a backup before your first sync."),
@@ -161,8 +162,8 @@ QWidget* MacSettings::buildSync() {
     pairingColumn->addWidget(code_);
     pairingColumn->addWidget(pair_, 0, Qt::AlignLeft);
     pairingColumn->addWidget(
-        footnote(QStringLiteral("Generate a pairing code on Windows, paste it here, then approve "
-                                "this Mac on Windows. Keep the code private."),
+        footnote(QStringLiteral("Generate a pairing code on your desktop, paste it here, then "
+                                "approve this computer on the desktop. Keep the code private."),
                  pairing_));
     connect(code_, &QLineEdit::textChanged, this, &MacSettings::refresh);
     connect(pair_, &QPushButton::clicked, this, [this] {
@@ -209,9 +210,11 @@ QWidget* MacSettings::buildBackups() {
 QWidget* MacSettings::buildAbout() {
     QGroupBox* box = section(QStringLiteral("About"), this);
     box->layout()->addWidget(
-        wrapped(QStringLiteral("Pellmora personal for Mac • 1.1.0 development"), box));
+        wrapped(QStringLiteral("Pellmora personal for Linux \u2022 ") +
+                    QString::fromUtf8(build::version),
+                box));
     box->layout()->addWidget(wrapped(QStringLiteral("No online account or recovery service. This "
-                                                    "first Mac version does not include browser "
+                                                    "first Linux version does not include browser "
                                                     "AutoFill."),
                                      box));
     box->layout()->addWidget(link(QStringLiteral("Privacy policy"), build::privacyURL, box));

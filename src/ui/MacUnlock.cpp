@@ -44,7 +44,7 @@ void MacUnlock::buildLayout() {
 
     primary_ = controls::button(QString(), column);
     appearance::makeProminent(*primary_);
-    biometric_ = controls::button(QStringLiteral("Unlock with Touch ID"), column);
+    biometric_ = controls::button(QStringLiteral("Unlock with fingerprint"), column);
     spinner_ = new QProgressBar(column);
     spinner_->setRange(0, 0); // indeterminate
     spinner_->setTextVisible(false);
@@ -94,7 +94,7 @@ bool MacUnlock::createMode() const {
 void MacUnlock::refresh() {
     const bool create = createMode();
     const bool busy = store_.busy();
-    controls::setText(*subtitle_, create ? QStringLiteral("Create your personal Mac vault")
+    controls::setText(*subtitle_, create ? QStringLiteral("Create your personal vault")
                                          : QStringLiteral("Unlock your personal vault"));
     controls::setText(*primary_,
                       create ? QStringLiteral("Create personal vault") : QStringLiteral("Unlock"));

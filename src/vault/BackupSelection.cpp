@@ -115,7 +115,7 @@ BackupSelection::BackupSelection(Bytes data, std::string filename, bool company)
 BackupSelection BackupSelection::read(std::string_view address) {
     const std::filesystem::path path = localPathOf(address);
     if (path.empty()) {
-        throw VaultError("Choose a backup saved in Files.");
+        throw VaultError("Choose a backup file on this computer.");
     }
     // Opened once: the kind and size checked are those of the bytes then read.
     files::ReadableFile file(path.string());

@@ -91,7 +91,7 @@ TEST_F(DesktopSyncEndToEnd, PairSyncConflictKeepAndDisconnect) {
     for (Device* device : {&a, &b}) {
         run(*device, [&](VaultStore& s) { s.pairDesktop(server->pairingCode()); });
         ASSERT_EQ(device->store().syncStatus().toStdString(),
-                  "Paired. Tap Sync now to merge the vaults.");
+                  "Paired. Choose Sync now to merge the vaults.");
     }
     // The pairing is in the real keychain: a restart of the store shows it again.
     a.store().lock();

@@ -88,9 +88,9 @@ TEST_F(Fingerprint, IsAvailableWithADefaultDeviceAndEnrolledFingers) {
         const char* name;
     };
     for (const Case& c : {
-             Case{{}, true, BiometryType::fingerprint, "Touch ID"},
-             Case{{{"fingers", QJsonArray()}}, false, BiometryType::fingerprint, "Touch ID"},
-             Case{{{"device", false}}, false, BiometryType::none, "Face ID or Touch ID"},
+             Case{{}, true, BiometryType::fingerprint, "fingerprint"},
+             Case{{{"fingers", QJsonArray()}}, false, BiometryType::fingerprint, "fingerprint"},
+             Case{{{"device", false}}, false, BiometryType::none, "fingerprint"},
          }) {
         startMock(c.parameters);
         FprintdAuthenticator reader;
@@ -196,7 +196,7 @@ TEST_F(FingerprintStore, RefusesAnotherFingerAndAChangedEnrolment) {
     QCoro::waitFor(store().unlockBiometrically());
     EXPECT_FALSE(store().unlocked());
     EXPECT_EQ(store().message(),
-              "Biometric unlock was unavailable or cancelled (Keychain -25293). Use your "
+              "Biometric unlock was unavailable or cancelled (keyring -25293). Use your "
               "passphrase.");
 
     control(QStringLiteral("SetStatuses"), {QStringList{"verify-match"}});
@@ -204,7 +204,7 @@ TEST_F(FingerprintStore, RefusesAnotherFingerAndAChangedEnrolment) {
     QCoro::waitFor(store().unlockBiometrically());
     EXPECT_FALSE(store().unlocked());
     EXPECT_EQ(store().message(),
-              "Biometric unlock was unavailable or cancelled (Keychain -25293). Use your "
+              "Biometric unlock was unavailable or cancelled (keyring -25293). Use your "
               "passphrase.");
 }
 
@@ -216,7 +216,7 @@ TEST_F(FingerprintStore, ACancelledPromptLeavesTheVaultLocked) {
     QCoro::waitFor(std::move(unlocking));
     EXPECT_FALSE(store().unlocked());
     EXPECT_EQ(store().message(),
-              "Biometric unlock was unavailable or cancelled (Keychain -128). Use your "
+              "Biometric unlock was unavailable or cancelled (keyring -128). Use your "
               "passphrase.");
     EXPECT_FALSE(claimed());
 }

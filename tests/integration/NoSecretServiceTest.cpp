@@ -31,20 +31,20 @@ TEST(WithoutSecretService, EveryMessageCarriesTheStatus) {
     SecretServiceKeychain keychain;
     MemoryAuthenticator authenticator;
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, sampleVaultKey()); }),
-              "Paired-device storage is unavailable (Keychain -25291).");
+              "Paired-device storage is unavailable (keyring -25291).");
     EXPECT_EQ(failureOf([&] {
                   SyncPeerKeychain::save(keychain, pellmora::testing::samplePeer(),
                                          sampleVaultKey());
               }),
-              "Could not protect this device pairing in Keychain (-25291).");
+              "Could not protect this device pairing in keyring (-25291).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::remove(keychain); }),
-              "Could not remove the saved pairing (Keychain -25291).");
+              "Could not remove the saved pairing (keyring -25291).");
     EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain),
               "KTX protected Keychain check: Keychain check add failed (-25291).");
     EXPECT_EQ(failureOf([&] { BiometricKey::remove(keychain); }),
-              "Could not remove biometric access (Keychain -25291).");
+              "Could not remove biometric access (keyring -25291).");
     EXPECT_EQ(failureOf([&] { BiometricKey::read(keychain, authenticator); }),
-              "Biometric unlock was unavailable or cancelled (Keychain -25291). Use your "
+              "Biometric unlock was unavailable or cancelled (keyring -25291). Use your "
               "passphrase.");
 }
 
@@ -68,7 +68,7 @@ TEST(WithoutSecretService, VaultsAreCreatedAndOpenWithThePassphrase) {
 
     QCoro::waitFor(store.setBiometrics(true));
     EXPECT_FALSE(store.biometrics());
-    EXPECT_EQ(store.message(), "Could not remove biometric access (Keychain -25291).");
+    EXPECT_EQ(store.message(), "Could not remove biometric access (keyring -25291).");
     EXPECT_TRUE(store.unlocked());
 }
 

@@ -109,7 +109,7 @@ TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
     ReferencePeer desktop;
     ASSERT_TRUE(desktop.listening);
     runFlow(store(), [&](VaultStore& s) { s.pairDesktop(desktop.server->pairingCode()); });
-    ASSERT_EQ(store().syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+    ASSERT_EQ(store().syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
     PasswordEntry mail;
     mail.title = "Mail";
     mail.password = "pw";

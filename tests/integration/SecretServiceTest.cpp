@@ -167,7 +167,7 @@ TEST(SecretServiceKeychain, ALockedKeyringThatStaysLockedAnswersItsStatus) {
     EXPECT_EQ(keychain.add({service, "new", bytesOf("y"), {}}),
               KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, sampleVaultKey()); }),
-              "Paired-device storage is unavailable (Keychain -128).");
+              "Paired-device storage is unavailable (keyring -128).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::checkStorageAccess(keychain); }),
               "Keychain check add failed (-25308).");
 }

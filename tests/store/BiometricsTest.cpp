@@ -16,7 +16,7 @@ void processQueuedWork() {
 
 TEST_F(StoreTest, TurnsBiometricUnlockOnUsesItAndTurnsItOff) {
     auto store = createdStore();
-    EXPECT_EQ(store->biometricName(), "Touch ID");
+    EXPECT_EQ(store->biometricName(), "fingerprint");
     QCoro::waitFor(store->setBiometrics(true));
     EXPECT_TRUE(store->biometrics()) << messageOf(*store);
     EXPECT_TRUE(defaults.boolValue("biometrics-enabled"));
@@ -51,10 +51,10 @@ TEST_F(StoreTest, BiometricFailuresLeaveTheFeatureAsItWas) {
     authenticator.setAvailable(false);
     QCoro::waitFor(store->setBiometrics(true));
     EXPECT_EQ(messageOf(*store),
-              "Set up Face ID or Touch ID in System Settings first. You can continue "
+              "Set up a fingerprint in your system settings first. You can continue "
               "using your vault passphrase.");
     EXPECT_FALSE(store->biometrics());
-    EXPECT_EQ(store->biometricName(), "Face ID or Touch ID");
+    EXPECT_EQ(store->biometricName(), "fingerprint");
 
     authenticator.setAvailable(true);
     authenticator.queueOutcome(
@@ -70,7 +70,7 @@ TEST_F(StoreTest, BiometricFailuresLeaveTheFeatureAsItWas) {
 
     keychain.failWith(KeychainStatus::notAvailable);
     QCoro::waitFor(store->setBiometrics(true));
-    EXPECT_EQ(messageOf(*store), "Could not remove biometric access (Keychain -25291).");
+    EXPECT_EQ(messageOf(*store), "Could not remove biometric access (keyring -25291).");
     EXPECT_FALSE(store->biometrics());
 
     store->lock();
@@ -100,14 +100,14 @@ TEST_F(StoreTest, BiometricUnlockFailsWithTheKeychainStatus) {
     QCoro::waitFor(store->unlockBiometrically());
     EXPECT_EQ(
         messageOf(*store),
-        "Biometric unlock was unavailable or cancelled (Keychain -128). Use your passphrase.");
+        "Biometric unlock was unavailable or cancelled (keyring -128). Use your passphrase.");
     EXPECT_FALSE(store->unlocked());
 
     authenticator.setEnrolment(QByteArray("right index finger, left thumb"));
     QCoro::waitFor(store->unlockBiometrically());
     EXPECT_EQ(
         messageOf(*store),
-        "Biometric unlock was unavailable or cancelled (Keychain -25293). Use your passphrase.");
+        "Biometric unlock was unavailable or cancelled (keyring -25293). Use your passphrase.");
     EXPECT_FALSE(store->unlocked());
 }
 

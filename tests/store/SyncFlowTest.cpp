@@ -87,7 +87,7 @@ protected:
     void pair(Device& device) {
         device->pairDesktop(server->pairingCode());
         waitUntilSyncIdle(*device);
-        ASSERT_EQ(device->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+        ASSERT_EQ(device->syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
     }
 
     void sync(Device& device) {
@@ -107,7 +107,7 @@ TEST_F(DesktopSyncTest, PairsAndShowsProgress) {
     EXPECT_EQ(a->syncStatus().toStdString(), "Approve this device in your desktop app…");
     waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
-    EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+    EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
     EXPECT_EQ(server->pairedDevices(), 1u);
 
     a->pairDesktop(server->pairingCode());
@@ -210,7 +210,7 @@ TEST_F(DesktopSyncTest, RefusesWhatCannotStart) {
     ASSERT_TRUE(a->busy());
     a->syncNow(); // ignored while another long operation runs
     EXPECT_FALSE(a->syncBusy());
-    EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Tap Sync now to merge the vaults.");
+    EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
     QCoro::waitFor(std::move(exporting));
 
     b->lock();

@@ -130,11 +130,11 @@ TEST(SyncPeerKeychain, PutsTheRefusedStatusInEveryMessage) {
     MemoryKeychain keychain;
     keychain.failWith(KeychainStatus::authFailed);
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, vaultKey); }),
-              "Paired-device storage is unavailable (Keychain -25293).");
+              "Paired-device storage is unavailable (keyring -25293).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::save(keychain, samplePeer(), vaultKey); }),
-              "Could not protect this device pairing in Keychain (-25293).");
+              "Could not protect this device pairing in keyring (-25293).");
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::remove(keychain); }),
-              "Could not remove the saved pairing (Keychain -25293).");
+              "Could not remove the saved pairing (keyring -25293).");
     EXPECT_EQ(SyncPeerKeychain::checkStorageAccessLine(keychain),
               "KTX protected Keychain check: Keychain check add failed (-25293).");
 }

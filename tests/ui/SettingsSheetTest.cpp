@@ -1,4 +1,5 @@
 // The settings and sync sheet on a real store, syncing with the reference desktop peer.
+#include "BuildSettings.h"
 #include "DesktopPeerServer.h"
 #include "PeerHistoryFile.h"
 #include "SheetFixture.h"
@@ -82,7 +83,7 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     EXPECT_TRUE(shows("Approve this device in your desktop app…", settings()));
     EXPECT_TRUE(settings()->findChild<QProgressBar*>()->isVisible());
     ASSERT_TRUE(syncIdle(store()));
-    EXPECT_TRUE(shows("Paired. Tap Sync now to merge the vaults.", settings()));
+    EXPECT_TRUE(shows("Paired. Choose Sync now to merge the vaults.", settings()));
     EXPECT_TRUE(shows(store().syncDesktop(), settings()));
     EXPECT_FALSE(settings()->findChild<QProgressBar*>()->isVisible());
     EXPECT_FALSE(shows("Desktop pairing code", settings()));
@@ -240,7 +241,7 @@ TEST_F(SettingsSheet, BiometricSwitchShowsTheStoreAndItsFailure) {
     start();
     createThroughScreen();
     openSettings();
-    auto* toggle = control<QCheckBox>("Touch ID unlock", settings());
+    auto* toggle = control<QCheckBox>("Fingerprint unlock", settings());
     ASSERT_NE(toggle, nullptr);
     EXPECT_FALSE(toggle->isChecked());
     authenticator.setAvailable(false);
@@ -254,7 +255,8 @@ TEST_F(SettingsSheet, ImportButtonClosesSettingsAndOpensTheImportSheet) {
     start();
     createThroughScreen();
     openSettings();
-    EXPECT_TRUE(shows("Pellmora personal for Mac • 1.1.0 development", settings()));
+    EXPECT_TRUE(shows(QStringLiteral("Pellmora personal for Linux \u2022 ") + build::version,
+                      settings()));
     EXPECT_TRUE(shows("Privacy policy", settings()));
     EXPECT_TRUE(shows("Support", settings()));
     click("Import desktop backup…", settings());

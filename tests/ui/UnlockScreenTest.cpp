@@ -90,12 +90,12 @@ TEST_F(UnlockScreen, CreatePressEmptiesBothFields) {
 TEST_F(UnlockScreen, BiometricButtonOnlyWhenTurnedOnAndAVaultExists) {
     defaults.setBool(QStringLiteral("biometrics-enabled"), true);
     start();
-    EXPECT_FALSE(shows("Unlock with Touch ID")); // create mode
+    EXPECT_FALSE(shows("Unlock with fingerprint")); // create mode
     createThroughScreen();                       // creating turns biometric unlock off
     waitOrThrow(store().setBiometrics(true));
     store().lock();
     ASSERT_TRUE(waitUntil([this] { return window->unlockScreen()->isVisible(); }));
-    click("Unlock with Touch ID");
+    click("Unlock with fingerprint");
     ASSERT_TRUE(waitUntil([this] { return store().unlocked(); })) << messageOf(store());
 }
 
@@ -105,7 +105,7 @@ TEST_F(UnlockScreen, BiometricOfferNotNowOnlyDismisses) {
     createThroughScreen();
     ASSERT_TRUE(waitUntil([this] { return window->biometricOffer() != nullptr; }));
     QMessageBox* offer = window->biometricOffer();
-    EXPECT_EQ(offer->windowTitle(), "Enable Touch ID?");
+    EXPECT_EQ(offer->windowTitle(), "Enable fingerprint unlock?");
     click("Not now", offer);
     ASSERT_TRUE(waitUntil([this] { return !store().offerBiometrics(); }));
     EXPECT_FALSE(store().biometrics());

@@ -104,7 +104,7 @@ TEST_F(BackupFiles, ReadsLocalPathsAndFileUrls) {
 }
 
 TEST_F(BackupFiles, RefusesWhatIsNoLocalBackupFile) {
-    const std::string remote = "Choose a backup saved in Files.";
+    const std::string remote = "Choose a backup file on this computer.";
     for (const char* address :
          {"", "https://example.com/backup.pellmoravault", "smb://server/share/backup",
           "file://server/backup", "file:relative", "sftp:host/file", "file:///tmp/%zz"}) {
