@@ -34,4 +34,9 @@ private:
     struct stat status_ {};
 };
 
+// All bytes of the regular file at `path`, at most `limit` + 1 of them, from one open
+// descriptor. Anything else (a folder, a FIFO, a device) is refused with
+// "Could not read “name”: it is not a regular file." Throws FileError.
+Bytes readRegularFile(const std::string& path, std::size_t limit);
+
 } // namespace pellmora::files

@@ -38,14 +38,7 @@ bool itemExists(const QString& path) {
 }
 
 Bytes read(const QString& path, std::size_t limit) {
-    return asPlatformError([&] {
-        files::ReadableFile file(native(path));
-        if (!file.isRegular()) {
-            throw PlatformError("Could not read \u201C" + files::fileNameOf(native(path)) +
-                                "\u201D: it is not a regular file.");
-        }
-        return file.readAtMost(limit);
-    });
+    return asPlatformError([&] { return files::readRegularFile(native(path), limit); });
 }
 
 void writeAtomically(const QString& path, ByteView contents) {

@@ -178,6 +178,7 @@ private:
     void write(const EncryptedVault& envelope);
     void writeNewVault(const EncryptedVault& envelope);
     void refuseExistingVault();
+    [[noreturn]] void vaultAppeared();
     static EncryptedVault readEnvelope(const QString& location);
     void applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload);
     void recordFailure(const QString& description);

@@ -84,8 +84,11 @@ void VaultStore::presetTestBackup() {
         return;
     }
     try {
-        VaultCrypto::decode(*bytes);
-        pendingBackup_ = BackupSelection(*bytes, "DesktopExport.pellmoravault");
+        BackupSelection selection =
+            BackupSelection::decoded(std::move(*bytes), "DesktopExport.pellmoravault");
+        if (!selection.isCompany()) {
+            pendingBackup_ = std::move(selection);
+        }
     } catch (const std::exception&) {
     }
 }
@@ -202,8 +205,7 @@ void VaultStore::write(const EncryptedVault& envelope) {
 // location (written by another process after start-up) turns this create into a refusal.
 void VaultStore::refuseExistingVault() {
     if (exists_ || VaultFile::itemExists(location_)) {
-        publish(exists_, true, &VaultStore::existsChanged);
-        throw VaultError("A vault already exists on this device.");
+        vaultAppeared();
     }
 }
 
@@ -212,9 +214,14 @@ void VaultStore::writeNewVault(const EncryptedVault& envelope) {
     try {
         VaultFile::writeNew(location_, asBytes(text));
     } catch (const VaultFile::AlreadyExists&) {
-        publish(exists_, true, &VaultStore::existsChanged);
-        throw VaultError("A vault already exists on this device.");
+        vaultAppeared();
     }
+}
+
+// The screen offers to unlock the vault that is there now.
+void VaultStore::vaultAppeared() {
+    publish(exists_, true, &VaultStore::existsChanged);
+    throw VaultError("A vault already exists on this device.");
 }
 
 void VaultStore::setKey(ByteView key) {

@@ -125,9 +125,12 @@ BackupSelection BackupSelection::read(std::string_view address) {
     if (file.size() > VaultCrypto::inputLimit) {
         throw VaultError("Backup exceeds the supported size.");
     }
-    Bytes data = file.readAtMost(VaultCrypto::inputLimit);
+    return decoded(file.readAtMost(VaultCrypto::inputLimit), path.filename().string());
+}
+
+BackupSelection BackupSelection::decoded(Bytes data, std::string filename) {
     const bool company = VaultCrypto::decode(data, true).format == companyBackupFormat;
-    return BackupSelection(std::move(data), path.filename().string(), company);
+    return BackupSelection(std::move(data), std::move(filename), company);
 }
 
 } // namespace pellmora

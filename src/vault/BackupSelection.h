@@ -20,6 +20,10 @@ struct BackupSelection {
     // with the envelope's own errors when it is no backup.
     static BackupSelection read(std::string_view address);
 
+    // A selection of bytes that must decode as a backup (company backups allowed): the
+    // envelope's own error otherwise. Decodes once.
+    static BackupSelection decoded(Bytes data, std::string filename);
+
     // Whether the bytes are a readable company backup; decided once, when the selection
     // is made.
     bool isCompany() const { return company_; }

@@ -2,6 +2,7 @@
 // on the session may: a paired desktop of its choosing, a biometric key of its own. The
 // store on the real gnome-keyring must use neither. Isolated test mode must leave the real
 // vault's items as they are.
+#include "support/ConnectionCounter.h"
 #include "integration/IntegrationStore.h"
 #include "platform/BiometricAccess.h"
 #include "platform/KeychainNames.h"
@@ -44,24 +45,6 @@ void plantWithSecretTool(const QString& service, const QString& account, const Q
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
-// Listens where the planted pairing points and counts who connects.
-struct Listener {
-    Listener() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost)); }
-    int connections() {
-        QDeadlineTimer settle(300ms);
-        while (!settle.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        int count = 0;
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            socket->deleteLater();
-            ++count;
-        }
-        return count;
-    }
-    QTcpServer server;
-};
-
 void runFlow(VaultStore& store, const std::function<void(VaultStore&)>& action) {
     action(store);
     waitUntilSyncIdle(store);
@@ -88,7 +71,7 @@ protected:
 };
 
 TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
-    Listener listener;
+    ConnectionCounter listener;
     SyncPeer planted;
     planted.host = "127.0.0.1";
     planted.port = listener.server.serverPort();

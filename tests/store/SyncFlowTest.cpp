@@ -1,5 +1,6 @@
 // Desktop sync in the store, against the reference desktop peer on 127.0.0.1: two devices,
 // each with its own vault file and keychain.
+#include "support/ConnectionCounter.h"
 #include "crypto/Base64.h"
 #include "platform/KeychainNames.h"
 #include "platform/VaultFile.h"
@@ -262,24 +263,6 @@ TEST_F(DesktopSyncTest, DisconnectsWithAndWithoutAPairing) {
     pair(a); // pairing again works once disconnected
 }
 
-// A program listening where a planted pairing points; it counts who connects.
-struct Listener {
-    Listener() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost)); }
-    int connections() {
-        QDeadlineTimer settle(300ms); // long enough for a connection to arrive
-        while (!settle.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        int count = 0;
-        while (QTcpSocket* socket = server.nextPendingConnection()) {
-            socket->deleteLater();
-            ++count;
-        }
-        return count;
-    }
-    QTcpServer server;
-};
-
 // What another program plants: a desktop of its own at `port` on this machine.
 SyncPeer plantedPeer(std::uint16_t port) {
     SyncPeer planted;
@@ -310,7 +293,7 @@ const char* const unverified =
     "The saved pairing could not be verified and was ignored. Pair the desktop again.";
 
 TEST_F(DesktopSyncTest, APairingThisVaultDidNotWriteIsNeverShownOrContacted) {
-    Listener listener;
+    ConnectionCounter listener;
     const std::uint16_t port = listener.server.serverPort();
     struct Case {
         const char* what;

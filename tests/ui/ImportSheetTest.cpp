@@ -104,8 +104,10 @@ TEST_F(ImportSheet, AFileSwappedForAFifoAfterChoosingIsRefusedAtOnce) {
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start(1);
     click("Choose backup…", importSheet());
-    ASSERT_TRUE(waitUntil([this] {
-        return shows("Choose the exported backup file inside the folder.", importSheet());
+    // Both within the wait: the refusal can arrive before the timer's first millisecond.
+    ASSERT_TRUE(waitUntil([&] {
+        return ticks > 0 &&
+               shows("Choose the exported backup file inside the folder.", importSheet());
     }));
     EXPECT_GT(ticks, 0);
     EXPECT_FALSE(store().pendingBackup().has_value());

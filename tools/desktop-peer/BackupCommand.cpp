@@ -1,6 +1,7 @@
 #include "BackupCommand.h"
 
 #include "FileOutput.h"
+#include "PassphraseInput.h"
 #include "crypto/Wipe.h"
 #include "vault/Json.h"
 #include "vault/VaultCrypto.h"
@@ -49,18 +50,6 @@ std::optional<BackupOptions> parseOptions(const std::vector<std::string>& argume
         return std::nullopt;
     }
     return options;
-}
-
-// The first line, without its line break; never echoed or logged.
-std::string readPassphrase(const std::optional<std::string>& path) {
-    std::string text = path ? readTextFile(*path) : std::string();
-    if (!path) {
-        std::getline(std::cin, text);
-    }
-    const std::size_t end = text.find_first_of("\r\n");
-    std::string passphrase = text.substr(0, end);
-    crypto::wipe(text);
-    return passphrase;
 }
 
 void writeBackup(const BackupOptions& options) {

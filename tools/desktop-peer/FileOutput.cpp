@@ -13,11 +13,7 @@ void writeFileAtomically(const std::filesystem::path& path, std::string_view con
 }
 
 std::string readTextFile(const std::filesystem::path& path) {
-    files::ReadableFile file(path.string());
-    if (!file.isRegular()) {
-        files::fail("Could not read", path.string(), EINVAL);
-    }
-    const Bytes bytes = file.readAtMost(VaultCrypto::inputLimit);
+    const Bytes bytes = files::readRegularFile(path.string(), VaultCrypto::inputLimit);
     if (bytes.size() > VaultCrypto::inputLimit) {
         files::fail("Could not read", path.string(), EFBIG);
     }
