@@ -17,15 +17,15 @@ namespace {
 // The full history is the local history merged with the desktop's: both grew from one
 // base by editing 1% of the logins each, so the merge ends at exactly the named size.
 struct Fixture {
-    SyncDocument base;
+    NormalizedHistory base;
     std::vector<PasswordEntry> editedLogins;
-    SyncDocument local;
-    SyncDocument peer;
-    SyncDocument full;
+    NormalizedHistory local;
+    NormalizedHistory peer;
+    NormalizedHistory full;
     std::string text; // JSON of `full`
 };
 
-std::vector<PasswordEntry> edited(const SyncDocument& history, std::size_t first,
+std::vector<PasswordEntry> edited(const NormalizedHistory& history, std::size_t first,
                                   const std::string& suffix) {
     std::vector<PasswordEntry> logins = history.entries();
     for (std::size_t i = first; i < logins.size(); i += 100) {
@@ -66,7 +66,7 @@ void Parse(benchmark::State& state) {
 void Normalized(benchmark::State& state) {
     const Fixture& f = fixture(sizeOf(state));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(f.full.normalized());
+        benchmark::DoNotOptimize(f.full.document().normalized());
     }
 }
 

@@ -41,7 +41,7 @@ SyncOperation makeVersion(std::mt19937& random, const std::string& entryID,
 // A quarter of `operations` in live logins with three versions each, deleted logins with a
 // version and a tombstone, and room for `edits` more operations: at 20,000 operations this
 // is 5,000 live heads.
-SyncDocument makeRealisticHistory(std::size_t operations, std::size_t edits) {
+NormalizedHistory makeRealisticHistory(std::size_t operations, std::size_t edits) {
     std::mt19937 random(42);
     const std::size_t live = operations / 4;
     const std::size_t deleted = (operations - edits - 3 * live) / 2;

@@ -42,7 +42,7 @@ struct LargeVault {
         const EncryptedVault created =
             VaultCrypto::decode(VaultFile::read(store->location(), VaultCrypto::inputLimit));
         const auto key = VaultCrypto::derive(passphrase.toStdString(), created.salt);
-        const SyncDocument history = makeRealisticHistory(20000, 2 * saves);
+        const NormalizedHistory history = makeRealisticHistory(20000, 2 * saves);
         const std::string text =
             VaultCrypto::encode(VaultCrypto::seal(history.entries(), key, created.salt, history));
         VaultFile::writeAtomically(store->location(), asBytes(text));
@@ -62,9 +62,9 @@ void SaveOneChangedLogin(benchmark::State& state) {
     for (auto _ : state) {
         PasswordEntry changed = store.entries()[(round++ * 37) % store.entries().size()];
         changed.notes += " (changed)";
-        store.save(changed);
+        QCoro::waitFor(store.save(changed));
     }
-    state.counters["history_ops"] = static_cast<double>(store.syncDocument()->operations.size());
+    state.counters["history_ops"] = static_cast<double>(store.syncDocument()->operations().size());
 }
 
 void SealAndWriteOnly(benchmark::State& state) {
@@ -73,9 +73,10 @@ void SealAndWriteOnly(benchmark::State& state) {
         VaultCrypto::decode(VaultFile::read(store.location(), VaultCrypto::inputLimit));
     const auto key = VaultCrypto::derive(passphrase.toStdString(), current.salt);
     const QString path = largeVault().folder.filePath("copy/personal-vault.json");
+    const NormalizedHistory history = *store.syncDocument();
     for (auto _ : state) {
-        const std::string text = VaultCrypto::encode(
-            VaultCrypto::seal(store.entries(), key, current.salt, store.syncDocument()));
+        const std::string text =
+            VaultCrypto::encode(VaultCrypto::sealHistory(history, key, current.salt).envelope);
         VaultFile::writeAtomically(path, asBytes(text));
     }
 }

@@ -23,7 +23,7 @@ struct PairedPeer {
     std::unique_ptr<peer::DesktopPeerServer> server;
     PersonalSyncClient client;
     SyncPeer peer;
-    SyncDocument document = makeRealisticHistory(20000, 0);
+    NormalizedHistory document = makeRealisticHistory(20000, 0);
 
     PairedPeer() {
         history = std::make_unique<peer::PeerHistoryFile>(
@@ -48,7 +48,7 @@ void SyncExchange(benchmark::State& state) {
         benchmark::DoNotOptimize(
             QCoro::waitFor(paired.client.exchange(paired.document, paired.peer)));
     }
-    state.counters["operations"] = static_cast<double>(paired.document.operations.size());
+    state.counters["operations"] = static_cast<double>(paired.document.operations().size());
 }
 
 // Both directions' sealing and opening, as the exchange does them, in one thread.
@@ -57,7 +57,7 @@ void SealAndOpenOnly(benchmark::State& state) {
     const crypto::SecretBytes& key = paired.peer.key;
     for (auto _ : state) {
         const SyncPacket request = SyncPacket::seal(
-            toJson(DocumentRequest{"id", paired.document.normalized()}), key, "/sync");
+            toJson(DocumentRequest{"id", paired.document.document()}), key, "/sync");
         const DocumentRequest received = request.open(key, "/sync", readDocumentRequest, "request");
         SyncResponse response;
         response.requestID = received.requestID;

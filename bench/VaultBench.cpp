@@ -52,7 +52,7 @@ struct LargestVault {
 const LargestVault& largestVault() {
     static const LargestVault vault = [] {
         LargestVault made;
-        const SyncDocument history = makeRealisticHistory(20000, 0);
+        const NormalizedHistory history = makeRealisticHistory(20000, 0);
         made.envelope = VaultCrypto::seal(history.entries(), made.key, salt, history);
         return made;
     }();

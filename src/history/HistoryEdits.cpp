@@ -1,6 +1,6 @@
-// The operations that grow a history: merging, reconciling and resolving. Each normalises
-// its inputs, adds or unites operations, and normalises the result; none edits or removes
-// an existing operation.
+// The operations that grow a history: merging, reconciling and resolving. Their inputs are
+// normalised already; each adds or unites operations and validates the result once; none
+// edits or removes an existing operation.
 #include "history/HistoryInternals.h"
 #include "vault/VaultError.h"
 
@@ -24,26 +24,20 @@ SyncOperation tombstone(const SyncOperation& shown, const std::string& now) {
                          now, std::nullopt);
 }
 
-SyncDocument extended(SyncDocument base, std::vector<SyncOperation> added) {
-    base.operations.insert(base.operations.end(), std::make_move_iterator(added.begin()),
-                           std::make_move_iterator(added.end()));
-    return history::normalize(std::move(base));
-}
-
 } // namespace
 
-SyncDocument SyncDocument::merging(const SyncDocument& other) const {
-    SyncDocument united = normalized();
-    const SyncDocument theirs = other.normalized();
+NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) const {
+    SyncDocument united = document();
+    const std::vector<SyncOperation>& theirs = other.operations();
 
     // Room for every operation up front, so the id views below never move.
-    united.operations.reserve(united.operations.size() + theirs.operations.size());
+    united.operations.reserve(united.operations.size() + theirs.size());
     std::unordered_map<std::string_view, std::size_t> positions;
     positions.reserve(united.operations.capacity());
     for (std::size_t position = 0; position < united.operations.size(); ++position) {
         positions.emplace(united.operations[position].id, position);
     }
-    for (const SyncOperation& operation : theirs.operations) {
+    for (const SyncOperation& operation : theirs) {
         const auto [found, added] = positions.emplace(operation.id, united.operations.size());
         if (added) {
             united.operations.push_back(operation);
@@ -59,22 +53,21 @@ SyncDocument SyncDocument::merging(const SyncDocument& other) const {
             ours = operation;
         }
     }
-    return history::normalize(std::move(united));
+    return HistoryConstruction::normalize(std::move(united));
 }
 
-SyncDocument SyncDocument::reconciling(const std::vector<PasswordEntry>& logins) const {
-    SyncDocument base = normalized();
-    const std::vector<VisibleOperation> visible = base.visibleOperations();
+NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry>& logins) const {
+    const std::vector<VisibleOperation> visible = visibleOperations();
     std::unordered_map<std::string_view, const SyncOperation*> shownUnder;
     shownUnder.reserve(visible.size());
     for (const VisibleOperation& shown : visible) {
         shownUnder.emplace(shown.id, shown.operation);
     }
-    if (logins.size() > maximumLiveHeads) {
+    if (logins.size() > SyncDocument::maximumLiveHeads) {
         throw VaultError(tooManyPasswordsMessage);
     }
 
-    const std::string now = timestamp();
+    const std::string now = SyncDocument::timestamp();
     std::vector<SyncOperation> added;
     std::unordered_set<std::string_view> listed;
     listed.reserve(logins.size());
@@ -86,7 +79,7 @@ SyncDocument SyncDocument::reconciling(const std::vector<PasswordEntry>& logins)
         SyncValue content(login);
         const auto found = shownUnder.find(login.id);
         if (found == shownUnder.end()) {
-            added.push_back(newVersion(identifier(), {}, std::move(content), now));
+            added.push_back(newVersion(SyncDocument::identifier(), {}, std::move(content), now));
         } else if (found->second->value != content) {
             const SyncOperation& shown = *found->second;
             added.push_back(newVersion(shown.entryID, {shown.id}, std::move(content), now));
@@ -97,12 +90,14 @@ SyncDocument SyncDocument::reconciling(const std::vector<PasswordEntry>& logins)
             added.push_back(tombstone(*shown.operation, now));
         }
     }
-    return extended(std::move(base), std::move(added));
+    if (added.empty()) {
+        return *this; // nothing changed: the history is already valid
+    }
+    return HistoryConstruction::extend(*this, std::move(added));
 }
 
-SyncDocument SyncDocument::resolving(std::string_view visibleID) const {
-    SyncDocument base = normalized();
-    const std::vector<VisibleOperation> visible = base.visibleOperations();
+NormalizedHistory NormalizedHistory::resolving(std::string_view visibleID) const {
+    const std::vector<VisibleOperation> visible = visibleOperations();
     const auto kept =
         std::find_if(visible.begin(), visible.end(),
                      [&](const VisibleOperation& shown) { return shown.id == visibleID; });
@@ -111,15 +106,16 @@ SyncDocument SyncDocument::resolving(std::string_view visibleID) const {
     }
     const SyncOperation& version = *kept->operation;
     std::vector<std::string> parents;
-    for (const SyncOperation* head : base.heads()) {
+    for (const SyncOperation* head : heads()) {
         if (head->entryID == version.entryID) {
             parents.push_back(head->id);
         }
     }
     std::sort(parents.begin(), parents.end());
-    SyncOperation resolution(identifier(), version.entryID, std::move(parents), false,
-                             version.digest, timestamp(), version.value);
-    return extended(std::move(base), {std::move(resolution)});
+    std::vector<SyncOperation> added;
+    added.emplace_back(SyncDocument::identifier(), version.entryID, std::move(parents), false,
+                       version.digest, SyncDocument::timestamp(), version.value);
+    return HistoryConstruction::extend(*this, std::move(added));
 }
 
 } // namespace pellmora

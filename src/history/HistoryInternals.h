@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers shared by the history's own units; not for use outside src/history.
-#include "history/SyncDocument.h"
+#include "history/NormalizedHistory.h"
 
 #include <span>
 
@@ -11,7 +11,23 @@ namespace pellmora::history {
 // has one live head, the operation's own id when it has several.
 std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads);
 
-// normalized() on a document the caller hands over, so a fresh document is not copied.
-SyncDocument normalize(SyncDocument document);
+// The compact JSON size of a document of `count` operations taking `operationBytes`.
+std::size_t documentJsonSize(std::string_view format, std::int64_t version, std::size_t count,
+                             std::size_t operationBytes);
 
 } // namespace pellmora::history
+
+namespace pellmora {
+
+// The only ways to a NormalizedHistory besides the empty one.
+struct HistoryConstruction {
+    // Validates a document the caller hands over (so a fresh one is not copied) and gives
+    // its canonical form.
+    static NormalizedHistory normalize(SyncDocument document);
+    // `base` with new operations whose parents all lie in `base`: checks only what the new
+    // operations can break, with the same messages in the same order as normalising the
+    // whole extended document, and gives the same result.
+    static NormalizedHistory extend(const NormalizedHistory& base, std::vector<SyncOperation> added);
+};
+
+} // namespace pellmora

@@ -1,5 +1,6 @@
 #include "history/HistoryJson.h"
 
+#include "history/HistoryInternals.h"
 #include "vault/Json.h"
 
 namespace pellmora {
@@ -66,7 +67,9 @@ std::size_t valueSize(const SyncValue& value) {
            memberSize("category", quotedSize(value.category), false);
 }
 
-std::size_t operationSize(const SyncOperation& operation) {
+} // namespace
+
+std::size_t compactJsonSize(const SyncOperation& operation) {
     std::size_t parents = 2 + (operation.parents.empty() ? 0 : operation.parents.size() - 1);
     for (const std::string& parent : operation.parents) {
         parents += quotedSize(parent);
@@ -84,8 +87,6 @@ std::size_t operationSize(const SyncOperation& operation) {
     }
     return size;
 }
-
-} // namespace
 
 boost::json::value toJson(const SyncValue& value, boost::json::storage_ptr storage) {
     return boost::json::object({{"title", value.title},
@@ -142,13 +143,24 @@ SyncDocument readSyncDocument(const boost::json::value& value) {
 }
 
 std::size_t compactJsonSize(const SyncDocument& document) {
-    std::size_t operations = 2 + (document.operations.empty() ? 0 : document.operations.size() - 1);
+    std::size_t operationBytes = 0;
     for (const SyncOperation& operation : document.operations) {
-        operations += operationSize(operation);
+        operationBytes += compactJsonSize(operation);
     }
-    return 2 + memberSize("format", quotedSize(document.format), true) +
-           memberSize("version", std::to_string(document.version).size(), false) +
+    return history::documentJsonSize(document.format, document.version, document.operations.size(),
+                                     operationBytes);
+}
+
+namespace history {
+
+std::size_t documentJsonSize(std::string_view format, std::int64_t version, std::size_t count,
+                             std::size_t operationBytes) {
+    const std::size_t operations = 2 + (count == 0 ? 0 : count - 1) + operationBytes;
+    return 2 + memberSize("format", quotedSize(format), true) +
+           memberSize("version", std::to_string(version).size(), false) +
            memberSize("operations", operations, false);
 }
+
+} // namespace history
 
 } // namespace pellmora

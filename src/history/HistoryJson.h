@@ -15,7 +15,8 @@ boost::json::value toJson(const SyncDocument& document, boost::json::storage_ptr
 // Checks shapes and types only (JsonError); content rules are normalisation's.
 SyncDocument readSyncDocument(const boost::json::value& value);
 
-// Length in bytes of the document's compact JSON text, counted without writing it.
+// Length in bytes of the compact JSON text, counted without writing it.
 std::size_t compactJsonSize(const SyncDocument& document);
+std::size_t compactJsonSize(const SyncOperation& operation);
 
 } // namespace pellmora

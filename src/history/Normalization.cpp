@@ -6,6 +6,7 @@
 #include "vault/VaultError.h"
 
 #include <algorithm>
+#include <atomic>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -138,24 +139,43 @@ void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) 
     }
 }
 
+std::atomic<std::uint64_t> validations{0};
+
+// The compact size of `operation` once normalisation drops its content.
+std::size_t withoutValue(const SyncOperation& operation) {
+    SyncOperation stripped(operation.id, operation.entryID, operation.parents, operation.deleted,
+                           operation.digest, operation.modifiedAt, std::nullopt);
+    return compactJsonSize(stripped);
+}
+
+// The per-operation checks of normalisation, in its order: identifier forms, uniqueness
+// (through `isNew`), then the operation's own rules.
+template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNew) {
+    require(SyncDocument::validID(operation.id) && SyncDocument::validID(operation.entryID));
+    require(isNew(operation.id));
+    checkOperation(operation);
+}
+
 } // namespace
 
-namespace history {
-
-// Normalises a document taken by value, so callers that own a fresh document pay no copy.
-SyncDocument normalize(SyncDocument document) {
+NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
+    validations.fetch_add(1, std::memory_order_relaxed);
     std::vector<SyncOperation>& operations = document.operations;
     require(document.format == "PellmoraSync" && document.version == 1 &&
             operations.size() <= SyncDocument::maximumOperations);
-    require(compactJsonSize(document) <= SyncDocument::maximumJsonBytes);
+    std::size_t operationBytes = 0;
+    for (const SyncOperation& operation : operations) {
+        operationBytes += compactJsonSize(operation);
+    }
+    require(history::documentJsonSize(document.format, document.version, operations.size(),
+                             operationBytes) <= SyncDocument::maximumJsonBytes);
 
     std::unordered_map<std::string_view, std::uint32_t> positions;
     positions.reserve(operations.size());
     for (std::uint32_t position = 0; position < operations.size(); ++position) {
-        SyncOperation& operation = operations[position];
-        require(SyncDocument::validID(operation.id) && SyncDocument::validID(operation.entryID));
-        require(positions.emplace(operation.id, position).second);
-        checkOperation(operation);
+        checkIdentity(operations[position], [&](const std::string& id) {
+            return positions.emplace(id, position).second;
+        });
     }
 
     const ParentLinks links = resolveParents(operations, positions);
@@ -169,7 +189,10 @@ SyncDocument normalize(SyncDocument document) {
     for (std::size_t position = 0; position < operations.size(); ++position) {
         SyncOperation& operation = operations[position];
         if (superseded[position]) {
-            operation.value.reset();
+            if (operation.value) {
+                operationBytes -= compactJsonSize(operation) - withoutValue(operation);
+                operation.value.reset();
+            }
         } else if (!operation.deleted) {
             require(operation.value.has_value());
             liveHeads.push_back(&operation);
@@ -184,13 +207,104 @@ SyncDocument normalize(SyncDocument document) {
 
     positions.clear(); // its views must not outlive the order they index
     sortById(operations);
-    return document;
+    return NormalizedHistory(std::move(document), operationBytes);
 }
 
-} // namespace history
+// In a normalised history an operation keeps its content exactly while it is a live head,
+// and the operations are in id order: both let an extension skip what it cannot change.
+NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
+                                       std::vector<SyncOperation> added) {
+    validations.fetch_add(1, std::memory_order_relaxed);
+    const std::vector<SyncOperation>& existing = base.operations();
+    const std::size_t count = existing.size() + added.size();
+    require(count <= SyncDocument::maximumOperations);
+    std::size_t operationBytes = base.operationBytes_;
+    for (const SyncOperation& operation : added) {
+        operationBytes += compactJsonSize(operation);
+    }
+    require(history::documentJsonSize(base.document().format, base.document().version, count,
+                             operationBytes) <= SyncDocument::maximumJsonBytes);
 
-SyncDocument SyncDocument::normalized() const {
-    return history::normalize(*this);
+    const auto positionOf = [&](std::string_view id) -> std::optional<std::size_t> {
+        const auto found = std::lower_bound(
+            existing.begin(), existing.end(), id,
+            [](const SyncOperation& operation, std::string_view key) { return operation.id < key; });
+        if (found == existing.end() || found->id != id) {
+            return std::nullopt;
+        }
+        return static_cast<std::size_t>(found - existing.begin());
+    };
+    std::unordered_set<std::string_view> addedIDs;
+    for (SyncOperation& operation : added) {
+        checkIdentity(operation, [&](const std::string& id) {
+            return !positionOf(id) && addedIDs.insert(id).second;
+        });
+    }
+
+    // Parents only in the base: nothing there names a new id, so no cycle can form.
+    std::vector<bool> superseded(existing.size(), false);
+    for (const SyncOperation& operation : added) {
+        for (const std::string& parent : operation.parents) {
+            const std::optional<std::size_t> position = positionOf(parent);
+            require(position && existing[*position].entryID == operation.entryID);
+            superseded[*position] = true;
+        }
+    }
+    for (const SyncOperation& operation : added) {
+        require(operation.deleted || operation.value.has_value());
+    }
+
+    std::sort(added.begin(), added.end(),
+              [](const SyncOperation& a, const SyncOperation& b) { return a.id < b.id; });
+    SyncDocument document(base.document().format, base.document().version, {});
+    std::vector<SyncOperation>& operations = document.operations;
+    operations.reserve(count);
+    std::size_t next = 0;
+    for (std::size_t position = 0; position < existing.size(); ++position) {
+        const SyncOperation& operation = existing[position];
+        for (; next < added.size() && added[next].id < operation.id; ++next) {
+            operations.push_back(std::move(added[next]));
+        }
+        if (superseded[position] && operation.value) {
+            operations.emplace_back(operation.id, operation.entryID, operation.parents,
+                                    operation.deleted, operation.digest, operation.modifiedAt,
+                                    std::nullopt);
+            operationBytes -= compactJsonSize(operation) - compactJsonSize(operations.back());
+        } else {
+            operations.push_back(operation);
+        }
+    }
+    for (; next < added.size(); ++next) {
+        operations.push_back(std::move(added[next]));
+    }
+
+    std::vector<const SyncOperation*> liveHeads;
+    for (const SyncOperation& operation : operations) {
+        if (operation.value) {
+            liveHeads.push_back(&operation);
+        }
+    }
+    if (liveHeads.size() > SyncDocument::maximumLiveHeads) {
+        throw VaultError(tooManyPasswordsMessage);
+    }
+    requireDistinctVisibleIDs(liveHeads);
+    return NormalizedHistory(std::move(document), operationBytes);
+}
+
+NormalizedHistory SyncDocument::normalized() const {
+    return HistoryConstruction::normalize(*this);
+}
+
+NormalizedHistory::NormalizedHistory()
+    : document_("PellmoraSync", 1, {})
+    , operationBytes_(0) {}
+
+NormalizedHistory::NormalizedHistory(SyncDocument document, std::size_t operationBytes)
+    : document_(std::move(document))
+    , operationBytes_(operationBytes) {}
+
+std::uint64_t NormalizedHistory::validationsSoFar() {
+    return validations.load(std::memory_order_relaxed);
 }
 
 } // namespace pellmora

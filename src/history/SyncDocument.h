@@ -10,18 +10,18 @@
 
 namespace pellmora {
 
-struct SyncDocument;
+class NormalizedHistory;
 
 // A live head as the login list shows it: `id` is its visible identifier (the login's
 // entryID, or the operation's own id while the login has several live heads).
-// `operation` points into the document it came from and lives as long as that document.
+// `operation` points into the history it came from and lives as long as that history.
 struct VisibleOperation {
     std::string id;
     const SyncOperation* operation = nullptr;
 };
 
-// The operation history of a vault. Every operation returns a new document and leaves
-// this one unchanged; a failure leaves no partial result.
+// The operation history of a vault as it is stored and sent: a record, checked by nothing
+// until it is normalised.
 struct SyncDocument {
     static constexpr std::size_t maximumOperations = 20000;
     // Limits shared with the vault: largest compact JSON form and most visible logins.
@@ -39,22 +39,9 @@ struct SyncDocument {
     static std::string timestamp();
     static bool validTimestamp(std::string_view text);
 
-    // Validates the history and gives its canonical form, or fails with a VaultError.
-    SyncDocument normalized() const;
-
-    // Read-only views of a normalised history.
-    std::vector<const SyncOperation*> heads() const;
-    std::vector<VisibleOperation> visibleOperations() const;
-    std::vector<PasswordEntry> entries() const;
-    std::size_t conflictCount() const;
-
-    // The union of both histories.
-    SyncDocument merging(const SyncDocument& other) const;
-    // This history extended by the operations that turn its visible logins into `logins`.
-    SyncDocument reconciling(const std::vector<PasswordEntry>& logins) const;
-    // This history extended by one version that supersedes every head of the login shown
-    // under `visibleID`, keeping that version's content.
-    SyncDocument resolving(std::string_view visibleID) const;
+    // Validates the history and gives its canonical form, or fails with a VaultError. The
+    // visible state and every operation that grows a history live on the result.
+    NormalizedHistory normalized() const;
 
     bool operator==(const SyncDocument&) const = default;
 
@@ -68,3 +55,6 @@ inline constexpr const char* invalidHistoryMessage = "Invalid or incomplete pers
 inline constexpr const char* tooManyPasswordsMessage = "A vault supports at most 5,000 passwords.";
 
 } // namespace pellmora
+
+// Every user of a history needs its normalised form.
+#include "history/NormalizedHistory.h"

@@ -1,6 +1,5 @@
 // The visible state of a history: heads, the login list and the conflict count.
 #include "history/HistoryInternals.h"
-#include "vault/VaultError.h"
 
 #include <unordered_map>
 #include <unordered_set>
@@ -26,14 +25,14 @@ std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation*
 
 } // namespace history
 
-std::vector<const SyncOperation*> SyncDocument::heads() const {
+std::vector<const SyncOperation*> NormalizedHistory::heads() const {
     std::unordered_set<std::string_view> superseded;
-    superseded.reserve(operations.size());
-    for (const SyncOperation& operation : operations) {
+    superseded.reserve(operations().size());
+    for (const SyncOperation& operation : operations()) {
         superseded.insert(operation.parents.begin(), operation.parents.end());
     }
     std::vector<const SyncOperation*> result;
-    for (const SyncOperation& operation : operations) {
+    for (const SyncOperation& operation : operations()) {
         if (!superseded.contains(operation.id)) {
             result.push_back(&operation);
         }
@@ -41,26 +40,31 @@ std::vector<const SyncOperation*> SyncDocument::heads() const {
     return result;
 }
 
-std::vector<VisibleOperation> SyncDocument::visibleOperations() const {
-    std::vector<const SyncOperation*> liveHeads = heads();
-    std::erase_if(liveHeads, [](const SyncOperation* head) { return head->deleted; });
+// Normalisation leaves content exactly on the live heads.
+std::vector<VisibleOperation> NormalizedHistory::visibleOperations() const {
+    std::vector<const SyncOperation*> liveHeads;
+    for (const SyncOperation& operation : operations()) {
+        if (operation.value) {
+            liveHeads.push_back(&operation);
+        }
+    }
     return history::visibleOperationsOf(liveHeads);
 }
 
-std::vector<PasswordEntry> SyncDocument::entries() const {
+// Every live head's content passed the login rules when the history was normalised.
+std::vector<PasswordEntry> NormalizedHistory::entries() const {
     const std::vector<VisibleOperation> visible = visibleOperations();
     std::vector<PasswordEntry> logins;
     logins.reserve(visible.size());
     for (const VisibleOperation& shown : visible) {
-        if (!shown.operation->value) {
-            throw VaultError("Missing sync password data.");
-        }
-        logins.push_back(shown.operation->value->entry(shown.id));
+        const SyncValue& content = *shown.operation->value;
+        logins.emplace_back(shown.id, content.title, content.username, content.password,
+                            content.url, content.notes, content.category);
     }
     return logins;
 }
 
-std::size_t SyncDocument::conflictCount() const {
+std::size_t NormalizedHistory::conflictCount() const {
     struct LoginHeads {
         std::size_t heads = 0;
         bool anyLive = false;

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <QtConcurrent/QtConcurrent>
+#include <exception>
 #include <optional>
 #include <qcoro/qcorofuture.h>
 #include <type_traits>
@@ -16,7 +17,16 @@ namespace pellmora {
 template <class T> struct Outcome {
     std::optional<T> value;
     QString error;
+    std::exception_ptr exception; // the failure itself, for callers that pass it on
 };
+
+// The value, or the failure thrown again on the calling thread.
+template <class T> T takeOrRethrow(Outcome<T>& outcome) {
+    if (!outcome.value) {
+        std::rethrow_exception(outcome.exception);
+    }
+    return std::move(*outcome.value);
+}
 
 // Runs `work` on the thread pool; the caller co_awaits the future, so the main thread is
 // never blocked. The work receives only what it captured, so it must capture copies.
@@ -34,6 +44,7 @@ auto inBackground(Work work) -> QFuture<Outcome<std::invoke_result_t<Work&>>> {
             outcome.value.emplace(work());
         } catch (const std::exception& error) {
             outcome.error = QString::fromStdString(userDescription(error));
+            outcome.exception = std::current_exception();
         }
         crypto::burnStack();
         return outcome;

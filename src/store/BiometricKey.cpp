@@ -94,12 +94,12 @@ crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticat
     return key;
 }
 
-VaultPayload open(const EncryptedVault& vault, ByteView key) {
+VaultCrypto::OpenedVault open(const EncryptedVault& vault, ByteView key) {
     if (key.size() != VaultCrypto::keyLength) {
         throw VaultError(keyRefusedMessage);
     }
     try {
-        return VaultCrypto::openPayload(vault, key);
+        return VaultCrypto::openVault(vault, key);
     } catch (const VaultCrypto::KeyRefused&) {
         throw VaultError(keyRefusedMessage);
     }

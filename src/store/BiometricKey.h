@@ -5,6 +5,7 @@
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Keychain.h"
 #include "vault/EncryptedVault.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultPayload.h"
 
 #include <QString>
@@ -41,6 +42,6 @@ crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticat
 // Opens the vault with a key that `read` gave. Any program of the user can write the item,
 // so the key is only taken when it opens this very vault; otherwise it is refused with its
 // own sentence, and the caller drops it.
-VaultPayload open(const EncryptedVault& vault, ByteView key);
+VaultCrypto::OpenedVault open(const EncryptedVault& vault, ByteView key);
 
 } // namespace pellmora::BiometricKey

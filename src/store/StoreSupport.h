@@ -32,11 +32,11 @@ private:
     QPointer<VaultStore> store_;
 };
 
-// What a background unlock hands back: the envelope read, the key and the opened payload.
+// What a background unlock hands back: the envelope read, the key and the opened vault.
 struct VaultStore::Opened {
     EncryptedVault envelope;
     crypto::SecretBytes key;
-    VaultPayload payload;
+    VaultCrypto::OpenedVault vault;
 };
 
 namespace store {

@@ -9,10 +9,12 @@
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
 #include "store/CopiedSecret.h"
+#include "store/OpenVault.h"
 #include "sync/PersonalSyncClient.h"
 #include "sync/SyncPeer.h"
 #include "vault/BackupSelection.h"
 #include "vault/EncryptedVault.h"
+#include "vault/VaultCrypto.h"
 #include "vault/ImportPlan.h"
 #include "vault/PasswordEntry.h"
 #include "vault/VaultPayload.h"
@@ -107,15 +109,17 @@ public:
     void checkIdle();
     void refreshAutoFill();
 
-    // Edits; failures are thrown for the calling screen to show. (`delete` is a keyword.)
-    void save(const PasswordEntry& entry);
-    void deleteEntry(const PasswordEntry& entry);
+    // Edits. Each is saved in the background after every edit asked for before it, and
+    // the task ends when it is written; failures are thrown for the calling screen to show.
+    // (`delete` is a keyword.)
+    QCoro::Task<> save(PasswordEntry entry);
+    QCoro::Task<> deleteEntry(PasswordEntry entry);
     void copy(const QString& text);
     void clearClipboard();
 
     // Conflict review.
     std::vector<PasswordEntry> conflictingEntries() const;
-    void keepSyncVersion(const PasswordEntry& version);
+    QCoro::Task<> keepSyncVersion(PasswordEntry version);
 
     // Backups. A file handed to the application is read off the main thread; a readable
     // one becomes the pending backup, a failure goes to `message`.
@@ -125,7 +129,7 @@ public:
     QCoro::Task<QString> chooseBackup(QString address);
     QCoro::Task<std::optional<std::vector<PasswordEntry>>> previewBackup(Bytes data,
                                                                          QString passphrase);
-    ImportPlan applyImport(const std::vector<PasswordEntry>& incoming);
+    QCoro::Task<ImportPlan> applyImport(std::vector<PasswordEntry> incoming);
     QCoro::Task<std::optional<Bytes>> exportBackup(QString passphrase);
 
     // Desktop sync. Each starts one flow and returns at once; progress and results arrive
@@ -144,7 +148,8 @@ public:
 
     QString location() const { return location_; }
     bool isolatedTesting() const { return isolatedTesting_; }
-    const std::optional<SyncDocument>& syncDocument() const { return syncDocument_; }
+    // A copy of the open vault's history, when it has one.
+    std::optional<NormalizedHistory> syncDocument() const;
     PersonalSyncClient& syncClient() { return *syncClient_; }
     // The fixed buffer that holds the key while unlocked; tests check that lock zeroes it.
     ByteView keyStorageForTesting() const { return {keyStorage_.data(), keyLength}; }
@@ -173,14 +178,13 @@ private:
 
     template <class T> void publish(T& field, T value, void (VaultStore::*changed)());
 
-    void commit(const std::vector<PasswordEntry>& list);
-    void saveSyncDocument(const SyncDocument& document);
-    void write(const EncryptedVault& envelope);
+    QCoro::Task<OpenVault::State> commitChange(OpenVault::Change change);
+    void publishLanded(const OpenVault::State& landed);
     void writeNewVault(const EncryptedVault& envelope);
     void refuseExistingVault();
     [[noreturn]] void vaultAppeared();
     static EncryptedVault readEnvelope(const QString& location);
-    void applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload);
+    void applyOpened(const EncryptedVault& envelope, ByteView key, VaultCrypto::OpenedVault opened);
     void recordFailure(const QString& description);
     void setKey(ByteView key);
     void wipeKey();
@@ -190,18 +194,19 @@ private:
 
     template <class T>
     std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
-    void storeHistory(SyncDocument history);
     bool startSyncFlow(bool refuseWhileBusy);
     void adoptSyncFlow(QCoro::Task<> flow, const QUuid& own);
     void endSyncFlow(const QUuid& own);
     bool flowIsCurrent(const QUuid& own) const;
     void setSyncStatus(const QString& text);
     void setSyncDesktop(const QString& name);
-    std::optional<SyncPeer> verifiedPairing();
+    QCoro::Task<std::optional<SyncPeer>> savedPairing(bool verifiedOnly);
+    QCoro::Task<> savePairing(SyncPeer peer);
+    QCoro::Task<> removePairing();
     QCoro::Task<> pairFlow(QString code, QUuid own);
     QCoro::Task<> syncFlow(QUuid own);
     QCoro::Task<> disconnectFlow(QUuid own);
-    void loadSyncPairing();
+    QCoro::Task<> loadSyncPairing();
 
     // Isolated test mode's keychain namespace over the platform's keychain; platform_ holds
     // it in place of the real one, so every keychain call of the store goes through it.
@@ -227,7 +232,6 @@ private:
     QString syncStatus_;
     QString syncDesktop_;
     int syncConflicts_ = 0;
-    std::optional<SyncDocument> syncDocument_;
     PersonalSyncClient* syncClient_;
     std::optional<QCoro::Task<>> syncTask_;
     // The key lives in one fixed buffer for the life of the store, so locking can zero the
@@ -235,7 +239,8 @@ private:
     static constexpr std::size_t keyLength = 32;
     crypto::LockedKeyBuffer keyStorage_;
     bool hasKey_ = false;
-    std::optional<EncryptedVault> envelope_;
+    // Shared with the edits still being written, which keep it alive past a lock.
+    std::shared_ptr<OpenVault> vault_;
     QUuid session_ = QUuid::createUuid();
     // Boot-time readings of the clock: spans, never wall dates.
     std::chrono::nanoseconds lastActivity_;

@@ -80,17 +80,25 @@ VaultStore::previewBackup(Bytes data, QString passphrase) {
     co_return deliverBackupResult(logins, start);
 }
 
-ImportPlan VaultStore::applyImport(const std::vector<PasswordEntry>& incoming) {
+QCoro::Task<ImportPlan> VaultStore::applyImport(std::vector<PasswordEntry> incoming) {
     // Backup identifiers are never reused, so imported logins cannot collide with ours.
-    std::vector<PasswordEntry> renamed = incoming;
-    for (PasswordEntry& entry : renamed) {
+    for (PasswordEntry& entry : incoming) {
         entry.id = randomUUID(LetterCase::upper);
     }
-    ImportPlan plan(entries_, renamed);
-    std::vector<PasswordEntry> list = entries_;
-    list.insert(list.end(), plan.additions.begin(), plan.additions.end());
-    commit(list);
-    return plan;
+    // The plan is made against the logins as they are when the import's turn comes.
+    auto plan = std::make_shared<std::optional<ImportPlan>>();
+    QCoro::Task<OpenVault::State> importing = commitChange(
+        [incoming = std::move(incoming), plan](const NormalizedHistory& history,
+                                               const std::vector<PasswordEntry>& shown) {
+            ImportPlan made(shown, incoming);
+            std::vector<PasswordEntry> list = shown;
+            list.insert(list.end(), made.additions.begin(), made.additions.end());
+            NormalizedHistory next = history.reconciling(list);
+            *plan = std::move(made);
+            return std::optional(std::move(next));
+        });
+    co_await std::move(importing);
+    co_return std::move(**plan);
 }
 
 QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {

@@ -101,7 +101,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         co_return;
     }
     QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    std::optional<BusyScope> busy(std::in_place, this);
     setMessage(QString());
     const QUuid start = session_;
     try {
@@ -112,7 +112,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
                 Opened result;
                 result.envelope = readEnvelope(location);
                 result.key = BiometricKey::read(keychain, authenticator);
-                result.payload = BiometricKey::open(result.envelope, result.key);
+                result.vault = BiometricKey::open(result.envelope, result.key);
                 return result;
             });
         Outcome<Opened> opened = co_await running;
@@ -122,11 +122,12 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         if (!opened.value) {
             throw PlatformError(opened.error.toStdString());
         }
-        applyOpened(std::move(opened.value->envelope), opened.value->key,
-                    std::move(opened.value->payload));
+        applyOpened(opened.value->envelope, opened.value->key, std::move(opened.value->vault));
         touch();
         refreshAutoFill();
-        loadSyncPairing();
+        busy.reset(); // the vault is usable while the keyring is read
+        QCoro::Task<> pairing = loadSyncPairing();
+        co_await std::move(pairing);
     } catch (const std::exception& error) {
         if (self && session_ == start) {
             setMessage(store::describe(error));

@@ -1,38 +1,70 @@
 // Committing edits, and the clipboard with its 30-second clearing.
 #include "store/StoreSupport.h"
-#include "vault/VaultCrypto.h"
 
 #include <algorithm>
 
 namespace pellmora {
 
-void VaultStore::save(const PasswordEntry& entry) {
-    std::vector<PasswordEntry> list = entries_;
-    const auto same = std::find_if(list.begin(), list.end(), [&](const PasswordEntry& existing) {
-        return existing.id == entry.id;
-    });
-    if (same != list.end()) {
-        *same = entry;
-    } else {
-        list.push_back(entry);
-    }
-    commit(list);
-}
-
-void VaultStore::deleteEntry(const PasswordEntry& entry) {
-    std::vector<PasswordEntry> list = entries_;
-    std::erase_if(list, [&](const PasswordEntry& existing) { return existing.id == entry.id; });
-    commit(list);
-}
-
-void VaultStore::commit(const std::vector<PasswordEntry>& list) {
+// Every edit goes through the open vault's queue: it runs after the edits asked for before
+// it, against their result, and its state reaches the screens once it is written, unless a
+// lock came first (the edit is written all the same).
+QCoro::Task<OpenVault::State> VaultStore::commitChange(OpenVault::Change change) {
     if (!isOpen()) {
         throw VaultError("Unlock the vault first.");
     }
-    const SyncDocument empty;
-    storeHistory((syncDocument_ ? *syncDocument_ : empty).reconciling(list));
+    QPointer<VaultStore> self(this);
+    BusyScope busy(this);
+    const std::shared_ptr<OpenVault> vault = vault_;
     touch();
-    refreshAutoFill();
+    QCoro::Task<OpenVault::State> applying =
+        OpenVault::apply(vault, std::move(change), crypto::SecretBytes(key().begin(), key().end()));
+    OpenVault::State landed = co_await std::move(applying);
+    if (self && vault_ == vault) {
+        publishLanded(landed);
+    }
+    co_return landed;
+}
+
+void VaultStore::publishLanded(const OpenVault::State& landed) {
+    publish(entries_, *landed.entries, &VaultStore::entriesChanged);
+    publish(syncConflicts_, static_cast<int>(landed.conflicts), &VaultStore::syncConflictsChanged);
+}
+
+namespace {
+
+QCoro::Task<> whenLanded(QCoro::Task<OpenVault::State> change) {
+    co_await std::move(change);
+}
+
+} // namespace
+
+// Not a coroutine: a login that breaks a rule is thrown to the editor at once.
+QCoro::Task<> VaultStore::save(PasswordEntry entry) {
+    entry.validate();
+    return whenLanded(commitChange([entry = std::move(entry)](const NormalizedHistory& history,
+                                                              const std::vector<PasswordEntry>& shown) {
+        std::vector<PasswordEntry> list = shown;
+        const auto same = std::find_if(list.begin(), list.end(), [&](const PasswordEntry& existing) {
+            return existing.id == entry.id;
+        });
+        if (same != list.end()) {
+            *same = entry;
+        } else {
+            list.push_back(entry);
+        }
+        return std::optional(history.reconciling(list));
+    }));
+}
+
+QCoro::Task<> VaultStore::deleteEntry(PasswordEntry entry) {
+    QCoro::Task<OpenVault::State> deleting = commitChange(
+        [id = std::move(entry.id)](const NormalizedHistory& history,
+                                   const std::vector<PasswordEntry>& shown) {
+            std::vector<PasswordEntry> list = shown;
+            std::erase_if(list, [&](const PasswordEntry& existing) { return existing.id == id; });
+            return std::optional(history.reconciling(list));
+        });
+    co_await std::move(deleting);
 }
 
 void VaultStore::copy(const QString& text) {

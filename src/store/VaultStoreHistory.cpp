@@ -1,44 +1,29 @@
-// Saving a history computed or received elsewhere, and reviewing conflicts.
+// The history of the open vault: reading it, and reviewing conflicts.
 #include "store/StoreSupport.h"
-#include "vault/VaultCrypto.h"
 
 #include <unordered_map>
 #include <unordered_set>
 
 namespace pellmora {
 
-// The history becomes the vault's content: sealed and written before any field changes, so
-// a failure at any step leaves the file and the fields as they were. Edits arrive here
-// through commit, histories from elsewhere through saveSyncDocument.
-void VaultStore::storeHistory(SyncDocument history) {
-    std::vector<PasswordEntry> visible = history.entries();
-    EncryptedVault sealed = VaultCrypto::seal(visible, key(), envelope_->salt, history);
-    write(sealed);
-
-    envelope_ = std::move(sealed);
-    publish(entries_, std::move(visible), &VaultStore::entriesChanged);
-    const auto conflicts = static_cast<int>(history.conflictCount());
-    syncDocument_ = std::move(history);
-    publish(syncConflicts_, conflicts, &VaultStore::syncConflictsChanged);
-}
-
-void VaultStore::saveSyncDocument(const SyncDocument& document) {
-    if (!isOpen()) {
-        throw VaultError("Unlock your vault first.");
+std::optional<NormalizedHistory> VaultStore::syncDocument() const {
+    if (!vault_ || !vault_->state().history) {
+        return std::nullopt;
     }
-    storeHistory(document.normalized());
+    return *vault_->state().history;
 }
 
 std::vector<PasswordEntry> VaultStore::conflictingEntries() const {
-    if (!syncDocument_) {
+    if (!vault_ || !vault_->state().history) {
         return {};
     }
+    const NormalizedHistory& history = *vault_->state().history;
     std::unordered_map<std::string_view, int> headsPerLogin;
-    for (const SyncOperation* head : syncDocument_->heads()) {
+    for (const SyncOperation* head : history.heads()) {
         ++headsPerLogin[head->entryID];
     }
     std::unordered_set<std::string> inConflict;
-    for (const VisibleOperation& shown : syncDocument_->visibleOperations()) {
+    for (const VisibleOperation& shown : history.visibleOperations()) {
         if (headsPerLogin[shown.operation->entryID] >= 2) {
             inConflict.insert(shown.id);
         }
@@ -52,12 +37,16 @@ std::vector<PasswordEntry> VaultStore::conflictingEntries() const {
     return listed;
 }
 
-void VaultStore::keepSyncVersion(const PasswordEntry& version) {
-    if (!syncDocument_) {
-        return;
+QCoro::Task<> VaultStore::keepSyncVersion(PasswordEntry version) {
+    if (!vault_ || !vault_->state().history) {
+        co_return;
     }
-    saveSyncDocument(syncDocument_->resolving(version.id));
-    touch();
+    QCoro::Task<OpenVault::State> keeping = commitChange(
+        [id = std::move(version.id)](const NormalizedHistory& history,
+                                     const std::vector<PasswordEntry>&) {
+            return std::optional(history.resolving(id));
+        });
+    co_await std::move(keeping);
 }
 
 } // namespace pellmora

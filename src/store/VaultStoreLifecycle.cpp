@@ -117,7 +117,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         co_return;
     }
     QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    std::optional<BusyScope> busy(std::in_place, this);
     setMessage(QString());
     const QUuid start = session_;
     std::string secret = passphrase.toStdString();
@@ -136,7 +136,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
                 result.key = VaultCrypto::derive(secret, create ? salt : result.envelope.salt);
                 crypto::wipe(secret);
                 if (!create) {
-                    result.payload = VaultCrypto::openPayload(result.envelope, result.key);
+                    result.vault = VaultCrypto::openVault(result.envelope, result.key);
                 }
                 return result;
             });
@@ -162,14 +162,19 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
                 platform_.defaults.setBool(biometricsEnabledKey, false);
             }
         }
-        applyOpened(std::move(envelope), opened.value->key, std::move(opened.value->payload));
+        applyOpened(envelope, opened.value->key, std::move(opened.value->vault));
         publish(exists_, true, &VaultStore::existsChanged);
         failures_ = 0;
         nextAttempt_ = std::chrono::nanoseconds(0);
         touch();
         refreshAutoFill();
-        loadSyncPairing();
-        offerBiometricsIfNeeded();
+        // The vault is usable while the keyring is read: other work may start meanwhile.
+        busy.reset();
+        QCoro::Task<> pairing = loadSyncPairing();
+        co_await std::move(pairing);
+        if (self && session_ == start) {
+            offerBiometricsIfNeeded();
+        }
     } catch (const std::exception& error) {
         crypto::wipe(secret);
         if (self && session_ == start) {
@@ -185,20 +190,16 @@ void VaultStore::recordFailure(const QString& description) {
 }
 
 // The state of an open vault, in the order screens may rely on.
-void VaultStore::applyOpened(EncryptedVault envelope, ByteView key, VaultPayload payload) {
-    envelope_ = std::move(envelope);
+void VaultStore::applyOpened(const EncryptedVault& envelope, ByteView key,
+                             VaultCrypto::OpenedVault opened) {
     setKey(key);
-    publish(entries_, std::move(payload.entries), &VaultStore::entriesChanged);
-    syncDocument_ = std::move(payload.sync);
-    // The conflict count follows from loadSyncPairing, which every unlock runs next.
+    vault_ = std::make_shared<OpenVault>(location_, envelope.salt, opened.entries,
+                                         std::move(opened.history));
+    publish(entries_, std::move(opened.entries), &VaultStore::entriesChanged);
+    publish(syncConflicts_, static_cast<int>(vault_->state().conflicts),
+            &VaultStore::syncConflictsChanged);
     publish(unlocked_, true, &VaultStore::unlockedChanged);
     publish(showImport_, pendingBackup_.has_value(), &VaultStore::showImportChanged);
-}
-
-void VaultStore::write(const EncryptedVault& envelope) {
-    // Linux has no per-folder mark that keeps files out of system backups.
-    const std::string text = VaultCrypto::encode(envelope);
-    VaultFile::writeAtomically(location_, asBytes(text));
 }
 
 // Never overwrites a vault: the file is only ever created, and anything found at the
@@ -242,7 +243,7 @@ ByteView VaultStore::key() const {
 }
 
 bool VaultStore::isOpen() const {
-    return unlocked_ && hasKey_ && envelope_.has_value();
+    return unlocked_ && hasKey_ && vault_ != nullptr;
 }
 
 void VaultStore::lock() {
@@ -252,12 +253,11 @@ void VaultStore::lock() {
         syncTask_.reset();
     }
     publish(syncBusy_, false, &VaultStore::syncBusyChanged);
-    syncDocument_.reset();
     publish(syncDesktop_, QString(), &VaultStore::syncDesktopChanged);
     publish(syncStatus_, QString(), &VaultStore::syncStatusChanged);
     publish(syncConflicts_, 0, &VaultStore::syncConflictsChanged);
     wipeKey();
-    envelope_.reset();
+    vault_.reset(); // edits still being written keep it until they land
     publish(entries_, std::vector<PasswordEntry>(), &VaultStore::entriesChanged);
     publish(unlocked_, false, &VaultStore::unlockedChanged);
     publish(showImport_, false, &VaultStore::showImportChanged);

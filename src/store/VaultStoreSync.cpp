@@ -82,21 +82,56 @@ void VaultStore::disconnectDesktop() {
     adoptSyncFlow(disconnectFlow(own), own);
 }
 
-// The saved pairing when this vault wrote it; nothing when there is none or it could not
-// be verified, so that a new pairing may replace it and nothing is sent to it.
-std::optional<SyncPeer> VaultStore::verifiedPairing() {
-    try {
-        return SyncPeerKeychain::load(platform_.keychain, key());
-    } catch (const SyncPeerKeychain::Unverified&) {
-        return std::nullopt;
-    }
+// The saved pairing, read on the pool: a locked keyring may hold the call for as long as
+// its prompt is open. With `verifiedOnly`, a pairing that could not be verified reads as
+// none, so that a new pairing may replace it and nothing is sent to it; otherwise its
+// failure is thrown.
+QCoro::Task<std::optional<SyncPeer>> VaultStore::savedPairing(bool verifiedOnly) {
+    QFuture<Outcome<std::optional<SyncPeer>>> loading =
+        inBackground([&keychain = platform_.keychain, verifiedOnly,
+                      key = crypto::SecretBytes(key().begin(), key().end())] {
+            try {
+                return SyncPeerKeychain::load(keychain, key);
+            } catch (const SyncPeerKeychain::Unverified&) {
+                if (verifiedOnly) {
+                    return std::optional<SyncPeer>();
+                }
+                throw;
+            }
+        });
+    Outcome<std::optional<SyncPeer>> loaded = co_await loading;
+    co_return takeOrRethrow(loaded);
+}
+
+QCoro::Task<> VaultStore::savePairing(SyncPeer peer) {
+    QFuture<Outcome<bool>> saving =
+        inBackground([&keychain = platform_.keychain, peer = std::move(peer),
+                      key = crypto::SecretBytes(key().begin(), key().end())] {
+            SyncPeerKeychain::save(keychain, peer, key); // replaces any other
+            return true;
+        });
+    Outcome<bool> saved = co_await saving;
+    takeOrRethrow(saved);
+}
+
+QCoro::Task<> VaultStore::removePairing() {
+    QFuture<Outcome<bool>> removing = inBackground([&keychain = platform_.keychain] {
+        SyncPeerKeychain::remove(keychain);
+        return true;
+    });
+    Outcome<bool> removed = co_await removing;
+    takeOrRethrow(removed);
 }
 
 QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
     QPointer<VaultStore> self(this);
     try {
-        if (verifiedPairing()) {
+        QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(true);
+        if (co_await std::move(loading)) {
             throw VaultError("Disconnect the current desktop before pairing another.");
+        }
+        if (!self || !flowIsCurrent(own)) {
+            throw VaultError("The vault was locked.");
         }
         QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName());
         const SyncPeer peer = co_await std::move(pairing);
@@ -104,11 +139,17 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
         // anything further from reaching the desktop, so no revoke is sent either.
         if (self && flowIsCurrent(own)) {
             try {
-                SyncPeerKeychain::save(platform_.keychain, peer, key()); // replaces any other
+                QCoro::Task<> saving = savePairing(peer);
+                co_await std::move(saving);
+                if (!self || !flowIsCurrent(own)) {
+                    throw VaultError("The vault was locked.");
+                }
                 setSyncDesktop(QString::fromStdString(peer.name));
                 setSyncStatus(QStringLiteral("Paired. Choose Sync now to merge the vaults."));
             } catch (const std::exception& error) {
-                setSyncStatus(store::describe(error));
+                if (self && session_ == own) {
+                    setSyncStatus(store::describe(error));
+                }
             }
         }
     } catch (const std::exception& error) {
@@ -125,24 +166,42 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     QPointer<VaultStore> self(this);
     try {
         // An unverified pairing ends the flow here with its own message.
-        const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain, key());
+        QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(false);
+        const std::optional<SyncPeer> peer = co_await std::move(loading);
         if (!peer) {
             throw VaultError("Pair your desktop first.");
         }
-        const SyncDocument empty;
-        const SyncDocument reconciled =
-            (syncDocument_ ? *syncDocument_ : empty).reconciling(entries_);
-        // The vault file holds the local edits before anything is sent.
-        saveSyncDocument(reconciled);
-        QCoro::Task<SyncDocument> exchanging = syncClient_->exchange(reconciled, *peer);
-        const SyncDocument theirs = co_await std::move(exchanging);
+        if (!self || !flowIsCurrent(own)) {
+            throw VaultError("The vault was locked.");
+        }
+        // The vault file holds every edit asked for so far, and a history, before anything
+        // is sent.
+        QCoro::Task<OpenVault::State> settling = commitChange(
+            [](const NormalizedHistory& history, const std::vector<PasswordEntry>& shown) {
+                NormalizedHistory reconciled = history.reconciling(shown);
+                if (reconciled.operations().size() == history.operations().size()) {
+                    return std::optional<NormalizedHistory>(); // written already
+                }
+                return std::optional(std::move(reconciled));
+            });
+        const OpenVault::State settled = co_await std::move(settling);
+        QCoro::Task<NormalizedHistory> exchanging =
+            syncClient_->exchange(settled.history ? *settled.history : NormalizedHistory(), *peer);
+        NormalizedHistory theirs = co_await std::move(exchanging);
         if (!self) {
             co_return;
         }
         if (flowIsCurrent(own)) {
-            // Edits saved while the exchange ran are part of the current history.
-            const SyncDocument& ours = syncDocument_ ? *syncDocument_ : reconciled;
-            saveSyncDocument(ours.merging(theirs));
+            // Edits saved while the exchange ran are part of the history merged here.
+            QCoro::Task<OpenVault::State> merging = commitChange(
+                [theirs = std::move(theirs)](const NormalizedHistory& history,
+                                             const std::vector<PasswordEntry>&) {
+                    return std::optional(history.merging(theirs));
+                });
+            co_await std::move(merging);
+            if (!self || !flowIsCurrent(own)) {
+                co_return;
+            }
             setSyncStatus(syncConflicts_ != 0
                               ? QStringLiteral("Sync complete. Review conflicting versions below; "
                                                "both have been kept.")
@@ -160,30 +219,25 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
 
 QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
     QPointer<VaultStore> self(this);
+    bool forgotten = false;
     try {
         // Only a pairing this vault wrote hears the revoke; any item is removed.
-        if (const std::optional<SyncPeer> peer = verifiedPairing()) {
+        QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(true);
+        if (const std::optional<SyncPeer> peer = co_await std::move(loading)) {
             QCoro::Task<> revoking = syncClient_->revoke(*peer);
             co_await std::move(revoking);
         }
         if (self && flowIsCurrent(own)) {
-            SyncPeerKeychain::remove(platform_.keychain);
-            setSyncDesktop(QString());
-            setSyncStatus(QStringLiteral("Desktop pairing removed. Vault entries are unchanged."));
-        }
-    } catch (const DesktopForgotDevice&) {
-        // The desktop no longer knows this device: keeping the pairing would leave no way
-        // to sync, disconnect or pair again.
-        if (self && flowIsCurrent(own)) {
-            try {
-                SyncPeerKeychain::remove(platform_.keychain);
+            QCoro::Task<> removing = removePairing();
+            co_await std::move(removing);
+            if (self && flowIsCurrent(own)) {
                 setSyncDesktop(QString());
-                setSyncStatus(QStringLiteral("The desktop had already forgotten this device. The "
-                                             "pairing was removed."));
-            } catch (const std::exception& error) {
-                setSyncStatus(store::describe(error));
+                setSyncStatus(
+                    QStringLiteral("Desktop pairing removed. Vault entries are unchanged."));
             }
         }
+    } catch (const DesktopForgotDevice&) {
+        forgotten = true;
     } catch (const std::exception& error) {
         if (self && session_ == own) {
             setSyncStatus(QStringLiteral("Could not disconnect. Start desktop sync and try again, "
@@ -191,24 +245,51 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
                           store::describe(error));
         }
     }
+    // The desktop no longer knows this device: keeping the pairing would leave no way to
+    // sync, disconnect or pair again.
+    if (forgotten && self && flowIsCurrent(own)) {
+        try {
+            QCoro::Task<> removing = removePairing();
+            co_await std::move(removing);
+            if (self && flowIsCurrent(own)) {
+                setSyncDesktop(QString());
+                setSyncStatus(QStringLiteral("The desktop had already forgotten this device. The "
+                                             "pairing was removed."));
+            }
+        } catch (const std::exception& error) {
+            if (self && flowIsCurrent(own)) {
+                setSyncStatus(store::describe(error));
+            }
+        }
+    }
     if (self) {
         endSyncFlow(own);
     }
 }
 
-void VaultStore::loadSyncPairing() {
+// The paired desktop's name for the settings, read on the pool once the vault is open.
+QCoro::Task<> VaultStore::loadSyncPairing() {
     if (isolatedTesting_) {
-        return;
+        co_return;
     }
+    QPointer<VaultStore> self(this);
+    const QUuid own = session_;
+    QString name;
+    QString failure;
     try {
-        const std::optional<SyncPeer> peer = SyncPeerKeychain::load(platform_.keychain, key());
-        setSyncDesktop(peer ? QString::fromStdString(peer->name) : QString());
+        QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(false);
+        const std::optional<SyncPeer> peer = co_await std::move(loading);
+        name = peer ? QString::fromStdString(peer->name) : QString();
     } catch (const std::exception& error) {
-        setSyncDesktop(QString());
-        setSyncStatus(store::describe(error));
+        failure = store::describe(error);
     }
-    publish(syncConflicts_, syncDocument_ ? static_cast<int>(syncDocument_->conflictCount()) : 0,
-            &VaultStore::syncConflictsChanged);
+    if (!self || !flowIsCurrent(own)) {
+        co_return;
+    }
+    setSyncDesktop(name);
+    if (!failure.isEmpty()) {
+        setSyncStatus(failure);
+    }
 }
 
 } // namespace pellmora

@@ -93,11 +93,12 @@ QCoro::Task<SyncPeer> PersonalSyncClient::pair(QString code, QString deviceName)
                        "Desktop " + pairing.host};
 }
 
-QCoro::Task<SyncDocument> PersonalSyncClient::exchange(SyncDocument document, SyncPeer peer) {
+QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory history,
+                                                            SyncPeer peer) {
     const std::string id = SyncDocument::identifier();
-    QFuture<Outcome<SyncPacket>> sealing = inBackground([document = std::move(document), id,
+    QFuture<Outcome<SyncPacket>> sealing = inBackground([history = std::move(history), id,
                                                          key = peer.key] {
-        return SyncPacket::seal(toJson(DocumentRequest{id, document.normalized()}), key, "/sync");
+        return SyncPacket::seal(toJson(DocumentRequest{id, history.document()}), key, "/sync");
     });
     Outcome<SyncPacket> sealed = co_await sealing;
     OuterRequest outer{peer.peerID, std::nullopt, valueOrThrow(sealed)};
@@ -107,9 +108,9 @@ QCoro::Task<SyncDocument> PersonalSyncClient::exchange(SyncDocument document, Sy
     if (!response.document) {
         throw VaultError("The desktop did not return a sync document.");
     }
-    QFuture<Outcome<SyncDocument>> checking =
+    QFuture<Outcome<NormalizedHistory>> checking =
         inBackground([received = std::move(*response.document)] { return received.normalized(); });
-    Outcome<SyncDocument> checked = co_await checking;
+    Outcome<NormalizedHistory> checked = co_await checking;
     co_return valueOrThrow(checked);
 }
 

@@ -24,7 +24,7 @@ public:
     explicit PersonalSyncClient(QObject* parent = nullptr);
 
     QCoro::Task<SyncPeer> pair(QString code, QString deviceName);
-    QCoro::Task<SyncDocument> exchange(SyncDocument document, SyncPeer peer);
+    QCoro::Task<NormalizedHistory> exchange(NormalizedHistory history, SyncPeer peer);
     QCoro::Task<> revoke(SyncPeer peer);
 
     // Ends the running exchange at once; its operation then fails with the cancellation.

@@ -1,6 +1,7 @@
 #include "ui/MacEntryDetail.h"
 
 #include "store/VaultStore.h"
+#include "ui/EditReporting.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "vault/VaultError.h"
@@ -111,12 +112,8 @@ void MacEntryDetail::confirmDeletion() {
         if (!confirmed) {
             return;
         }
-        try {
-            store_.deleteEntry(entry_);
-        } catch (const std::exception& error) {
-            // The vault home shows no message; the settings, import and unlock screens do.
-            store_.setMessage(QString::fromStdString(userDescription(error)));
-        }
+        // The vault home shows no message; the settings, import and unlock screens do.
+        reportingFailure(&store_, store_.deleteEntry(entry_));
     });
     confirmation_->open();
 }

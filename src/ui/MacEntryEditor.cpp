@@ -100,14 +100,21 @@ QString MacEntryEditor::generatedPassword() {
     return qt(crypto::base64Encode(VaultCrypto::random(24)));
 }
 
-void MacEntryEditor::save() {
+// The editor stays open until the login is written, so a failure is shown here.
+QCoro::Task<> MacEntryEditor::save() {
+    QPointer<MacEntryEditor> self(this);
     try {
-        store_.save(entry());
+        QCoro::Task<> saving = store_.save(entry());
+        co_await std::move(saving);
     } catch (const std::exception& error) {
-        showError(qt(userDescription(error)));
-        return;
+        if (self) {
+            showError(qt(userDescription(error)));
+        }
+        co_return;
     }
-    accept();
+    if (self) {
+        accept();
+    }
 }
 
 void MacEntryEditor::generate() {

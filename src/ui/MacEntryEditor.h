@@ -3,6 +3,7 @@
 #include "vault/PasswordEntry.h"
 
 #include <QDialog>
+#include <qcoro/qcorotask.h>
 
 class QLabel;
 class QLineEdit;
@@ -32,7 +33,7 @@ public:
 
 private:
     void buildLayout();
-    void save();
+    QCoro::Task<> save();
     void generate();
     void showError(const QString& text);
     void fitNotes();

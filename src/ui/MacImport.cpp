@@ -170,19 +170,26 @@ QCoro::Task<> MacImport::previewFlow(QString passphrase) {
     showPreview();
 }
 
-void MacImport::importPasswords() {
+QCoro::Task<> MacImport::importPasswords() {
     if (!preview_) {
-        return;
+        co_return;
     }
+    QPointer<MacImport> self(this);
     try {
-        const ImportPlan applied = store_.applyImport(*preview_);
+        QCoro::Task<ImportPlan> importing = store_.applyImport(*preview_);
+        const ImportPlan applied = co_await std::move(importing);
+        if (!self) {
+            co_return;
+        }
         preview_.reset();
         store_.clearPendingBackup();
         setStatus(QStringLiteral("Imported ") + QString::number(applied.additions.size()) +
                   QStringLiteral(" passwords."));
         showPreview();
     } catch (const std::exception& error) {
-        setStatus(QString::fromStdString(userDescription(error)));
+        if (self) {
+            setStatus(QString::fromStdString(userDescription(error)));
+        }
     }
 }
 

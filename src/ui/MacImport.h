@@ -39,7 +39,7 @@ private:
     void startPreview();
     QCoro::Task<> chooseFlow(QString path);
     QCoro::Task<> previewFlow(QString passphrase);
-    void importPasswords();
+    QCoro::Task<> importPasswords();
     void refresh();
     void showPreview();
     void setStatus(const QString& text);

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "platform/VaultFile.h"
 #include "store/VaultStore.h"
+#include "ui/EditReporting.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
@@ -318,11 +319,7 @@ void MacSettings::choose(const PasswordEntry& version) {
         if (!confirmed || !version) {
             return;
         }
-        try {
-            store_.keepSyncVersion(*version);
-        } catch (const std::exception& error) {
-            store_.setMessage(QString::fromStdString(userDescription(error)));
-        }
+        reportingFailure(&store_, store_.keepSyncVersion(*version));
     });
     keepConfirmation_->open();
 }

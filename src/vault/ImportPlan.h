@@ -10,6 +10,7 @@ namespace pellmora {
 // The logins of an import that are not exact duplicates (six texts compared exactly, ids
 // ignored) of a login already in the vault or earlier in the incoming list.
 struct ImportPlan {
+    ImportPlan() = default;
     ImportPlan(const std::vector<PasswordEntry>& existing,
                const std::vector<PasswordEntry>& incoming);
 

@@ -34,11 +34,8 @@ EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteVi
     return vault;
 }
 
-} // namespace
-
-EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
-                        ByteView key, ByteView salt, const SealLabels& labels) {
-    if (entries.size() > entryLimit) {
+void requireSealable(std::size_t entryCount, ByteView key, ByteView salt) {
+    if (entryCount > entryLimit) {
         throw VaultError(tooManyPasswordsMessage);
     }
     if (key.size() != keyLength) {
@@ -48,12 +45,33 @@ EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDoc
     if (salt.size() != saltLength) {
         throw VaultError(damagedMessage);
     }
-    for (const PasswordEntry& entry : entries) {
-        entry.validate();
-    }
+}
+
+EncryptedVault sealPayload(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
+                           ByteView key, ByteView salt, const SealLabels& labels) {
     const crypto::SecretBytes payload =
         json::writeSecret(payloadToJson(labels.kind, 1, entries, sync, json::wipingStorage()));
     return sealJson(payload, key, salt, labels.label, labels.format);
+}
+
+} // namespace
+
+EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
+                        ByteView key, ByteView salt, const SealLabels& labels) {
+    requireSealable(entries.size(), key, salt);
+    for (const PasswordEntry& entry : entries) {
+        entry.validate();
+    }
+    return sealPayload(entries, sync, key, salt, labels);
+}
+
+SealedHistory sealHistory(const NormalizedHistory& history, ByteView key, ByteView salt) {
+    SealedHistory sealed;
+    sealed.entries = history.entries();
+    requireSealable(sealed.entries.size(), key, salt);
+    sealed.envelope = sealPayload(sealed.entries, &history.document(), key, salt,
+                                  {personalKind, context(), personalBackupFormat});
+    return sealed;
 }
 
 namespace {
@@ -156,16 +174,32 @@ EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, Byt
     return sealWith(entries, &sync, key, salt, {personalKind, context(), personalBackupFormat});
 }
 
-VaultPayload openPayload(const EncryptedVault& vault, ByteView key) {
+OpenedVault openVault(const EncryptedVault& vault, ByteView key) {
     VaultPayload payload = decryptPayload(vault, key, context(), personalKind, false);
+    OpenedVault opened{std::move(payload.entries), std::nullopt};
     if (!payload.sync) {
-        return payload;
+        return opened;
     }
-    SyncDocument history = payload.sync->normalized();
-    if (!sameLogins(payload.entries, history.entries())) {
+    NormalizedHistory history = payload.sync->normalized();
+    if (!sameLogins(opened.entries, history.entries())) {
         throw VaultError("Vault entries and sync history do not match.");
     }
-    payload.sync = std::move(history);
+    opened.history = std::move(history);
+    return opened;
+}
+
+EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
+                    const NormalizedHistory& sync) {
+    return seal(entries, key, salt, sync.document());
+}
+
+VaultPayload openPayload(const EncryptedVault& vault, ByteView key) {
+    OpenedVault opened = openVault(vault, key);
+    VaultPayload payload;
+    payload.entries = std::move(opened.entries);
+    if (opened.history) {
+        payload.sync = opened.history->document();
+    }
     return payload;
 }
 

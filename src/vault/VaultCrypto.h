@@ -45,6 +45,17 @@ EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, Byt
 // The same with a history that is always there, without copying it into an optional.
 EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
                     const SyncDocument& sync);
+EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
+                    const NormalizedHistory& sync);
+
+// A personal envelope of a normalised history and its visible logins, which are given
+// back: both come from one reading of the history, and the history's content was checked
+// when it was normalised.
+struct SealedHistory {
+    EncryptedVault envelope;
+    std::vector<PasswordEntry> entries;
+};
+SealedHistory sealHistory(const NormalizedHistory& history, ByteView key, ByteView salt);
 
 // What tells one kind of envelope from another: the payload kind, the associated-data
 // label and the envelope format.
@@ -66,8 +77,16 @@ public:
     using VaultError::VaultError;
 };
 
-// Opens a personal envelope and checks its history against its entries; the history in
-// the result is normalised. KeyRefused when the key does not open it.
+// An opened personal envelope: its logins and its normalised history, when it has one.
+struct OpenedVault {
+    std::vector<PasswordEntry> entries;
+    std::optional<NormalizedHistory> history;
+};
+
+// Opens a personal envelope and checks its history against its entries. KeyRefused when
+// the key does not open it.
+OpenedVault openVault(const EncryptedVault& vault, ByteView key);
+// The same as a payload, whose history is the normalised one.
 VaultPayload openPayload(const EncryptedVault& vault, ByteView key);
 std::vector<PasswordEntry> open(const EncryptedVault& vault, ByteView key);
 

@@ -17,7 +17,7 @@ public:
         : random_(seed) {}
 
     void step() {
-        SyncDocument& replica = replicas_[pick(2)];
+        NormalizedHistory& replica = replicas_[pick(2)];
         switch (pick(10)) {
         case 0:
         case 1:
@@ -45,7 +45,7 @@ public:
         replicas_[1] = mergeChecked(replicas_[1], replicas_[0]);
     }
 
-    const SyncDocument& operator[](std::size_t index) const { return replicas_[index]; }
+    const NormalizedHistory& operator[](std::size_t index) const { return replicas_[index]; }
     const std::set<std::string>& everyOperation() const { return everyOperation_; }
     std::size_t conflictsSeen() const { return conflictsSeen_; }
 
@@ -58,7 +58,7 @@ private:
 
     std::string text(const char* prefix) { return prefix + std::to_string(pick(1000)); }
 
-    SyncDocument edit(const SyncDocument& replica, Change change) {
+    NormalizedHistory edit(const NormalizedHistory& replica, Change change) {
         std::vector<PasswordEntry> logins = replica.entries();
         (this->*change)(logins);
         return replica.reconciling(logins);
@@ -95,7 +95,7 @@ private:
         }
     }
 
-    void resolveSomeConflict(SyncDocument& replica) {
+    void resolveSomeConflict(NormalizedHistory& replica) {
         for (const VisibleOperation& shown : replica.visibleOperations()) {
             if (shown.id != shown.operation->entryID) { // one of several versions
                 replica = replica.resolving(shown.id);
@@ -111,29 +111,30 @@ private:
     }
 
     // The union must hold every operation of both sides.
-    static SyncDocument mergeChecked(const SyncDocument& ours, const SyncDocument& theirs) {
-        SyncDocument merged = ours.merging(theirs);
+    static NormalizedHistory mergeChecked(const NormalizedHistory& ours,
+                                          const NormalizedHistory& theirs) {
+        NormalizedHistory merged = ours.merging(theirs);
         std::set<std::string> ids;
-        for (const SyncOperation& operation : merged.operations) {
+        for (const SyncOperation& operation : merged.operations()) {
             ids.insert(operation.id);
         }
-        for (const SyncDocument* side : {&ours, &theirs}) {
-            for (const SyncOperation& operation : side->operations) {
+        for (const NormalizedHistory* side : {&ours, &theirs}) {
+            for (const SyncOperation& operation : side->operations()) {
                 EXPECT_TRUE(ids.contains(operation.id)) << "lost " << operation.id;
             }
         }
         return merged;
     }
 
-    void remember(const SyncDocument& replica) {
-        EXPECT_EQ(replica.normalized(), replica);
-        for (const SyncOperation& operation : replica.operations) {
+    void remember(const NormalizedHistory& replica) {
+        EXPECT_EQ(replica.document().normalized(), replica);
+        for (const SyncOperation& operation : replica.operations()) {
             everyOperation_.insert(operation.id);
         }
     }
 
     std::mt19937 random_;
-    SyncDocument replicas_[2];
+    NormalizedHistory replicas_[2];
     std::set<std::string> everyOperation_;
     std::size_t conflictsSeen_ = 0;
 };
@@ -146,13 +147,13 @@ TEST(Convergence, ReplicasEndIdenticalAfterExchangingHistories) {
             replicas.step();
         }
         replicas.exchangeBothWays();
-        const SyncDocument& a = replicas[0];
-        const SyncDocument& b = replicas[1];
+        const NormalizedHistory& a = replicas[0];
+        const NormalizedHistory& b = replicas[1];
         ASSERT_EQ(a, b) << "seed " << seed;
         EXPECT_EQ(a.entries(), b.entries()) << "seed " << seed;
         EXPECT_EQ(a.conflictCount(), b.conflictCount()) << "seed " << seed;
         std::set<std::string> finalIDs;
-        for (const SyncOperation& operation : a.operations) {
+        for (const SyncOperation& operation : a.operations()) {
             finalIDs.insert(operation.id);
         }
         EXPECT_EQ(finalIDs, replicas.everyOperation()) << "seed " << seed;

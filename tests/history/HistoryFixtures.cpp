@@ -69,4 +69,17 @@ std::vector<std::string> idsOf(const std::vector<PasswordEntry>& logins) {
     return ids;
 }
 
+NormalizedHistory mergedOf(const SyncDocument& ours, const SyncDocument& theirs) {
+    const NormalizedHistory normalizedOurs = ours.normalized();
+    return normalizedOurs.merging(theirs.normalized());
+}
+
+NormalizedHistory reconciledOf(const SyncDocument& base, const std::vector<PasswordEntry>& logins) {
+    return base.normalized().reconciling(logins);
+}
+
+NormalizedHistory resolvedOf(const SyncDocument& base, std::string_view visibleID) {
+    return base.normalized().resolving(visibleID);
+}
+
 } // namespace pellmora::testing

@@ -24,6 +24,12 @@ SyncOperation tombstone(unsigned opID, unsigned entryID, std::vector<unsigned> p
 
 SyncDocument history(std::vector<SyncOperation> operations);
 
+// The history operations on documents written out in a test, each input normalised first
+// in the order the operation names them.
+NormalizedHistory mergedOf(const SyncDocument& ours, const SyncDocument& theirs);
+NormalizedHistory reconciledOf(const SyncDocument& base, const std::vector<PasswordEntry>& logins);
+NormalizedHistory resolvedOf(const SyncDocument& base, std::string_view visibleID);
+
 std::vector<std::string> idsOf(const std::vector<const SyncOperation*>& operations);
 std::vector<std::string> idsOf(const std::vector<VisibleOperation>& visible);
 std::vector<std::string> idsOf(const std::vector<PasswordEntry>& logins);

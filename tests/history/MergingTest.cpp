@@ -14,17 +14,17 @@ TEST(Merging, UnitesLoginsAddedOnEachSideInEitherDirection) {
     const SyncDocument shared = history({version(1, 100)});
     const SyncDocument ours = history({version(1, 100), version(2, 200, {}, "Ours")});
     const SyncDocument theirs = history({version(1, 100), version(3, 300, {}, "Theirs")});
-    const SyncDocument merged = ours.merging(theirs);
+    const NormalizedHistory merged = mergedOf(ours, theirs);
     EXPECT_EQ(idsOf(merged.entries()), (std::vector<std::string>{id(100), id(200), id(300)}));
-    EXPECT_EQ(theirs.merging(ours), merged);
-    EXPECT_EQ(merged.merging(shared), merged);
-    EXPECT_EQ(ours.merging(ours), ours.normalized());
+    EXPECT_EQ(mergedOf(theirs, ours), merged);
+    EXPECT_EQ(mergedOf(merged, shared), merged);
+    EXPECT_EQ(mergedOf(ours, ours), ours.normalized());
 }
 
 TEST(Merging, ConcurrentEditsBecomeAConflict) {
     const SyncDocument ours = history({version(1, 100), version(2, 100, {1}, "Ours")});
     const SyncDocument theirs = history({version(1, 100), version(3, 100, {1}, "Theirs")});
-    const SyncDocument merged = ours.merging(theirs);
+    const NormalizedHistory merged = mergedOf(ours, theirs);
     EXPECT_EQ(idsOf(merged.entries()), (std::vector<std::string>{id(2), id(3)}));
     EXPECT_EQ(merged.conflictCount(), 1u);
 }
@@ -32,7 +32,7 @@ TEST(Merging, ConcurrentEditsBecomeAConflict) {
 TEST(Merging, EditAgainstDeletionShowsTheEditAsAConflict) {
     const SyncDocument ours = history({version(1, 100), version(2, 100, {1}, "Edited")});
     const SyncDocument theirs = history({version(1, 100), tombstone(3, 100, {1})});
-    const SyncDocument merged = ours.merging(theirs);
+    const NormalizedHistory merged = mergedOf(ours, theirs);
     const std::vector<PasswordEntry> logins = merged.entries();
     ASSERT_EQ(logins.size(), 1u);
     EXPECT_EQ(logins[0].id, id(100));
@@ -72,7 +72,7 @@ TEST(Merging, RefusesAnOperationChangedOnOneSide) {
         SyncDocument theirs = ours;
         change(theirs.operations[1]);
         ASSERT_EQ(failureOf([&] { theirs.normalized(); }), "") << name;
-        EXPECT_EQ(failureOf([&] { ours.merging(theirs); }), changedError) << name;
+        EXPECT_EQ(failureOf([&] { mergedOf(ours, theirs); }), changedError) << name;
     }
 }
 
@@ -81,11 +81,11 @@ TEST(Merging, KeepsContentFromWhicheverSideHasIt) {
     const SyncDocument ours = history({version(1, 100), version(2, 100, {1}, "B")});
     const SyncDocument theirs =
         history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {2}, "C")});
-    SyncDocument stripped = theirs.normalized();
-    ASSERT_FALSE(stripped.operations[1].value);
-    EXPECT_EQ(ours.merging(stripped).entries()[0].title, "C");
+    const NormalizedHistory stripped = theirs.normalized();
+    ASSERT_FALSE(stripped.operations()[1].value);
+    EXPECT_EQ(mergedOf(ours, stripped).entries()[0].title, "C");
 
-    EXPECT_EQ(stripped.merging(ours).entries()[0].title, "C");
+    EXPECT_EQ(mergedOf(stripped, ours).entries()[0].title, "C");
 }
 
 TEST(Merging, ParentListsInAnotherOrderAreNoChange) {
@@ -94,8 +94,8 @@ TEST(Merging, ParentListsInAnotherOrderAreNoChange) {
     SyncDocument theirs = ours;
     theirs.operations[2].parents = {id(2), id(1)};
     theirs.operations.push_back(version(4, 200, {}, "X"));
-    const SyncDocument merged = ours.merging(theirs);
-    EXPECT_EQ(merged.operations.size(), 4u);
+    const NormalizedHistory merged = mergedOf(ours, theirs);
+    EXPECT_EQ(merged.operations().size(), 4u);
     EXPECT_EQ(idsOf(merged.entries()), (std::vector<std::string>{id(100), id(200)}));
 }
 
@@ -103,9 +103,9 @@ TEST(Merging, ReportsTheCallersInvalidHistoryFirst) {
     SyncDocument badVersion = history({version(1, 100)});
     badVersion.version = 2;
     SyncDocument badLogin = history({version(1, 100, {}, content("", "pw"))});
-    EXPECT_EQ(failureOf([&] { badVersion.merging(badLogin); }),
+    EXPECT_EQ(failureOf([&] { mergedOf(badVersion, badLogin); }),
               "Invalid or incomplete personal sync history.");
-    EXPECT_EQ(failureOf([&] { badLogin.merging(badVersion); }),
+    EXPECT_EQ(failureOf([&] { mergedOf(badLogin, badVersion); }),
               "Enter a title and password, and keep fields within their length limits.");
 }
 
@@ -116,7 +116,7 @@ TEST(Merging, RefusesAUnionBeyondTheLimits) {
         ours.push_back(version(n, 100000 + n));
         theirs.push_back(version(10000 + n, 200000 + n));
     }
-    EXPECT_EQ(failureOf([&] { history(ours).merging(history(theirs)); }),
+    EXPECT_EQ(failureOf([&] { mergedOf(history(ours), history(theirs)); }),
               "A vault supports at most 5,000 passwords.");
 }
 

@@ -152,15 +152,15 @@ TEST(Normalization, AppliesEveryRuleWithItsMessage) {
 TEST(Normalization, SortsOperationsAndParentsAndDropsSupersededContent) {
     SyncDocument document = history({version(3, 200), version(9, 100, {2, 1}, "Merged"),
                                      version(2, 100, {}, "B"), version(1, 100, {}, "A")});
-    const SyncDocument normalized = document.normalized();
+    const NormalizedHistory normalized = document.normalized();
     EXPECT_EQ(idsOf(normalized.heads()), (std::vector<std::string>{id(3), id(9)}));
-    ASSERT_EQ(normalized.operations.size(), 4u);
-    EXPECT_EQ(normalized.operations[0].id, id(1));
-    EXPECT_FALSE(normalized.operations[0].value);
-    EXPECT_TRUE(normalized.operations[0].digest); // the digest stays
-    EXPECT_FALSE(normalized.operations[1].value);
-    EXPECT_EQ(normalized.operations[3].parents, (std::vector<std::string>{id(1), id(2)}));
-    EXPECT_EQ(normalized.normalized(), normalized);
+    ASSERT_EQ(normalized.operations().size(), 4u);
+    EXPECT_EQ(normalized.operations()[0].id, id(1));
+    EXPECT_FALSE(normalized.operations()[0].value);
+    EXPECT_TRUE(normalized.operations()[0].digest); // the digest stays
+    EXPECT_FALSE(normalized.operations()[1].value);
+    EXPECT_EQ(normalized.operations()[3].parents, (std::vector<std::string>{id(1), id(2)}));
+    EXPECT_EQ(normalized.document().normalized(), normalized);
 }
 
 TEST(Normalization, GivesOneDocumentWhateverTheOrderOfItsInput) {
@@ -189,8 +189,8 @@ TEST(Normalization, EnforcesTheOperationLimit) {
         }
     }
     SyncDocument document = history(operations);
-    const SyncDocument normalized = document.normalized();
-    EXPECT_EQ(normalized.operations.size(), SyncDocument::maximumOperations);
+    const NormalizedHistory normalized = document.normalized();
+    EXPECT_EQ(normalized.operations().size(), SyncDocument::maximumOperations);
     EXPECT_EQ(normalized.entries().size(), 4000u);
 
     document.operations.push_back(version(1, 999999));

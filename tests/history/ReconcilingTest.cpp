@@ -25,14 +25,14 @@ const SyncOperation& operationWithId(const SyncDocument& document, const std::st
 }
 
 TEST(Reconciling, EmptyListOnEmptyHistoryAddsNothing) {
-    EXPECT_EQ(SyncDocument().reconciling({}), SyncDocument());
+    EXPECT_EQ(NormalizedHistory().reconciling({}), SyncDocument());
 }
 
 TEST(Reconciling, ANewLoginGetsANewLoginIdentifier) {
     const PasswordEntry added = login("F0E1D2C3-0000-4000-8000-000000000001", "Mail");
-    const SyncDocument result = SyncDocument().reconciling({added});
-    ASSERT_EQ(result.operations.size(), 1u);
-    const SyncOperation& operation = result.operations[0];
+    const NormalizedHistory result = NormalizedHistory().reconciling({added});
+    ASSERT_EQ(result.operations().size(), 1u);
+    const SyncOperation& operation = result.operations()[0];
     EXPECT_TRUE(operation.parents.empty());
     EXPECT_FALSE(operation.deleted);
     EXPECT_TRUE(SyncDocument::validID(operation.id));
@@ -48,9 +48,10 @@ TEST(Reconciling, ANewLoginGetsANewLoginIdentifier) {
 }
 
 TEST(Reconciling, UnchangedListAddsNothingAndAnyChangeAddsAVersion) {
-    const SyncDocument base = history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")});
+    const NormalizedHistory base =
+        history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")}).normalized();
     std::vector<PasswordEntry> logins = base.entries();
-    EXPECT_EQ(base.reconciling(logins), base.normalized());
+    EXPECT_EQ(base.reconciling(logins), base);
 
     for (const auto& change : std::vector<std::function<void(PasswordEntry&)>>{
              [](PasswordEntry& e) { e.title = "mail"; },
@@ -60,8 +61,8 @@ TEST(Reconciling, UnchangedListAddsNothingAndAnyChangeAddsAVersion) {
              }}) {
         std::vector<PasswordEntry> edited = logins;
         change(edited[0]);
-        const SyncDocument result = base.reconciling(edited);
-        ASSERT_EQ(result.operations.size(), 3u);
+        const NormalizedHistory result = base.reconciling(edited);
+        ASSERT_EQ(result.operations().size(), 3u);
         // Heads sort by operation id: the untouched id(2), then the new random id.
         const SyncOperation& added = *result.heads().back();
         EXPECT_EQ(added.entryID, id(100));
@@ -72,9 +73,9 @@ TEST(Reconciling, UnchangedListAddsNothingAndAnyChangeAddsAVersion) {
 }
 
 TEST(Reconciling, ARemovedLoginBecomesATombstone) {
-    const SyncDocument base = history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")});
-    const SyncDocument result = base.reconciling({base.entries()[1]});
-    ASSERT_EQ(result.operations.size(), 3u);
+    const NormalizedHistory base = history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")}).normalized();
+    const NormalizedHistory result = base.reconciling({base.entries()[1]});
+    ASSERT_EQ(result.operations().size(), 3u);
     EXPECT_EQ(idsOf(result.entries()), std::vector<std::string>{id(200)});
     const SyncOperation* tomb = nullptr;
     for (const SyncOperation* head : result.heads()) {
@@ -89,18 +90,18 @@ TEST(Reconciling, ARemovedLoginBecomesATombstone) {
 }
 
 TEST(Reconciling, EditsAndDeletionsOfAConflictingVersionTouchOnlyThatVersion) {
-    const SyncDocument conflict =
-        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")});
+    const NormalizedHistory conflict =
+        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")}).normalized();
     std::vector<PasswordEntry> logins = conflict.entries();
     ASSERT_EQ(idsOf(logins), (std::vector<std::string>{id(2), id(3)}));
 
     logins[0].title = "B2";
-    const SyncDocument edited = conflict.reconciling(logins);
+    const NormalizedHistory edited = conflict.reconciling(logins);
     EXPECT_EQ(edited.conflictCount(), 1u);
     EXPECT_EQ(edited.entries().size(), 2u);
 
     // Keep only version C in the list: version B gets a tombstone.
-    const SyncDocument deleted = conflict.reconciling({conflict.entries()[1]});
+    const NormalizedHistory deleted = conflict.reconciling({conflict.entries()[1]});
     const std::vector<PasswordEntry> remaining = deleted.entries();
     ASSERT_EQ(remaining.size(), 1u);
     EXPECT_EQ(remaining[0].id, id(100)); // the other version, now under the login's id
@@ -110,55 +111,55 @@ TEST(Reconciling, EditsAndDeletionsOfAConflictingVersionTouchOnlyThatVersion) {
 
 TEST(Reconciling, FailsInTheWrittenOrder) {
     std::vector<PasswordEntry> tooMany(5001, login("", ""));
-    EXPECT_EQ(failureOf([&] { SyncDocument().reconciling(tooMany); }),
+    EXPECT_EQ(failureOf([&] { NormalizedHistory().reconciling(tooMany); }),
               "A vault supports at most 5,000 passwords.");
 
     EXPECT_EQ(failureOf([&] {
-                  SyncDocument().reconciling({login("A", "One"), login("A", "Two")});
+                  NormalizedHistory().reconciling({login("A", "One"), login("A", "Two")});
               }),
               "Duplicate password identifier.");
     EXPECT_EQ(failureOf([&] {
-                  SyncDocument().reconciling({login("A", "One"), login("A", "")});
+                  NormalizedHistory().reconciling({login("A", "One"), login("A", "")});
               }),
               loginError);
 
     SyncDocument broken = history({version(1, 100)});
     broken.version = 2;
-    EXPECT_EQ(failureOf([&] { broken.reconciling({}); }),
+    EXPECT_EQ(failureOf([&] { reconciledOf(broken, {}); }),
               "Invalid or incomplete personal sync history.");
 }
 
 TEST(Resolving, KeepingOneOfTwoVersionsEndsTheConflict) {
-    const SyncDocument conflict = history(
-        {version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C"), version(4, 200)});
-    const SyncDocument resolved = conflict.resolving(id(3));
+    const NormalizedHistory conflict = history(
+        {version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C"), version(4, 200)}).normalized();
+    const NormalizedHistory resolved = conflict.resolving(id(3));
     EXPECT_EQ(resolved.conflictCount(), 0u);
     const std::vector<PasswordEntry> logins = resolved.entries();
     ASSERT_EQ(logins.size(), 2u);
     const PasswordEntry& kept = logins[0].id == id(100) ? logins[0] : logins[1];
     EXPECT_EQ(kept.id, id(100));
     EXPECT_EQ(kept.title, "C");
-    EXPECT_EQ(resolved.operations.size(), 5u);
+    EXPECT_EQ(resolved.operations().size(), 5u);
 }
 
 TEST(Resolving, SupersedesEveryHeadIncludingTombstones) {
-    const SyncDocument raced =
-        history({version(1, 100), version(3, 100, {1}, "B"), tombstone(2, 100, {1})});
-    const SyncDocument resolved = raced.resolving(id(100));
+    const NormalizedHistory raced =
+        history({version(1, 100), version(3, 100, {1}, "B"), tombstone(2, 100, {1})}).normalized();
+    const NormalizedHistory resolved = raced.resolving(id(100));
     const std::vector<const SyncOperation*> heads = resolved.heads();
     ASSERT_EQ(heads.size(), 1u);
     EXPECT_EQ(heads[0]->parents, (std::vector<std::string>{id(2), id(3)}));
     EXPECT_EQ(heads[0]->digest, content("B").digest());
     EXPECT_EQ(resolved.conflictCount(), 0u);
 
-    const SyncDocument single = history({version(1, 100)}).resolving(id(100));
-    EXPECT_EQ(single.operations.size(), 2u); // a login without conflict may be kept too
+    const NormalizedHistory single = resolvedOf(history({version(1, 100)}), id(100));
+    EXPECT_EQ(single.operations().size(), 2u); // a login without conflict may be kept too
     EXPECT_EQ(single.entries()[0].title, "Title");
 }
 
 TEST(Resolving, RefusesAnIdentifierThatIsNotVisible) {
-    const SyncDocument conflict =
-        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")});
+    const NormalizedHistory conflict =
+        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")}).normalized();
     for (const std::string& missing : {id(1), id(100), id(999), std::string()}) {
         EXPECT_EQ(failureOf([&] { conflict.resolving(missing); }),
                   "Password is no longer available.");

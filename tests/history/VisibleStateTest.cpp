@@ -46,14 +46,9 @@ TEST(VisibleState, DerivesHeadsLoginsAndConflicts) {
          {id(5), id(7), id(9)},
          {id(100), id(50), id(75)},
          0},
-        {"a parent missing from the history supersedes nothing",
-         {version(2, 100, {1})},
-         {id(2)},
-         {id(100)},
-         0},
     };
     for (const VisibleCase& testCase : cases) {
-        const SyncDocument document = history(testCase.operations);
+        const NormalizedHistory document = history(testCase.operations).normalized();
         EXPECT_EQ(idsOf(document.heads()), testCase.heads) << testCase.name;
         EXPECT_EQ(idsOf(document.visibleOperations()), testCase.visible) << testCase.name;
         EXPECT_EQ(idsOf(document.entries()), testCase.visible) << testCase.name;
@@ -62,22 +57,25 @@ TEST(VisibleState, DerivesHeadsLoginsAndConflicts) {
 }
 
 TEST(VisibleState, EntriesCarryTheVisibleVersionsContent) {
-    const SyncDocument document = history({version(1, 100, {}, content("Old", "one")),
+    const NormalizedHistory document = history({version(1, 100, {}, content("Old", "one")),
                                            version(2, 100, {1}, content("New", "two")),
-                                           version(3, 200, {}, content("Bank", "three"))});
+                                           version(3, 200, {}, content("Bank", "three"))}).normalized();
     const std::vector<PasswordEntry> logins = document.entries();
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_EQ(logins[0], PasswordEntry(id(100), "New", "", "two", "", "", ""));
     EXPECT_EQ(logins[1], PasswordEntry(id(200), "Bank", "", "three", "", "", ""));
 }
 
-TEST(VisibleState, EntriesFailWithoutPartialResults) {
+// The visible logins exist only for a normalised history, so a live head without content
+// or with content that breaks a login rule never reaches the list: normalising refuses it.
+TEST(VisibleState, ALiveHeadWithoutValidContentNeverBecomesAHistory) {
     SyncDocument missing = history({version(1, 100), version(2, 200)});
     missing.operations[1].value.reset();
-    EXPECT_EQ(failureOf([&] { missing.entries(); }), "Missing sync password data.");
+    EXPECT_EQ(failureOf([&] { missing.normalized(); }),
+              "Invalid or incomplete personal sync history.");
 
     SyncDocument invalid = history({version(1, 100, {}, content("A", ""))});
-    EXPECT_EQ(failureOf([&] { invalid.entries(); }),
+    EXPECT_EQ(failureOf([&] { invalid.normalized(); }),
               "Enter a title and password, and keep fields within their length limits.");
 }
 

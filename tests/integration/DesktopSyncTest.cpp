@@ -1,6 +1,7 @@
 // Desktop sync end to end with real parts: two devices, each a store with its own vault
 // file and its own namespace in a real gnome-keyring, syncing through the reference
 // desktop peer on 127.0.0.1.
+#include "support/WaitFor.h"
 #include "integration/IntegrationStore.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/VaultFile.h"
@@ -98,24 +99,24 @@ TEST_F(DesktopSyncEndToEnd, PairSyncConflictKeepAndDisconnect) {
     QCoro::waitFor(a.store().unlock(passphrase, false));
     EXPECT_EQ(a.store().syncDesktop().toStdString(), "Desktop 127.0.0.1");
 
-    a.store().save(login("Mail"));
+    pellmora::testing::waitOrThrow(a.store().save(login("Mail")));
     run(a, [](VaultStore& s) { s.syncNow(); });
     run(b, [](VaultStore& s) { s.syncNow(); });
     ASSERT_EQ(b.store().entries().size(), 1u);
 
     PasswordEntry onA = a.store().entries()[0];
     onA.notes = "from A";
-    a.store().save(onA);
+    pellmora::testing::waitOrThrow(a.store().save(onA));
     PasswordEntry onB = b.store().entries()[0];
     onB.notes = "from B";
-    b.store().save(onB);
+    pellmora::testing::waitOrThrow(b.store().save(onB));
     run(a, [](VaultStore& s) { s.syncNow(); });
     run(b, [](VaultStore& s) { s.syncNow(); });
     EXPECT_EQ(b.store().syncStatus().toStdString(),
               "Sync complete. Review conflicting versions below; both have been kept.");
     EXPECT_EQ(b.store().syncConflicts(), 1);
 
-    b.store().keepSyncVersion(b.store().conflictingEntries()[0]);
+    pellmora::testing::waitOrThrow(b.store().keepSyncVersion(b.store().conflictingEntries()[0]));
     run(b, [](VaultStore& s) { s.syncNow(); });
     run(a, [](VaultStore& s) { s.syncNow(); });
     EXPECT_EQ(a.store().syncConflicts(), 0);

@@ -2,6 +2,7 @@
 // on the session may: a paired desktop of its choosing, a biometric key of its own. The
 // store on the real gnome-keyring must use neither. Isolated test mode must leave the real
 // vault's items as they are.
+#include "support/WaitFor.h"
 #include "support/ConnectionCounter.h"
 #include "integration/IntegrationStore.h"
 #include "platform/BiometricAccess.h"
@@ -96,7 +97,7 @@ TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
     PasswordEntry mail;
     mail.title = "Mail";
     mail.password = "pw";
-    store().save(mail);
+    pellmora::testing::waitOrThrow(store().save(mail));
     relaunch();
     EXPECT_EQ(store().syncDesktop().toStdString(), "Desktop 127.0.0.1");
     runFlow(store(), [](VaultStore& s) { s.syncNow(); });

@@ -37,7 +37,7 @@ std::vector<PasswordEntry> desktopLogins() {
 
 TEST_F(StoreTest, ImportsABackupOnceAndSkipsItTheSecondTime) {
     auto store = createdStore();
-    store->save(PasswordEntry("X", "Bank", "me", "two", "", "", "")); // already in the vault
+    waitOrThrow(store->save(PasswordEntry("X", "Bank", "me", "two", "", "", ""))); // already in the vault
     const QString file =
         writeDesktopBackup(folder.filePath("desktop.pellmoravault"), desktopLogins(), false);
     waitOrThrow(store->receiveBackup(file));
@@ -49,7 +49,7 @@ TEST_F(StoreTest, ImportsABackupOnceAndSkipsItTheSecondTime) {
     ASSERT_TRUE(previewed) << messageOf(*store);
     EXPECT_EQ(*previewed, desktopLogins());
 
-    const ImportPlan first = store->applyImport(*previewed);
+    const ImportPlan first = waitOrThrow(store->applyImport(*previewed));
     EXPECT_EQ(first.additions.size(), 1u);
     EXPECT_EQ(first.skipped, 2u);
     EXPECT_EQ(store->entries().size(), 2u);
@@ -58,7 +58,7 @@ TEST_F(StoreTest, ImportsABackupOnceAndSkipsItTheSecondTime) {
     }
 
     const auto before = store->entries();
-    const ImportPlan second = store->applyImport(*previewed);
+    const ImportPlan second = waitOrThrow(store->applyImport(*previewed));
     EXPECT_TRUE(second.additions.empty());
     EXPECT_EQ(second.skipped, 3u);
     EXPECT_EQ(store->entries(), before);
@@ -103,8 +103,8 @@ TEST_F(StoreTest, AFileOpenedWhileLockedWaitsForTheUnlock) {
 
 TEST_F(StoreTest, ExportedBackupsOpenWithTheirOwnPassphrase) {
     auto store = createdStore();
-    store->save(login("Mail"));
-    store->save(login("Bank"));
+    waitOrThrow(store->save(login("Mail")));
+    waitOrThrow(store->save(login("Bank")));
     const auto bytes = QCoro::waitFor(store->exportBackup(backupPassphrase));
     ASSERT_TRUE(bytes) << messageOf(*store);
     const auto logins = QCoro::waitFor(store->previewBackup(*bytes, backupPassphrase));

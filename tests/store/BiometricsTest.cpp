@@ -25,7 +25,7 @@ TEST_F(StoreTest, TurnsBiometricUnlockOnUsesItAndTurnsItOff) {
     EXPECT_EQ(authenticator.lastReason(),
               "Enable biometric unlocking for your Pellmora personal vault");
 
-    store->save(login("Mail"));
+    waitOrThrow(store->save(login("Mail")));
     const auto entries = store->entries();
     store->lock();
     QCoro::waitFor(store->unlockBiometrically());
@@ -125,7 +125,7 @@ void plantBiometricKey(MemoryKeychain& keychain, MemoryAuthenticator& authentica
 
 TEST_F(StoreTest, ABiometricKeyThatDoesNotOpenTheVaultIsRefused) {
     auto store = createdStore();
-    store->save(login("Mail"));
+    waitOrThrow(store->save(login("Mail")));
     QCoro::waitFor(store->setBiometrics(true));
     ASSERT_TRUE(store->biometrics()) << messageOf(*store);
     store->lock();

@@ -2,6 +2,7 @@
 // standard input, then saves the login titled "Counter" again and again with its notes
 // counting up, printing "ready" once open and then each number once its save has returned. The crash test kills it
 // at random moments.
+#include "support/WaitFor.h"
 #include "files/AtomicFile.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
             }
         }
         counter.notes = std::to_string(std::stoll(counter.notes) + 1);
-        store.save(counter); // throws, and so ends the program, on any failure
+        pellmora::testing::waitOrThrow(store.save(counter)); // throws, and so ends the program, on any failure
         std::cout << counter.notes << std::endl;
     }
 }

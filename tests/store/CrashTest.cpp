@@ -69,7 +69,7 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
     PasswordEntry counter = login("Counter");
     counter.notes = "0";
     logins.push_back(counter);
-    created->applyImport(logins);
+    waitOrThrow(created->applyImport(logins));
     const std::size_t total = created->entries().size();
     const QString location = created->location();
     created.reset();

@@ -21,15 +21,15 @@ QStringList namesBeside(const QString& path) {
 
 TEST_F(StoreTest, ASaveOnAFullDiskKeepsTheFileAndTheLogins) {
     auto store = createdStore();
-    store->save(login("Mail"));
+    waitOrThrow(store->save(login("Mail")));
     const auto entries = store->entries();
     const auto history = store->syncDocument();
     const QByteArray before = fileBytes(store->location());
     {
         DiskFull full;
-        EXPECT_EQ(thrownBy([&] { store->save(login("Bank")); }),
+        EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login("Bank"))); }),
                   "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
-        EXPECT_EQ(thrownBy([&] { store->deleteEntry(entries[0]); }),
+        EXPECT_EQ(thrownBy([&] { waitOrThrow(store->deleteEntry(entries[0])); }),
                   "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
     }
     EXPECT_EQ(store->entries(), entries);

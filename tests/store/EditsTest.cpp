@@ -16,25 +16,25 @@ namespace {
 TEST_F(StoreTest, SavedLoginsTakeTheirIdentifierFromTheHistory) {
     auto store = createdStore();
     const PasswordEntry typed = login("Mail");
-    store->save(typed);
+    waitOrThrow(store->save(typed));
     ASSERT_EQ(store->entries().size(), 1u);
     EXPECT_NE(store->entries()[0].id, typed.id);
     EXPECT_TRUE(SyncDocument::validID(store->entries()[0].id));
 
     PasswordEntry edited = store->entries()[0];
     edited.password = "new password";
-    store->save(edited);
+    waitOrThrow(store->save(edited));
     ASSERT_EQ(store->entries().size(), 1u);
     EXPECT_EQ(store->entries()[0], edited); // same identifier, in place
-    EXPECT_EQ(store->syncDocument()->operations.size(), 2u);
+    EXPECT_EQ(store->syncDocument()->operations().size(), 2u);
 }
 
 TEST_F(StoreTest, DeletingAMissingLoginRewritesTheFileUnchanged) {
     auto store = createdStore();
-    store->save(login("Mail"));
+    waitOrThrow(store->save(login("Mail")));
     const auto before = store->entries();
     const QByteArray file = fileBytes(store->location());
-    store->deleteEntry(login("Not there"));
+    waitOrThrow(store->deleteEntry(login("Not there")));
     EXPECT_EQ(store->entries(), before);
     EXPECT_NE(fileBytes(store->location()), file); // a fresh nonce
 }
@@ -42,7 +42,7 @@ TEST_F(StoreTest, DeletingAMissingLoginRewritesTheFileUnchanged) {
 // The vault folder replaced by a regular file: writing fails even for root.
 TEST_F(StoreTest, AFailedWriteChangesNothing) {
     auto store = createdStore();
-    store->save(login("Mail"));
+    waitOrThrow(store->save(login("Mail")));
     const auto entries = store->entries();
     const auto history = store->syncDocument();
     const QString vaultFolder = QFileInfo(store->location()).absolutePath();
@@ -52,8 +52,8 @@ TEST_F(StoreTest, AFailedWriteChangesNothing) {
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    EXPECT_NE(thrownBy([&] { store->save(login("Bank")); }), "");
-    EXPECT_NE(thrownBy([&] { store->deleteEntry(entries[0]); }), "");
+    EXPECT_NE(thrownBy([&] { waitOrThrow(store->save(login("Bank"))); }), "");
+    EXPECT_NE(thrownBy([&] { waitOrThrow(store->deleteEntry(entries[0])); }), "");
     EXPECT_EQ(store->entries(), entries);
     EXPECT_EQ(store->syncDocument(), history);
     EXPECT_TRUE(store->message().isNull());
@@ -68,7 +68,7 @@ TEST_F(StoreTest, AFailedWriteChangesNothing) {
 TEST_F(StoreTest, RefusesInvalidEditsWithoutWriting) {
     auto store = createdStore();
     const QByteArray file = fileBytes(store->location());
-    EXPECT_EQ(thrownBy([&] { store->save(login("")); }),
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login(""))); }),
               "Enter a title and password, and keep fields within their length limits.");
     EXPECT_EQ(fileBytes(store->location()), file);
     EXPECT_TRUE(store->entries().empty());
@@ -80,10 +80,10 @@ TEST_F(StoreTest, RefusesTheFiveThousandAndFirstLogin) {
     for (int i = 0; i < 5000; ++i) {
         many.push_back(login("Site " + std::to_string(i)));
     }
-    store->applyImport(many);
+    waitOrThrow(store->applyImport(many));
     ASSERT_EQ(store->entries().size(), 5000u);
     const QByteArray file = fileBytes(store->location());
-    EXPECT_EQ(thrownBy([&] { store->save(login("One too many")); }),
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login("One too many"))); }),
               "A vault supports at most 5,000 passwords.");
     EXPECT_EQ(fileBytes(store->location()), file);
     EXPECT_EQ(store->entries().size(), 5000u);

@@ -38,7 +38,7 @@ SyncOperation tombstone(unsigned op, unsigned login, unsigned parent) {
 // have written it with the same passphrase.
 class ConflictTest : public StoreTest {
 protected:
-    std::unique_ptr<VaultStore> storeWithHistory(const SyncDocument& history) {
+    std::unique_ptr<VaultStore> storeWithHistory(const NormalizedHistory& history) {
         auto created = createdStore();
         const EncryptedVault envelope =
             VaultCrypto::decode(VaultFile::read(created->location(), VaultCrypto::inputLimit));
@@ -59,14 +59,14 @@ TEST_F(ConflictTest, ListsEveryVersionOfAConflictAndKeepsOne) {
                                {version(1, 100, {}, "Mail"), version(2, 100, {1}, "Mail (laptop)"),
                                 version(3, 100, {1}, "Mail (desktop)"),
                                 version(4, 200, {}, "Bank")});
-    auto store = storeWithHistory(history);
+    auto store = storeWithHistory(history.normalized());
     EXPECT_EQ(store->syncConflicts(), 1);
     const std::vector<PasswordEntry> conflicting = store->conflictingEntries();
     ASSERT_EQ(conflicting.size(), 2u);
     EXPECT_EQ(conflicting[0].id, id(2));
     EXPECT_EQ(conflicting[1].id, id(3));
 
-    store->keepSyncVersion(conflicting[1]);
+    waitOrThrow(store->keepSyncVersion(conflicting[1]));
     EXPECT_EQ(store->syncConflicts(), 0);
     EXPECT_TRUE(store->conflictingEntries().empty());
     ASSERT_EQ(store->entries().size(), 2u);
@@ -74,7 +74,7 @@ TEST_F(ConflictTest, ListsEveryVersionOfAConflictAndKeepsOne) {
     EXPECT_EQ(store->entries()[1].id, id(100));
     EXPECT_EQ(store->entries()[1].title, "Mail (desktop)");
 
-    EXPECT_EQ(thrownBy([&] { store->keepSyncVersion(conflicting[0]); }),
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->keepSyncVersion(conflicting[0])); }),
               "Password is no longer available.");
 
     auto restarted = makeStore();
@@ -87,12 +87,12 @@ TEST_F(ConflictTest, AnEditThatRacedADeletionIsListedUnderItsLogin) {
     const SyncDocument history(
         "PellmoraSync", 1,
         {version(1, 100, {}, "Mail"), version(2, 100, {1}, "Mail edited"), tombstone(3, 100, 1)});
-    auto store = storeWithHistory(history);
+    auto store = storeWithHistory(history.normalized());
     EXPECT_EQ(store->syncConflicts(), 1);
     const std::vector<PasswordEntry> conflicting = store->conflictingEntries();
     ASSERT_EQ(conflicting.size(), 1u);
     EXPECT_EQ(conflicting[0].id, id(100));
-    store->keepSyncVersion(conflicting[0]);
+    waitOrThrow(store->keepSyncVersion(conflicting[0]));
     EXPECT_EQ(store->syncConflicts(), 0);
     EXPECT_EQ(store->entries().size(), 1u);
 }
@@ -101,7 +101,7 @@ TEST_F(ConflictTest, WithoutAHistoryNothingIsListedOrKept) {
     auto store = createdStore(); // a new vault has no history until its first save
     EXPECT_FALSE(store->syncDocument());
     EXPECT_TRUE(store->conflictingEntries().empty());
-    EXPECT_EQ(thrownBy([&] { store->keepSyncVersion(login("Mail")); }), "");
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->keepSyncVersion(login("Mail"))); }), "");
     store->lock();
     EXPECT_TRUE(store->conflictingEntries().empty());
 }

@@ -29,13 +29,13 @@ TEST_F(StoreTest, CreatesAPrivateVaultAndOpensItAfterARestart) {
     EXPECT_EQ(modeOf(QFileInfo(store->location()).absolutePath()), 0700u);
     EXPECT_EQ(modeOf(folder.filePath("data/Pellmora")), 0700u);
 
-    store->save(login("Mail"));
-    store->save(login("Bank"));
+    waitOrThrow(store->save(login("Mail")));
+    waitOrThrow(store->save(login("Bank")));
     // The list is in history order, not in the order of saving.
     const auto mail = std::find_if(store->entries().begin(), store->entries().end(),
                                    [](const PasswordEntry& e) { return e.title == "Mail"; });
     ASSERT_NE(mail, store->entries().end());
-    store->deleteEntry(*mail);
+    waitOrThrow(store->deleteEntry(*mail));
     const std::vector<PasswordEntry> kept = store->entries();
     EXPECT_EQ(modeOf(store->location()), 0600u);
 
@@ -51,7 +51,7 @@ TEST_F(StoreTest, CreatesAPrivateVaultAndOpensItAfterARestart) {
 
 TEST_F(StoreTest, LockForgetsTheVaultAndZeroesTheKey) {
     auto store = createdStore();
-    store->save(login("Mail"));
+    waitOrThrow(store->save(login("Mail")));
     const ByteView key = store->keyStorageForTesting();
     EXPECT_TRUE(std::any_of(key.begin(), key.end(), [](std::uint8_t b) { return b != 0; }));
 
@@ -61,7 +61,7 @@ TEST_F(StoreTest, LockForgetsTheVaultAndZeroesTheKey) {
     EXPECT_TRUE(store->entries().empty());
     EXPECT_EQ(store->syncConflicts(), 0);
     EXPECT_FALSE(store->syncDocument());
-    EXPECT_EQ(thrownBy([&] { store->save(login("Bank")); }), "Unlock the vault first.");
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login("Bank"))); }), "Unlock the vault first.");
 }
 
 // Waits of 2, 4, 8, 16, 30 and 30 seconds; an attempt during a wait is refused and not

@@ -130,8 +130,8 @@ TEST_F(DesktopSyncTest, PairsAndShowsProgress) {
 TEST_F(DesktopSyncTest, EditsAndDeletionsTravelThroughTheDesktop) {
     pair(a);
     pair(b);
-    a->save(newLogin("Mail"));
-    a->save(newLogin("Bank"));
+    waitOrThrow(a->save(newLogin("Mail")));
+    waitOrThrow(a->save(newLogin("Bank")));
     sync(a);
     EXPECT_EQ(a->syncStatus().toStdString(), "Sync complete.");
     sync(b);
@@ -139,8 +139,8 @@ TEST_F(DesktopSyncTest, EditsAndDeletionsTravelThroughTheDesktop) {
 
     PasswordEntry mail = b.titled("Mail");
     mail.password = "rotated";
-    b->save(mail);
-    b->deleteEntry(b.titled("Bank"));
+    waitOrThrow(b->save(mail));
+    waitOrThrow(b->deleteEntry(b.titled("Bank")));
     sync(b);
     sync(a);
     EXPECT_EQ(a.titles(), (std::vector<std::string>{"Mail"}));
@@ -152,15 +152,15 @@ TEST_F(DesktopSyncTest, EditsAndDeletionsTravelThroughTheDesktop) {
 TEST_F(DesktopSyncTest, ConcurrentEditsAreKeptAsConflictsUntilOneIsKept) {
     pair(a);
     pair(b);
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     sync(a);
     sync(b);
     PasswordEntry onA = a.titled("Mail");
     onA.notes = "edited on A";
-    a->save(onA);
+    waitOrThrow(a->save(onA));
     PasswordEntry onB = b.titled("Mail");
     onB.notes = "edited on B";
-    b->save(onB);
+    waitOrThrow(b->save(onB));
     sync(a);
     sync(b);
     EXPECT_EQ(b->syncStatus().toStdString(),
@@ -172,7 +172,7 @@ TEST_F(DesktopSyncTest, ConcurrentEditsAreKeptAsConflictsUntilOneIsKept) {
 
     const std::vector<PasswordEntry> versions = a->conflictingEntries();
     const PasswordEntry& keep = versions[0].notes == "edited on B" ? versions[0] : versions[1];
-    a->keepSyncVersion(keep);
+    waitOrThrow(a->keepSyncVersion(keep));
     EXPECT_EQ(a->syncConflicts(), 0);
     sync(a);
     sync(b);
@@ -185,13 +185,13 @@ TEST_F(DesktopSyncTest, ConcurrentEditsAreKeptAsConflictsUntilOneIsKept) {
 TEST_F(DesktopSyncTest, AnEditRacingADeletionStaysVisibleAsAConflict) {
     pair(a);
     pair(b);
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     sync(a);
     sync(b);
     PasswordEntry edited = a.titled("Mail");
     edited.password = "changed";
-    a->save(edited);
-    b->deleteEntry(b.titled("Mail"));
+    waitOrThrow(a->save(edited));
+    waitOrThrow(b->deleteEntry(b.titled("Mail")));
     sync(a);
     sync(b);
     ASSERT_EQ(b->entries().size(), 1u);
@@ -222,7 +222,7 @@ TEST_F(DesktopSyncTest, RefusesWhatCannotStart) {
 
 TEST_F(DesktopSyncTest, AnUnreachableDesktopLeavesTheLocalHistorySaved) {
     pair(a);
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     server.reset(); // the desktop goes away
     a->syncNow();
     waitUntilSyncIdle(*a);
@@ -252,7 +252,7 @@ TEST_F(DesktopSyncTest, DisconnectsWithAndWithoutAPairing) {
               "Desktop pairing removed. Vault entries are unchanged.");
 
     pair(a);
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     a->disconnectDesktop();
     waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncStatus().toStdString(),
@@ -328,7 +328,7 @@ TEST_F(DesktopSyncTest, APairingThisVaultDidNotWriteIsNeverShownOrContacted) {
     unlock(*a);
     pair(a);
     EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     a.store.reset();
     a.store = std::make_unique<VaultStore>(StorePlatform{
         a.defaults, a.keychain, a.authenticator, a.clipboard, a.clock,
@@ -362,14 +362,14 @@ TEST_F(DesktopSyncTest, DisconnectFromADesktopThatForgotTheDeviceRemovesThePairi
     EXPECT_TRUE(a->syncDesktop().isNull()); // gone from the keychain, not only from the screen
 
     pair(a);
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     sync(a);
     EXPECT_EQ(a->syncStatus().toStdString(), "Sync complete.");
 }
 
 TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
     pair(a);
-    a->save(newLogin("Mail"));
+    waitOrThrow(a->save(newLogin("Mail")));
     for (const auto& start : std::vector<std::function<void()>>{[&] { a->syncNow(); },
                                                                 [&] {
                                                                     a->disconnectDesktop();

@@ -50,8 +50,8 @@ TEST_F(PeerTest, PairsSyncsAndRevokes) {
     EXPECT_EQ(server->pairedDevices(), 1u);
 
     server->editLogins({sampleLogin("On the desktop")});
-    const SyncDocument mine = SyncDocument().reconciling({sampleLogin("On this device")});
-    const SyncDocument theirs = waitOrThrow(client.exchange(mine, peer));
+    const NormalizedHistory mine = NormalizedHistory().reconciling({sampleLogin("On this device")});
+    const NormalizedHistory theirs = waitOrThrow(client.exchange(mine, peer));
     EXPECT_EQ(theirs.entries().size(), 2u);
     EXPECT_EQ(theirs, server->history());
     EXPECT_EQ(theirs, theirs.merging(mine)); // the desktop merged what it received
@@ -75,7 +75,7 @@ TEST_F(PeerTest, RefusesSpentCodesAndUnknownDevices) {
 
     SyncPeer stranger{"127.0.0.1", server->port(), SyncDocument::identifier(),
                       crypto::SecretBytes(32, 9), "Desktop"};
-    EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(SyncDocument(), stranger)); }),
+    EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(NormalizedHistory(), stranger)); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.revoke(stranger)); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
@@ -130,7 +130,7 @@ TEST_F(PeerTest, ARejectedMergeIsReportedWithoutTheDesktopsText) {
     server->editLogins({sampleLogin("Mail")});
     SyncDocument tampered = server->history();
     tampered.operations[0].modifiedAt = "2020-01-01T00:00:00.000Z"; // same id, other metadata
-    EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(tampered, peer)); }),
+    EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(tampered.normalized(), peer)); }),
               "Sync could not finish. Keep the desktop vault unlocked, close editing dialogs, and "
               "try again.");
 }
@@ -153,7 +153,7 @@ TEST(Client, RefusesEveryResponseItCannotTrust) {
     const auto sealed = [](SyncResponse response, const Bytes& k, const std::string& route) {
         return FakeDesktop::Reply{200, FakeDesktop::sealed(response, k, route)};
     };
-    SyncDocument invalid = SyncDocument().reconciling({sampleLogin("Mail")});
+    SyncDocument invalid = NormalizedHistory().reconciling({sampleLogin("Mail")});
     invalid.version = 2;
     const MisbehaviourCase cases[] = {
         {"replayed request id", "/sync",
@@ -242,7 +242,7 @@ TEST(Client, RefusesEveryResponseItCannotTrust) {
                             crypto::SecretBytes(key.begin(), key.end()), "Desktop"};
         const std::string failure = failureOf([&] {
             if (std::string(testCase.route) == "/sync") {
-                waitOrThrow(client.exchange(SyncDocument(), peer));
+                waitOrThrow(client.exchange(NormalizedHistory(), peer));
             } else {
                 waitOrThrow(client.revoke(peer));
             }
@@ -290,7 +290,7 @@ TEST(Client, RefusesBodiesThatAreNoPacket) {
     const SyncPeer peer{"127.0.0.1", desktop.port(), SyncDocument::identifier(),
                         crypto::SecretBytes(32, 1), "Desktop"};
     // The JSON reader's own description, passed on unchanged.
-    EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(SyncDocument(), peer)); }),
+    EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(NormalizedHistory(), peer)); }),
               "The data couldn't be read because the sync packet has no \"iv\" member.");
 }
 
@@ -301,7 +301,7 @@ TEST(Client, ContactsOnlyLocalAddresses) {
          {SyncPeer{"8.8.8.8", 40000, SyncDocument::identifier(), crypto::SecretBytes(32, 1), "x"},
           SyncPeer{"localhost", 40000, SyncDocument::identifier(), crypto::SecretBytes(32, 1),
                    "x"}}) {
-        EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(SyncDocument(), peer)); }), message);
+        EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(NormalizedHistory(), peer)); }), message);
     }
     // A desktop on a privileged port is never contacted.
     FakeDesktop privileged([](const QString&, const OuterRequest&) { return FakeDesktop::Reply{}; },

@@ -105,14 +105,14 @@ protected:
 
 TEST_F(PeerService, ARestartKeepsPairingsAndTheHistory) {
     const SyncPeer peer = pairNow();
-    waitOrThrow(client.exchange(SyncDocument().reconciling({sampleLogin("Mail")}), peer));
+    waitOrThrow(client.exchange(NormalizedHistory().reconciling({sampleLogin("Mail")}), peer));
     const SyncDocument before = server->history();
 
     restart();
     EXPECT_EQ(server->pairedDevices(), 1u);
     EXPECT_EQ(server->history(), before);
-    const SyncDocument after =
-        waitOrThrow(client.exchange(SyncDocument().reconciling({sampleLogin("Bank")}), peer));
+    const NormalizedHistory after =
+        waitOrThrow(client.exchange(NormalizedHistory().reconciling({sampleLogin("Bank")}), peer));
     EXPECT_EQ(after.entries().size(), 2u);
 
     // The devices file is sealed: neither the key nor the name is in it in the clear.
@@ -144,13 +144,14 @@ TEST_F(PeerService, AnExpiredCodeIsReplacedByANewOne) {
 
 TEST_F(PeerService, ARequestIdIsAnsweredOnceEvenAcrossARestart) {
     const SyncPeer peer = pairNow();
-    const QByteArray recorded = syncRequest(peer, SyncDocument().reconciling({sampleLogin("Mail")}));
+    const QByteArray recorded =
+        syncRequest(peer, NormalizedHistory().reconciling({sampleLogin("Mail")}));
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 200 OK");
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
     restart();
     EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), recorded)), "HTTP/1.1 403 Forbidden");
     // The device itself, with fresh ids, carries on.
-    EXPECT_EQ(waitOrThrow(client.exchange(SyncDocument(), peer)).entries().size(), 1u);
+    EXPECT_EQ(waitOrThrow(client.exchange(NormalizedHistory(), peer)).entries().size(), 1u);
 }
 
 // A revoke delivered again (recorded on the way) finds the device gone and is refused.
@@ -195,7 +196,7 @@ TEST_F(PeerService, ARevokeHeldBackAndDeliveredLaterIsRefused) {
             << offset.count() << " minutes";
     }
     EXPECT_EQ(server->pairedDevices(), 1u);
-    EXPECT_EQ(waitOrThrow(client.exchange(SyncDocument(), peer)).entries().size(), 0u);
+    EXPECT_EQ(waitOrThrow(client.exchange(NormalizedHistory(), peer)).entries().size(), 0u);
 
     waitOrThrow(client.revoke(peer)); // the device's own, with the time of now
     EXPECT_EQ(server->pairedDevices(), 0u);
@@ -242,7 +243,7 @@ TEST_F(PeerService, IdleConnectionsAtTheLimitGiveWayToARealDevice) {
     runEventsFor(300ms);
     EXPECT_LE(server->openConnections(), 8u);
     const SyncPeer peer = pairNow();
-    EXPECT_EQ(waitOrThrow(client.exchange(SyncDocument(), peer)).operations.size(), 0u);
+    EXPECT_EQ(waitOrThrow(client.exchange(NormalizedHistory(), peer)).operations().size(), 0u);
     EXPECT_LE(server->openConnections(), 8u);
 }
 

@@ -123,7 +123,7 @@ TEST_F(DesktopPeerProcess, DevicesAndRevokeWorkWhileTheServerRuns) {
     EXPECT_EQ(command({"devices"}).first.toStdString(), "No devices are paired.\n");
     const SyncPeer laptop = pairNow();
     const SyncPeer phone = waitOrThrow(client.pair(latestCode(), "Phone")); // a new code each time
-    waitOrThrow(client.exchange(SyncDocument(), laptop));
+    waitOrThrow(client.exchange(NormalizedHistory(), laptop));
 
     const auto [listed, listedCode] = command({"devices"});
     EXPECT_EQ(listedCode, 0);
@@ -134,15 +134,15 @@ TEST_F(DesktopPeerProcess, DevicesAndRevokeWorkWhileTheServerRuns) {
         << "the laptop's sync is listed";
 
     EXPECT_EQ(command({"revoke", "Laptop"}).second, 0);
-    EXPECT_THROW(waitOrThrow(client.exchange(SyncDocument(), laptop)), std::exception);
-    waitOrThrow(client.exchange(SyncDocument(), phone)); // the other device is untouched
+    EXPECT_THROW(waitOrThrow(client.exchange(NormalizedHistory(), laptop)), std::exception);
+    waitOrThrow(client.exchange(NormalizedHistory(), phone)); // the other device is untouched
     EXPECT_EQ(command({"revoke", "Laptop"}).second, 1);  // nothing left to revoke
 
     // And the revocation holds across a restart.
     stop();
     start();
-    EXPECT_THROW(waitOrThrow(client.exchange(SyncDocument(), laptop)), std::exception);
-    waitOrThrow(client.exchange(SyncDocument(), phone));
+    EXPECT_THROW(waitOrThrow(client.exchange(NormalizedHistory(), laptop)), std::exception);
+    waitOrThrow(client.exchange(NormalizedHistory(), phone));
 }
 
 TEST_F(DesktopPeerProcess, AKilledPeerLeavesNoTemporaryFileAfterItsRestart) {
@@ -160,7 +160,7 @@ TEST_F(DesktopPeerProcess, AKilledPeerLeavesNoTemporaryFileAfterItsRestart) {
         EXPECT_EQ(entry.path().filename().string().find(".saving-"), std::string::npos)
             << entry.path();
     }
-    waitOrThrow(client.exchange(SyncDocument(), peer));
+    waitOrThrow(client.exchange(NormalizedHistory(), peer));
 }
 
 // 1,000 idle connections and 64 slow senders at once: the peer stays within its memory and
@@ -197,7 +197,7 @@ TEST_F(DesktopPeerProcess, HostileLoadLeavesARealDeviceWorking) {
         }
     }
     ASSERT_TRUE(peer) << "no pairing within the load's deadlines";
-    waitOrThrow(client.exchange(SyncDocument(), *peer));
+    waitOrThrow(client.exchange(NormalizedHistory(), *peer));
     EXPECT_LT(statusKilobytes(pid, "VmHWM"), 100 * 1024);
     // Under load the peer holds at most its 64 connections (and the few that Qt accepted
     // but had not handed on yet), never one descriptor per client.

@@ -134,7 +134,7 @@ TEST_F(ImportSheet, PreviewListsTenTitlesAndImportingTwiceAddsNothingMore) {
     EXPECT_EQ(titles->text().split('\n'), expected);
 
     click("Import passwords", importSheet());
-    EXPECT_TRUE(shows("Imported 25 passwords.", importSheet()));
+    ASSERT_TRUE(waitUntil([this] { return shows("Imported 25 passwords.", importSheet()); }));
     EXPECT_EQ(store().entries().size(), 25u);
     EXPECT_FALSE(store().pendingBackup().has_value());
     EXPECT_FALSE(shows("Backup passphrase", importSheet()));
@@ -147,7 +147,7 @@ TEST_F(ImportSheet, PreviewListsTenTitlesAndImportingTwiceAddsNothingMore) {
                       "retained.",
                       importSheet()));
     click("Import passwords", importSheet());
-    EXPECT_TRUE(shows("Imported 0 passwords.", importSheet()));
+    ASSERT_TRUE(waitUntil([this] { return shows("Imported 0 passwords.", importSheet()); }));
     EXPECT_EQ(store().entries().size(), 25u);
 }
 

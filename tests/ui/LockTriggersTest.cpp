@@ -33,7 +33,7 @@ protected:
 TEST_F(LockTriggers, ToolbarLockShowsTheUnlockScreen) {
     start();
     createThroughScreen();
-    store().save(login("Mail"));
+    waitOrThrow(store().save(login("Mail")));
     click("Lock");
     ASSERT_TRUE(lockedScreenShown());
     EXPECT_TRUE(store().entries().empty());

@@ -210,7 +210,7 @@ TEST_F(MockLogind, AnUnlockedVaultDelaysSleepAndALockedOneNever) {
 
 TEST_F(MockLogind, SleepLocksToTheEndBeforeTheInhibitorIsReleased) {
     startWatched();
-    store().save(login("Mail"));
+    waitOrThrow(store().save(login("Mail")));
     ASSERT_EQ(store().entries().size(), 1u);
     store().copy(QStringLiteral("copied secret"));
     ASSERT_EQ(clipboard.text(), "copied secret");

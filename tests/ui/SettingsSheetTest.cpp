@@ -92,15 +92,15 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     QCoro::waitFor(other.store.unlock(passphrase, true));
     other.store.pairDesktop(server->pairingCode());
     ASSERT_TRUE(syncIdle(other.store));
-    store().save(login("Mail"));
+    waitOrThrow(store().save(login("Mail")));
     syncThroughScreen();
     syncOther();
     PasswordEntry here = store().entries().front();
     here.username = "here";
-    store().save(here);
+    waitOrThrow(store().save(here));
     PasswordEntry there = other.store.entries().front();
     there.username = "there";
-    other.store.save(there);
+    waitOrThrow(other.store.save(there));
     syncOther();
     click("Sync now", settings());
     EXPECT_FALSE(button("Sync now", settings())->isEnabled()); // the row waits for the flow
@@ -175,8 +175,8 @@ TEST_F(SettingsSheet, ExportEnablingFollowsBothPassphraseFields) {
 TEST_F(SettingsSheet, ExportWritesABackupThatOpensWithItsPassphrase) {
     start();
     createThroughScreen();
-    store().save(login("Mail", "first secret"));
-    store().save(login("Bank", "second secret"));
+    waitOrThrow(store().save(login("Mail", "first secret")));
+    waitOrThrow(store().save(login("Bank", "second secret")));
     openSettings();
     const QString words = QStringLiteral("a backup passphrase of mine");
 

@@ -2,6 +2,7 @@
 // and saves a screenshot of the display for each, for people to look at:
 //   sheet-screenshots OUTPUT_DIRECTORY
 // Runs on the in-memory platform with a throw-away vault; the smoke test calls it on Xvfb.
+#include "support/WaitFor.h"
 #include "BackupCommand.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
         entry.title = title;
         entry.username = "me@example.org";
         entry.password = "not a real password";
-        store.save(entry);
+        pellmora::testing::waitOrThrow(store.save(entry));
     }
 
     window->home()->openSettings();

@@ -65,8 +65,8 @@ TEST_F(VaultHome, CreateAddSearchSortRevealCopyEditDelete) {
     EXPECT_EQ(editor()->size(), QSize(540, 520));
     EXPECT_TRUE(editor()->isModal());
     saveEditor();
-    store().save(login("item 1"));
-    store().save(login("Item 2"));
+    waitOrThrow(store().save(login("item 1")));
+    waitOrThrow(store().save(login("Item 2")));
     EXPECT_EQ(listedTitles(), (QStringList{"item 1", "Item 2", "Item 10"}));
     EXPECT_FALSE(home().selected().has_value()); // a saved new login is not selected
 
@@ -110,7 +110,7 @@ TEST_F(VaultHome, CreateAddSearchSortRevealCopyEditDelete) {
 TEST_F(VaultHome, CancellingTheDeleteConfirmationKeepsTheLogin) {
     start();
     createThroughScreen();
-    store().save(login("Mail"));
+    waitOrThrow(store().save(login("Mail")));
     select("Mail");
     click("Delete login");
     ASSERT_TRUE(waitUntil([this] { return home().detail()->confirmation() != nullptr; }));
@@ -139,7 +139,7 @@ TEST_F(VaultHome, FailedSaveShowsTheRecordsMessageAndKeepsTheSheet) {
 TEST_F(VaultHome, GeneratedPasswordsAre32Base64CharactersAndCancelKeepsTheStoredLogin) {
     start();
     createThroughScreen();
-    store().save(login("Mail", "old password"));
+    waitOrThrow(store().save(login("Mail", "old password")));
     select("Mail");
     click("Edit login");
     ASSERT_TRUE(waitUntil([this] { return editor() && editor()->isVisible(); }));
@@ -196,7 +196,7 @@ TEST_F(VaultHome, EveryControlIsNamedByItsVisibleText) {
     };
     check(window);
     createThroughScreen();
-    store().save(login("Mail"));
+    waitOrThrow(store().save(login("Mail")));
     select("Mail");
     click("Reveal"); // the name follows the text: now "Hide"
     check(window);

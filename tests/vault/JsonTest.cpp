@@ -141,9 +141,9 @@ std::size_t budgetCount(const boost::json::value& value) {
 // The payload of the largest vault this application writes: 5,000 logins and a history of
 // 20,000 operations with everyday field lengths.
 TEST(Json, TheLargestVaultPayloadIsWithinBudget) {
-    const SyncDocument history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
+    const NormalizedHistory history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
     const std::string text =
-        json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history));
+        json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history.document()));
     EXPECT_EQ(history.entries().size(), VaultCrypto::entryLimit);
     const boost::json::value value = json::parse(text);
     EXPECT_EQ(value, boost::json::parse(text));

@@ -287,7 +287,7 @@ TEST(Opening, RefusesWrongKeysLabelsAndContents) {
 }
 
 TEST(Opening, ComparesTheStoredLoginsWithTheHistory) {
-    const SyncDocument history = SyncDocument().reconciling(someLogins(3));
+    const NormalizedHistory history = NormalizedHistory().reconciling(someLogins(3));
     std::vector<PasswordEntry> visible = history.entries();
 
     std::vector<PasswordEntry> reordered = {visible[2], visible[0], visible[1]};
@@ -313,11 +313,12 @@ TEST(Opening, ComparesTheStoredLoginsWithTheHistory) {
 }
 
 TEST(Opening, NormalisesTheStoredHistory) {
-    SyncDocument history = SyncDocument().reconciling(someLogins(2));
-    std::reverse(history.operations.begin(), history.operations.end());
+    const NormalizedHistory history = NormalizedHistory().reconciling(someLogins(2));
+    SyncDocument reversed = history.document();
+    std::reverse(reversed.operations.begin(), reversed.operations.end());
     const VaultPayload opened =
-        VaultCrypto::openPayload(sealed(history.entries(), history), testKey());
-    EXPECT_EQ(opened.sync, history.normalized());
+        VaultCrypto::openPayload(sealed(history.entries(), reversed), testKey());
+    EXPECT_EQ(opened.sync, reversed.normalized());
 }
 
 } // namespace

@@ -31,7 +31,7 @@ TEST(VaultPayload, RoundTripsWithAndWithoutHistory) {
     payload.entries.push_back(PasswordEntry("A", "Mail", "me", "pw", "u", "n", "c"));
     EXPECT_EQ(readVaultPayload(toJson(payload)), payload);
 
-    payload.sync = SyncDocument().reconciling(payload.entries);
+    payload.sync = NormalizedHistory().reconciling(payload.entries).document();
     const VaultPayload read = readVaultPayload(json::parse(json::write(toJson(payload))));
     EXPECT_EQ(read, payload);
     EXPECT_EQ(read.sync->operations.size(), 1u);

@@ -254,7 +254,8 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     response.requestID = opened->second.requestID;
     int status = 200;
     try {
-        history_.save(history_.history().merging(opened->second.document));
+        // One validation of what the device sent, one of the union.
+        history_.save(history_.history().merging(opened->second.document.normalized()));
         response.document = history_.history();
     } catch (const std::exception& error) {
         response.error = error.what();
@@ -276,7 +277,7 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
         status = 409;
     }
     if (status == 200) {
-        emit historyMerged(static_cast<int>(history_.history().operations.size()));
+        emit historyMerged(static_cast<int>(history_.history().operations().size()));
     }
     respond(connection, status, response, key, QStringLiteral("/sync"));
 }

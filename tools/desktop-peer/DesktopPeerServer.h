@@ -59,7 +59,7 @@ public:
 
     void setApprover(Approver approver) { approver_ = std::move(approver); }
 
-    const SyncDocument& history() const { return history_.history(); }
+    const NormalizedHistory& history() const { return history_.history(); }
     // The desktop's own edits: the logins as they should now be.
     void editLogins(const std::vector<PasswordEntry>& logins);
     // Devices paired and not disconnected, as the devices file says now.

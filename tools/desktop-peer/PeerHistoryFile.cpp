@@ -15,7 +15,7 @@ PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
     if (!std::filesystem::exists(path_)) {
         salt_ = VaultCrypto::random(VaultCrypto::saltLength);
         key_ = VaultCrypto::derive(passphrase, salt_);
-        save(SyncDocument());
+        save(NormalizedHistory());
         devices_.emplace(path_, key_, salt_);
         return;
     }
@@ -23,18 +23,16 @@ PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
     const EncryptedVault envelope = VaultCrypto::decode(asBytes(text));
     salt_ = envelope.salt;
     key_ = VaultCrypto::derive(passphrase, salt_);
-    VaultPayload payload = VaultCrypto::openPayload(envelope, key_);
-    history_ =
-        payload.sync ? std::move(*payload.sync) : SyncDocument().reconciling(payload.entries);
+    VaultCrypto::OpenedVault opened = VaultCrypto::openVault(envelope, key_);
+    history_ = opened.history ? std::move(*opened.history)
+                              : NormalizedHistory().reconciling(opened.entries);
     devices_.emplace(path_, key_, salt_);
 }
 
-void PeerHistoryFile::save(SyncDocument history) {
-    SyncDocument normalized = history.normalized();
-    const EncryptedVault envelope =
-        VaultCrypto::seal(normalized.entries(), key_, salt_, normalized);
-    writeFileAtomically(path_, VaultCrypto::encode(envelope));
-    history_ = std::move(normalized);
+void PeerHistoryFile::save(NormalizedHistory history) {
+    const VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(history, key_, salt_);
+    writeFileAtomically(path_, VaultCrypto::encode(sealed.envelope));
+    history_ = std::move(history);
 }
 
 } // namespace pellmora::peer

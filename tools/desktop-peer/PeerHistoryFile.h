@@ -18,9 +18,9 @@ public:
     // Opens the file, or prepares a new one when none exists. Throws the envelope's errors.
     PeerHistoryFile(std::string path, std::string_view passphrase);
 
-    const SyncDocument& history() const { return history_; }
+    const NormalizedHistory& history() const { return history_; }
     // Replaces the history and rewrites the file atomically.
-    void save(SyncDocument history);
+    void save(NormalizedHistory history);
 
     PeerStateFile& devices() { return *devices_; }
 
@@ -28,7 +28,7 @@ private:
     std::string path_;
     Bytes salt_;
     crypto::SecretBytes key_;
-    SyncDocument history_;
+    NormalizedHistory history_;
     std::optional<PeerStateFile> devices_;
 };
 

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "history/SyncDocument.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace pellmora {
+
+struct HistoryConstruction;
+
+// A history that has passed validation, in canonical form. Only normalisation and the
+// operations below (which keep a history normalised) make one, so whoever holds one reads
+// and extends it without checking it again. Every operation returns a new history and
+// leaves this one unchanged; a failure leaves no partial result.
+class NormalizedHistory {
+public:
+    // The empty history.
+    NormalizedHistory();
+
+    // The record as it is written to a vault or sent to the desktop peer.
+    const SyncDocument& document() const { return document_; }
+    operator const SyncDocument&() const { return document_; }
+    const std::vector<SyncOperation>& operations() const { return document_.operations; }
+
+    // The visible state.
+    std::vector<const SyncOperation*> heads() const;
+    std::vector<VisibleOperation> visibleOperations() const;
+    std::vector<PasswordEntry> entries() const;
+    std::size_t conflictCount() const;
+
+    // The union of both histories.
+    NormalizedHistory merging(const NormalizedHistory& other) const;
+    // This history extended by the operations that turn its visible logins into `logins`.
+    NormalizedHistory reconciling(const std::vector<PasswordEntry>& logins) const;
+    // This history extended by one version that supersedes every head of the login shown
+    // under `visibleID`, keeping that version's content.
+    NormalizedHistory resolving(std::string_view visibleID) const;
+
+    bool operator==(const NormalizedHistory& other) const { return document_ == other.document_; }
+    friend bool operator==(const NormalizedHistory& history, const SyncDocument& document) {
+        return history.document_ == document;
+    }
+
+    // How many times this process has validated a history (a full normalisation or the
+    // check of an extension), for the tests and benchmarks that keep that number down.
+    static std::uint64_t validationsSoFar();
+
+private:
+    friend struct HistoryConstruction;
+    NormalizedHistory(SyncDocument document, std::size_t operationBytes);
+
+    SyncDocument document_;
+    // The compact JSON size of all operations, kept so that an extension checks the size
+    // limit without measuring every operation again.
+    std::size_t operationBytes_ = 0;
+};
+
+} // namespace pellmora

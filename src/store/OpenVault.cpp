@@ -1,0 +1,63 @@
+#include "store/OpenVault.h"
+
+#include "platform/Background.h"
+#include "platform/VaultFile.h"
+#include "vault/VaultCrypto.h"
+
+#include <qcoro/qcorosignal.h>
+
+namespace pellmora {
+
+namespace {
+
+OpenVault::State stateOf(NormalizedHistory history, std::vector<PasswordEntry> entries) {
+    OpenVault::State state;
+    state.conflicts = history.conflictCount();
+    state.history = std::make_shared<const NormalizedHistory>(std::move(history));
+    state.entries = std::make_shared<const std::vector<PasswordEntry>>(std::move(entries));
+    return state;
+}
+
+} // namespace
+
+OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,
+                     std::optional<NormalizedHistory> history)
+    : location_(std::move(location))
+    , salt_(std::move(salt)) {
+    if (history) {
+        state_ = stateOf(std::move(*history), std::move(entries));
+    } else {
+        state_.entries = std::make_shared<const std::vector<PasswordEntry>>(std::move(entries));
+    }
+}
+
+QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault, Change change,
+                                               crypto::SecretBytes key) {
+    const std::uint64_t ticket = vault->ticketsIssued_++;
+    while (vault->ticketsServed_ != ticket) {
+        co_await qCoro(vault.get(), &OpenVault::turnEnded);
+    }
+    QFuture<Outcome<State>> running = inBackground(
+        [base = vault->state_, change = std::move(change), key = std::move(key),
+         salt = vault->salt_, location = vault->location_]() -> State {
+            const NormalizedHistory none;
+            std::optional<NormalizedHistory> next =
+                change(base.history ? *base.history : none, *base.entries);
+            if (!next) {
+                return base;
+            }
+            VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
+            VaultFile::writeAtomically(location, asBytes(VaultCrypto::encode(sealed.envelope)));
+            return stateOf(std::move(*next), std::move(sealed.entries));
+        });
+    Outcome<State> landed = co_await running;
+    if (landed.value) {
+        vault->state_ = *landed.value;
+    }
+    // The next change starts from the state just settled, landed or not.
+    ++vault->ticketsServed_;
+    emit vault->turnEnded();
+    co_return takeOrRethrow(landed);
+}
+
+} // namespace pellmora

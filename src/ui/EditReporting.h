@@ -1,0 +1,23 @@
+#pragma once
+
+#include "store/VaultStore.h"
+#include "vault/VaultError.h"
+
+#include <QPointer>
+#include <qcoro/qcorotask.h>
+
+namespace pellmora {
+
+// Lets an edit the screen does not wait for run to its end; its failure goes to the
+// store's message, which the screens show.
+inline QCoro::Task<> reportingFailure(QPointer<VaultStore> store, QCoro::Task<> edit) {
+    try {
+        co_await std::move(edit);
+    } catch (const std::exception& error) {
+        if (store) {
+            store->setMessage(QString::fromStdString(userDescription(error)));
+        }
+    }
+}
+
+} // namespace pellmora
