@@ -27,9 +27,9 @@ std::string chromeExport() {
     std::string text = "name,url,username,password,note\n";
     for (std::size_t i = 0; i < logins; ++i) {
         const std::string n = std::to_string(i);
-        text += "Account " + n + ",https://login.service" + n + ".example.com/signin?next=%2F,user" +
-                n + "@mail.example.org,\"Tr0ub4dor&3-" + n + ",\"\"x\"\"\",\"Recovery code " + n +
-                "\nsecond line\"\n";
+        text += "Account " + n + ",https://login.service" + n +
+                ".example.com/signin?next=%2F,user" + n + "@mail.example.org,\"Tr0ub4dor&3-" + n +
+                ",\"\"x\"\"\",\"Recovery code " + n + "\nsecond line\"\n";
     }
     return text;
 }

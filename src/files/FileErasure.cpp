@@ -5,8 +5,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
 #include <cerrno>
+#include <cstdint>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -42,8 +42,8 @@ void writeZeros(int descriptor, std::uint64_t size, const std::string& path) {
     static const std::array<char, 64 * 1024> zeros{};
     std::uint64_t written = 0;
     while (written < size) {
-        const std::size_t piece = static_cast<std::size_t>(
-            std::min<std::uint64_t>(zeros.size(), size - written));
+        const std::size_t piece =
+            static_cast<std::size_t>(std::min<std::uint64_t>(zeros.size(), size - written));
         const ssize_t done = seams::systemCalls().write(descriptor, zeros.data(), piece);
         if (done < 0 && errno == EINTR) {
             continue;

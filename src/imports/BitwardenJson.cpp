@@ -121,7 +121,8 @@ void readItems(std::string_view text, ImportedLogins& into) {
     const json::ObjectReader root(document, "Bitwarden export");
     const bj::value* encrypted = root.optional("encrypted");
     if (encrypted != nullptr && encrypted->is_bool() && encrypted->get_bool()) {
-        throw VaultError("This Bitwarden export is encrypted. Export it again as unencrypted JSON.");
+        throw VaultError(
+            "This Bitwarden export is encrypted. Export it again as unencrypted JSON.");
     }
     const FolderNames folders = folderNamesOf(root);
     std::size_t number = 0;
@@ -130,8 +131,7 @@ void readItems(std::string_view text, ImportedLogins& into) {
         try {
             readItem(item, number, folders, into);
         } catch (const json::JsonError& error) {
-            skipRow(into, SkippedRow::Place::item, number,
-                    error.what());
+            skipRow(into, SkippedRow::Place::item, number, error.what());
         }
     }
 }

@@ -16,26 +16,47 @@ namespace {
 // The column names of one format, in lower case; empty where the format has no such column.
 struct Layout {
     ExportFormat format;
-    std::string_view title;
-    std::string_view username;
-    std::string_view password;
-    std::string_view url;
-    std::string_view notes;
-    std::string_view category;
-    std::string_view type;
-    // The columns whose presence together names the format.
-    std::array<std::string_view, 5> identifying;
+    std::string_view title = {};
+    std::string_view username = {};
+    std::string_view password = {};
+    std::string_view url = {};
+    std::string_view notes = {};
+    std::string_view category = {};
+    std::string_view type = {};
+    // The columns whose presence together names the format (empty names are not needed).
+    std::array<std::string_view, 5> identifying = {};
 };
 
 constexpr std::array<Layout, 4> layouts = {{
-    {ExportFormat::chromium, "name", "username", "password", "url", "note", "", "",
-     {"name", "url", "username", "password", ""}},
-    {ExportFormat::firefox, "", "username", "password", "url", "", "", "",
-     {"url", "username", "password", "httprealm", "formactionorigin"}},
-    {ExportFormat::keepassxc, "title", "username", "password", "url", "notes", "group", "",
-     {"group", "title", "username", "password", "url"}},
-    {ExportFormat::bitwardenCsv, "name", "login_username", "login_password", "login_uri", "notes",
-     "folder", "type", {"type", "name", "login_uri", "login_username", "login_password"}},
+    {.format = ExportFormat::chromium,
+     .title = "name",
+     .username = "username",
+     .password = "password",
+     .url = "url",
+     .notes = "note",
+     .identifying = {"name", "url", "username", "password"}},
+    {.format = ExportFormat::firefox,
+     .username = "username",
+     .password = "password",
+     .url = "url",
+     .identifying = {"url", "username", "password", "httprealm", "formactionorigin"}},
+    {.format = ExportFormat::keepassxc,
+     .title = "title",
+     .username = "username",
+     .password = "password",
+     .url = "url",
+     .notes = "notes",
+     .category = "group",
+     .identifying = {"group", "title", "username", "password", "url"}},
+    {.format = ExportFormat::bitwardenCsv,
+     .title = "name",
+     .username = "login_username",
+     .password = "login_password",
+     .url = "login_uri",
+     .notes = "notes",
+     .category = "folder",
+     .type = "type",
+     .identifying = {"type", "name", "login_uri", "login_username", "login_password"}},
 }};
 
 const Layout& layoutOf(ExportFormat format) {
@@ -73,7 +94,8 @@ struct Columns {
 
 Columns columnsOf(const Layout& layout, const std::vector<std::string>& header) {
     const auto find = [&](std::string_view name) -> std::optional<std::size_t> {
-        const auto found = name.empty() ? header.end() : std::find(header.begin(), header.end(), name);
+        const auto found =
+            name.empty() ? header.end() : std::find(header.begin(), header.end(), name);
         return found == header.end() ? std::nullopt
                                      : std::optional<std::size_t>(found - header.begin());
     };
@@ -171,9 +193,9 @@ void readRows(std::string_view text, ExportFormat format, ImportedLogins& into) 
     const std::optional<std::vector<std::string>> header = headerOf(reader, record);
     const Columns columns = header ? columnsOf(layout, *header) : Columns{};
     if (!columns.password) {
-        throw VaultError("The first line of the file names no \u201C" +
-                         std::string(layout.password) + "\u201D column, so it is not an export of " +
-                         std::string(formatName(format)) + ".");
+        throw VaultError(
+            "The first line of the file names no \u201C" + std::string(layout.password) +
+            "\u201D column, so it is not an export of " + std::string(formatName(format)) + ".");
     }
     const std::size_t headerSize = header->size();
     while (reader.next(record)) {

@@ -1,9 +1,9 @@
 #include "imports/ExportReader.h"
 
+#include "files/ReadableFile.h"
 #include "imports/BitwardenJson.h"
 #include "imports/CsvExports.h"
 #include "imports/Utf8.h"
-#include "files/ReadableFile.h"
 #include "vault/VaultError.h"
 
 namespace pellmora::imports {

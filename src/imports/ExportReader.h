@@ -30,7 +30,8 @@ ImportedLogins readExport(std::string_view text);
 // JSON export is malformed.
 ImportedLogins readExport(std::string_view text, ExportFormat format);
 
-inline constexpr const char* notUtf8Message = "The file is not UTF-8 text. Export it again as UTF-8.";
+inline constexpr const char* notUtf8Message =
+    "The file is not UTF-8 text. Export it again as UTF-8.";
 inline constexpr const char* emptyExportMessage = "The file is empty.";
 inline constexpr const char* unknownExportMessage =
     "This file is not a password export of a browser, KeePassXC or Bitwarden.";

@@ -24,8 +24,7 @@ void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
               const LoginTexts& texts);
 
 // Adds a skipped row.
-void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
-             std::string reason);
+void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number, std::string reason);
 
 // The host of a web address ("https://me@mail.example.com:8443/x" gives "mail.example.com");
 // the text up to its first "/" when it has no scheme; empty when there is none.

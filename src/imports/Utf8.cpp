@@ -13,7 +13,9 @@ bool isContinuation(std::uint8_t byte) {
 // The length of the well-formed sequence at `i` (Unicode's table of well-formed byte
 // sequences), or 0 when there is none.
 std::size_t sequenceAt(std::string_view text, std::size_t i) {
-    const auto byte = [&](std::size_t k) { return static_cast<std::uint8_t>(text[i + k]); };
+    const auto byte = [&](std::size_t k) {
+        return static_cast<std::uint8_t>(text[i + k]);
+    };
     const std::uint8_t lead = byte(0);
     if (lead < 0x80) {
         return 1;

@@ -1,6 +1,7 @@
 // Erasing a plain-text export: the bytes are overwritten before the name goes, and every
 // failing step leaves the file where it was and says why.
 #include "files/FileErasure.h"
+
 #include "support/FileSystem.h"
 
 #include <cerrno>
@@ -21,7 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string secretRows = "name,url,username,password,note\nMail,https://m.example,me,hunter2,\n";
+const std::string secretRows =
+    "name,url,username,password,note\nMail,https://m.example,me,hunter2,\n";
 
 void writePlain(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
@@ -74,10 +76,18 @@ struct KindCase {
 
 TEST(FileErasure, RefusesWhatIsNotARegularFileBeforeWritingAnything) {
     const KindCase cases[] = {
-        {"a folder", [](const fs::path& item, const fs::path&) { fs::create_directory(item); }},
+        {"a folder",
+         [](const fs::path& item, const fs::path&) {
+             fs::create_directory(item);
+         }},
         {"a link to the export",
-         [](const fs::path& item, const fs::path& other) { fs::create_symlink(other, item); }},
-        {"a FIFO", [](const fs::path& item, const fs::path&) { ::mkfifo(item.c_str(), 0600); }},
+         [](const fs::path& item, const fs::path& other) {
+             fs::create_symlink(other, item);
+         }},
+        {"a FIFO",
+         [](const fs::path& item, const fs::path&) {
+             ::mkfifo(item.c_str(), 0600);
+         }},
     };
     for (const KindCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -116,35 +126,53 @@ TEST_P(FailingErasureStep, IsReportedAndNeverTakenForSuccess) {
     const fs::path path = folder.path() / "passwords.csv";
     writePlain(path, secretRows);
     std::string failure;
-    const auto erase = [&] { failure = failureOf([&] { eraseFile(path.string()); }); };
+    const auto erase = [&] {
+        failure = failureOf([&] { eraseFile(path.string()); });
+    };
     switch (c.step) {
     case Step::write: {
-        Seam seam(&seams::SystemCalls::write,
-                  +[](int, const void*, std::size_t) -> ssize_t { errno = ENOSPC; return -1; });
+        Seam seam(
+            &seams::SystemCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            });
         erase();
         break;
     }
     case Step::fsync: {
-        Seam seam(&seams::SystemCalls::fsync, +[](int) { errno = EIO; return -1; });
+        Seam seam(
+            &seams::SystemCalls::fsync, +[](int) {
+                errno = EIO;
+                return -1;
+            });
         erase();
         break;
     }
     case Step::close: {
-        Seam seam(&seams::SystemCalls::close, +[](int descriptor) {
-            ::close(descriptor);
-            errno = EIO;
-            return -1;
-        });
+        Seam seam(
+            &seams::SystemCalls::close, +[](int descriptor) {
+                ::close(descriptor);
+                errno = EIO;
+                return -1;
+            });
         erase();
         break;
     }
     case Step::unlink: {
-        Seam seam(&seams::SystemCalls::unlink, +[](const char*) { errno = EACCES; return -1; });
+        Seam seam(
+            &seams::SystemCalls::unlink, +[](const char*) {
+                errno = EACCES;
+                return -1;
+            });
         erase();
         break;
     }
     case Step::folderFlush: {
-        Seam seam(&seams::SystemCalls::syncFolder, +[](int) { errno = EIO; return -1; });
+        Seam seam(
+            &seams::SystemCalls::syncFolder, +[](int) {
+                errno = EIO;
+                return -1;
+            });
         erase();
         break;
     }
@@ -156,10 +184,14 @@ TEST_P(FailingErasureStep, IsReportedAndNeverTakenForSuccess) {
 INSTANTIATE_TEST_SUITE_P(
     FileErasure, FailingErasureStep,
     ::testing::Values(
-        StepCase{"write", Step::write, "Could not delete \u201Cpasswords.csv\u201D: the disk is full.", false},
-        StepCase{"fsync", Step::fsync, "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", false},
-        StepCase{"close", Step::close, "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", false},
-        StepCase{"unlink", Step::unlink, "Could not delete \u201Cpasswords.csv\u201D: Permission denied.", false},
+        StepCase{"write", Step::write,
+                 "Could not delete \u201Cpasswords.csv\u201D: the disk is full.", false},
+        StepCase{"fsync", Step::fsync,
+                 "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", false},
+        StepCase{"close", Step::close,
+                 "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", false},
+        StepCase{"unlink", Step::unlink,
+                 "Could not delete \u201Cpasswords.csv\u201D: Permission denied.", false},
         StepCase{"folder_flush", Step::folderFlush,
                  "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", true}),
     [](const auto& info) { return std::string(info.param.name); });

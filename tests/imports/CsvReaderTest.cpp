@@ -47,26 +47,34 @@ struct CsvCase {
     std::vector<Record> records;
 };
 
-const std::string unclosed = "a quoted field is never closed, so the rest of the file could not be read";
+const std::string unclosed =
+    "a quoted field is never closed, so the rest of the file could not be read";
 const std::string afterQuote = "a field has text after its closing quote";
 
 TEST(CsvReader, ReadsRfc4180) {
     const CsvCase cases[] = {
-        {"plain fields, LF", "a,b,c\n1,2,3\n", {{1, {"a", "b", "c"}, ""}, {2, {"1", "2", "3"}, ""}}},
+        {"plain fields, LF",
+         "a,b,c\n1,2,3\n",
+         {{1, {"a", "b", "c"}, ""}, {2, {"1", "2", "3"}, ""}}},
         {"CRLF, no final line break", "a,b\r\n1,2", {{1, {"a", "b"}, ""}, {2, {"1", "2"}, ""}}},
         {"empty fields", ",,\n", {{1, {"", "", ""}, ""}}},
-        {"quoted comma and doubled quotes", "\"x, y\",\"say \"\"hi\"\"\"\n",
+        {"quoted comma and doubled quotes",
+         "\"x, y\",\"say \"\"hi\"\"\"\n",
          {{1, {"x, y", "say \"hi\""}, ""}}},
         {"an empty quoted field", "\"\",b\n", {{1, {"", "b"}, ""}}},
         {"line breaks inside quotes move the next record's line",
          "a,\"one\ntwo\r\nthree\"\nnext,row\n",
          {{1, {"a", "one\ntwo\r\nthree"}, ""}, {4, {"next", "row"}, ""}}},
-        {"blank lines are passed over and still counted", "a\n\n\r\nb\n", {{1, {"a"}, ""}, {4, {"b"}, ""}}},
+        {"blank lines are passed over and still counted",
+         "a\n\n\r\nb\n",
+         {{1, {"a"}, ""}, {4, {"b"}, ""}}},
         {"a quote inside an unquoted field is kept", "5\" disk,b\n", {{1, {"5\" disk", "b"}, ""}}},
         {"a lone carriage return is text", "a\rb,c\n", {{1, {"a\rb", "c"}, ""}}},
-        {"a quoted field never closed runs to the end", "a,\"open\nb,c\n",
+        {"a quoted field never closed runs to the end",
+         "a,\"open\nb,c\n",
          {{1, {"a", "open\nb,c\n"}, unclosed}}},
-        {"text after a closing quote", "\"pass\"word,x\ny\n",
+        {"text after a closing quote",
+         "\"pass\"word,x\ny\n",
          {{1, {"password", "x"}, afterQuote}, {2, {"y"}, ""}}},
         {"nothing at all", "", {}},
     };

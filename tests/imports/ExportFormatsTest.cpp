@@ -46,35 +46,48 @@ struct FormatCase {
 std::vector<FormatCase> formatCases() {
     return {
         {"chrome: quoting, a comma and quotes in a password, line breaks in notes",
-         chromeHeader + "example.com,https://example.com/login,alice,s3cret,\n"
-                        "\"Bank, personal\",https://bank.example/,bob,\"pa\"\"ss,word\",\"line one\n"
-                        "line two\"\n"
-                        ",https://carol@mail.example.org:8443/inbox,carol,pw3,\n"
-                        "Only user,https://u.example/,dave,,\n"
-                        "Nothing,https://n.example/,,,\n",
-         std::nullopt, ExportFormat::chromium,
+         chromeHeader +
+             "example.com,https://example.com/login,alice,s3cret,\n"
+             "\"Bank, personal\",https://bank.example/,bob,\"pa\"\"ss,word\",\"line one\n"
+             "line two\"\n"
+             ",https://carol@mail.example.org:8443/inbox,carol,pw3,\n"
+             "Only user,https://u.example/,dave,,\n"
+             "Nothing,https://n.example/,,,\n",
+         std::nullopt,
+         ExportFormat::chromium,
          {{"example.com", "alice", "s3cret", "https://example.com/login", "", ""},
-          {"Bank, personal", "bob", "pa\"ss,word", "https://bank.example/", "line one\nline two", ""},
-          {"mail.example.org", "carol", "pw3", "https://carol@mail.example.org:8443/inbox", "", ""}},
+          {"Bank, personal", "bob", "pa\"ss,word", "https://bank.example/", "line one\nline two",
+           ""},
+          {"mail.example.org", "carol", "pw3", "https://carol@mail.example.org:8443/inbox", "",
+           ""}},
          {line(6, noPassword), line(7, nothingToLogIn)}},
         {"chrome: a byte-order mark and CRLF, a CRLF kept inside notes",
-         "\xEF\xBB\xBF" "name,url,username,password,note\r\n"
+         "\xEF\xBB\xBF"
+         "name,url,username,password,note\r\n"
          "Site,https://s.example/,u,p,\"a\r\nb\"\r\n"
          "Blank,https://x.example/,,,\r\n",
-         std::nullopt, ExportFormat::chromium,
+         std::nullopt,
+         ExportFormat::chromium,
          {{"Site", "u", "p", "https://s.example/", "a\r\nb", ""}},
          {line(4, nothingToLogIn)}},
         {"chrome: an older export without the note column",
-         "name,url,username,password\nSite,https://s.example,u,p\n", std::nullopt,
-         ExportFormat::chromium, {{"Site", "u", "p", "https://s.example", "", ""}}, {}},
+         "name,url,username,password\nSite,https://s.example,u,p\n",
+         std::nullopt,
+         ExportFormat::chromium,
+         {{"Site", "u", "p", "https://s.example", "", ""}},
+         {}},
         {"chrome: extra columns and another order are read by name",
          "url,name,passkey,username,password,note\nhttps://s.example,Site,ignored,u,p,n\n",
-         std::nullopt, ExportFormat::chromium, {{"Site", "u", "p", "https://s.example", "n", ""}},
+         std::nullopt,
+         ExportFormat::chromium,
+         {{"Site", "u", "p", "https://s.example", "n", ""}},
          {}},
         {"chrome: rows with a field too many or too few are skipped, never shifted",
          chromeHeader + "A,https://a.example,u,p,n,surplus\nB,https://b.example,u,p\n"
                         "C,https://c.example,u,p,n\n",
-         std::nullopt, ExportFormat::chromium, {{"C", "u", "p", "https://c.example", "n", ""}},
+         std::nullopt,
+         ExportFormat::chromium,
+         {{"C", "u", "p", "https://c.example", "n", ""}},
          {line(2, "It has 6 fields, but the first line names 5."),
           line(3, "It has 4 fields, but the first line names 5.")}},
         {"chrome: fields over their limits, and a password exactly at its limit",
@@ -84,7 +97,8 @@ std::vector<FormatCase> formatCases() {
              "Long user,https://d.example," + std::string(257, 'u') + ",p,\n" +
              "Long password,https://e.example,u," + std::string(2049, 'p') + ",\n" +
              "Longest password,https://f.example,u," + std::string(2048, 'p') + ",\n",
-         std::nullopt, ExportFormat::chromium,
+         std::nullopt,
+         ExportFormat::chromium,
          {{"Longest password", "u", std::string(2048, 'p'), "https://f.example", "", ""}},
          {line(2, "Its notes are longer than 5,000 characters."),
           line(3, "Its name is longer than 120 characters."),
@@ -94,10 +108,15 @@ std::vector<FormatCase> formatCases() {
         {"chrome: a quote never closed ends the readable rows",
          chromeHeader + "A,https://a.example,u,p,ok\nB,https://b.example,u,p,\"never closed\n"
                         "C,https://c.example,u,p,\n",
-         std::nullopt, ExportFormat::chromium, {{"A", "u", "p", "https://a.example", "ok", ""}},
+         std::nullopt,
+         ExportFormat::chromium,
+         {{"A", "u", "p", "https://a.example", "ok", ""}},
          {line(3, "A quoted field is never closed, so the rest of the file could not be read.")}},
         {"chrome: text after a closing quote is not trusted",
-         chromeHeader + "A,https://a.example,u,\"p\"x,\n", std::nullopt, ExportFormat::chromium, {},
+         chromeHeader + "A,https://a.example,u,\"p\"x,\n",
+         std::nullopt,
+         ExportFormat::chromium,
+         {},
          {line(2, "A field has text after its closing quote.")}},
         {"firefox: every field quoted, the title is the address's host",
          firefoxHeader +
@@ -109,7 +128,8 @@ std::vector<FormatCase> formatCases() {
              "\"https://[2001:db8::1]:8443\",\"\",\"pin\",\"Router\",\"\",\"{5f6a}\",\"1\",\"1\","
              "\"1\"\n"
              "\"\",\"gina\",\"pw\",\"\",\"\",\"{7b8c}\",\"1\",\"1\",\"1\"\n",
-         std::nullopt, ExportFormat::firefox,
+         std::nullopt,
+         ExportFormat::firefox,
          {{"accounts.example.com", "erin", "fire\"fox", "https://accounts.example.com", "", ""},
           {"old.example.net", "frank", "pw", "https://user@old.example.net:8080/login", "", ""},
           {"[2001:db8::1]", "", "pin", "https://[2001:db8::1]:8443", "", ""}},
@@ -124,7 +144,8 @@ std::vector<FormatCase> formatCases() {
              "\"\",\"\"\n"
              "\"Root/Notes\",\"Only user\",\"ken\",\"\",\"\",\"\",\"\",\"0\",\"\",\"\"\n"
              "\"Root/Tab\tGroup\",\"Tabbed\",\"lea\",\"pw\",\"\",\"\",\"\",\"0\",\"\",\"\"\n",
-         std::nullopt, ExportFormat::keepassxc,
+         std::nullopt,
+         ExportFormat::keepassxc,
          {{"Work mail", "hank", "k33p", "https://mail.work.example", "Recovery codes:\n1234\n5678",
            "Mail"},
           {"Top", "ivan", "pw", "", "", ""},
@@ -133,13 +154,15 @@ std::vector<FormatCase> formatCases() {
           line(8, "Its folder or group name holds a tab, a line break or another control "
                   "character.")}},
         {"bitwarden csv: folders, several addresses, items that are not logins",
-         bitwardenHeader + "Social,1,login,Forum,,,0,\"https://forum.example/,https://m.forum.example/\","
-                           "leo,bw1,\n"
-                           ",,note,Secret note,text,,0,,,,\n"
-                           ",,card,Visa,,,0,,,,\n"
-                           ",,identity,Me,,,0,,,,\n"
-                           "Work/Nested,,login,VPN,\"multi\nline\",,0,vpn.example:443,mia,bw2,\n",
-         std::nullopt, ExportFormat::bitwardenCsv,
+         bitwardenHeader +
+             "Social,1,login,Forum,,,0,\"https://forum.example/,https://m.forum.example/\","
+             "leo,bw1,\n"
+             ",,note,Secret note,text,,0,,,,\n"
+             ",,card,Visa,,,0,,,,\n"
+             ",,identity,Me,,,0,,,,\n"
+             "Work/Nested,,login,VPN,\"multi\nline\",,0,vpn.example:443,mia,bw2,\n",
+         std::nullopt,
+         ExportFormat::bitwardenCsv,
          {{"Forum", "leo", "bw1", "https://forum.example/", "", "Social"},
           {"VPN", "mia", "bw2", "vpn.example:443", "multi\nline", "Work/Nested"}},
          {line(3, "It is a secure note, not a login."), line(4, "It is a card, not a login."),
@@ -159,7 +182,8 @@ std::vector<FormatCase> formatCases() {
            {"id":"i6","type":3,"name":"Card","card":{}},
            {"id":"i7","type":1,"name":"No login part"}
          ]})",
-         std::nullopt, ExportFormat::bitwardenJson,
+         std::nullopt,
+         ExportFormat::bitwardenJson,
          {{"Mailbox", "nora", "js\"0n", "https://mail.example/", "n\nm", "Email"},
           {"shop.example", "oscar", "pw", "https://shop.example:8443/cart", "", ""}},
          {item(2, "It is a secure note, not a login."), item(4, noPassword),
@@ -168,8 +192,10 @@ std::vector<FormatCase> formatCases() {
           item(6, "It is a card, not a login."), item(7, nothingToLogIn)}},
         {"a header that fits more than one app, read as the app the user chose",
          "Title,Username,Password,URL\nRouter,admin,pw,http://192.168.1.1/\n",
-         ExportFormat::keepassxc, ExportFormat::keepassxc,
-         {{"Router", "admin", "pw", "http://192.168.1.1/", "", ""}}, {}},
+         ExportFormat::keepassxc,
+         ExportFormat::keepassxc,
+         {{"Router", "admin", "pw", "http://192.168.1.1/", "", ""}},
+         {}},
     };
 }
 
@@ -230,7 +256,8 @@ TEST(ExportFormats, RefuseFilesThatCannotBeReadWithASentence) {
          "The first line of the file names no \u201Cpassword\u201D column, so it is not an export "
          "of Chrome, Chromium, Edge or Brave (CSV)."},
         {"Bitwarden CSV chosen for a Bitwarden JSON export", R"({"items":[]})",
-         ExportFormat::bitwardenCsv, "The first line of the file names no \u201Clogin_password\u201D"},
+         ExportFormat::bitwardenCsv,
+         "The first line of the file names no \u201Clogin_password\u201D"},
         {"an encrypted Bitwarden export",
          R"({"encrypted":true,"passwordProtected":true,"salt":"c2FsdA==","data":"2.xyz"})",
          std::nullopt, "This Bitwarden export is encrypted. Export it again as unencrypted JSON."},
@@ -259,27 +286,46 @@ TEST(ExportFormats, DetectTheFormatOrSayTheyAreUnsure) {
     using C = Detection::Certainty;
     const DetectionCase cases[] = {
         {"chrome", chromeHeader, C::known, ExportFormat::chromium, {}},
-        {"chrome in capitals with a byte-order mark", "\xEF\xBB\xBFNAME, URL ,Username,Password\n",
-         C::known, ExportFormat::chromium, {}},
+        {"chrome in capitals with a byte-order mark",
+         "\xEF\xBB\xBFNAME, URL ,Username,Password\n",
+         C::known,
+         ExportFormat::chromium,
+         {}},
         {"firefox", firefoxHeader, C::known, ExportFormat::firefox, {}},
         {"keepassxc", keepassHeader, C::known, ExportFormat::keepassxc, {}},
         {"bitwarden csv", bitwardenHeader, C::known, ExportFormat::bitwardenCsv, {}},
         {"bitwarden csv of an organisation (collections, no folder)",
          "collections,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
          "login_totp\n",
-         C::known, ExportFormat::bitwardenCsv, {}},
-        {"bitwarden json", R"( {"encrypted":false,"folders":[],"items":[]})", C::known,
-         ExportFormat::bitwardenJson, {}},
+         C::known,
+         ExportFormat::bitwardenCsv,
+         {}},
+        {"bitwarden json",
+         R"( {"encrypted":false,"folders":[],"items":[]})",
+         C::known,
+         ExportFormat::bitwardenJson,
+         {}},
         {"columns of both Chrome and Firefox",
-         "name,url,username,password,httpRealm,formActionOrigin\n", C::unsure, std::nullopt,
+         "name,url,username,password,httpRealm,formActionOrigin\n",
+         C::unsure,
+         std::nullopt,
          {ExportFormat::chromium, ExportFormat::firefox}},
-        {"a plain list of logins", "title,username,password,url\n", C::unsure, std::nullopt,
+        {"a plain list of logins",
+         "title,username,password,url\n",
+         C::unsure,
+         std::nullopt,
          {ExportFormat::chromium, ExportFormat::firefox, ExportFormat::keepassxc}},
-        {"only Bitwarden's password column", "login_password,login_username\n", C::unsure,
-         std::nullopt, {ExportFormat::bitwardenCsv}},
+        {"only Bitwarden's password column",
+         "login_password,login_username\n",
+         C::unsure,
+         std::nullopt,
+         {ExportFormat::bitwardenCsv}},
         {"columns of no export", "when,what\n", C::unknown, std::nullopt, {}},
-        {"a header that is not well-formed", "name,url,username,\"password\"x\n", C::unknown,
-         std::nullopt, {}},
+        {"a header that is not well-formed",
+         "name,url,username,\"password\"x\n",
+         C::unknown,
+         std::nullopt,
+         {}},
         {"JSON without items", R"({"logins":[]})", C::unknown, std::nullopt, {}},
         {"malformed JSON", R"({"items":[)", C::unknown, std::nullopt, {}},
         {"a JSON list", R"([{"password":"p"}])", C::unknown, std::nullopt, {}},

@@ -1,9 +1,10 @@
 // Planning an import of another app's export into a vault: exact duplicates of logins
 // already there are skipped, and the vault's 5,000-login limit refuses the whole import.
+#include "imports/ImportLimit.h"
+
 #include "ImportFixtures.h"
 #include "history/SyncDocument.h"
 #include "imports/ExportReader.h"
-#include "imports/ImportLimit.h"
 #include "support/Failures.h"
 
 #include <gtest/gtest.h>
@@ -52,7 +53,8 @@ TEST(ImportLimit, CountsTheVaultAfterTheImportWithoutItsDuplicates) {
         const std::vector<PasswordEntry> vault(all.begin(), all.begin() + c.inVault);
         const std::vector<PasswordEntry> incoming = vaultOf(c.file);
         if (c.refused) {
-            EXPECT_EQ(failureOf([&] { planWithinLimit(vault, incoming); }), tooManyPasswordsMessage);
+            EXPECT_EQ(failureOf([&] { planWithinLimit(vault, incoming); }),
+                      tooManyPasswordsMessage);
             continue;
         }
         const ImportPlan plan = planWithinLimit(vault, incoming);
@@ -71,8 +73,9 @@ TEST(ImportLimit, SkipsExactDuplicatesAndNothingElse) {
                                                      "Bank,https://bank.example,me,pw,\n");
     const ImportPlan first = planWithinLimit(vault, readExport(file).logins);
     EXPECT_EQ(pellmora::testing::textsOf(first.additions),
-              (std::vector<pellmora::testing::Login>{{"Mail", "me", "pw", "https://mail.example", "", ""},
-                                           {"Mail", "Me", "pw", "https://mail.example", "", ""}}));
+              (std::vector<pellmora::testing::Login>{
+                  {"Mail", "me", "pw", "https://mail.example", "", ""},
+                  {"Mail", "Me", "pw", "https://mail.example", "", ""}}));
     EXPECT_EQ(first.skipped, 2u);
 
     // Importing the same file again adds nothing.

@@ -18,7 +18,8 @@ const std::vector<std::string> seeds = {
     "name,url,username,password,note\nA,https://a.example,u,\"p,\"\"q\",\"one\ntwo\"\r\n"
     ",https://b.example:1/x,v,w,\n",
     "\"Group\",\"Title\",\"Username\",\"Password\",\"URL\",\"Notes\",\"TOTP\",\"Icon\","
-    "\"Last Modified\",\"Created\"\n\"Root/A/B\",\"T\",\"u\",\"p\",\"\",\"n\",\"\",\"0\",\"\",\"\"\n",
+    "\"Last "
+    "Modified\",\"Created\"\n\"Root/A/B\",\"T\",\"u\",\"p\",\"\",\"n\",\"\",\"0\",\"\",\"\"\n",
     "folder,favorite,type,name,notes,fields,reprompt,login_uri,login_username,login_password,"
     "login_totp\nF,,login,N,,,0,\"https://x,https://y\",u,p,\n,,note,S,t,,0,,,,\n",
     R"({"folders":[{"id":"f","name":"F"}],"items":[{"type":1,"name":"N","folderId":"f",)"

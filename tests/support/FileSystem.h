@@ -71,9 +71,8 @@ public:
     bool mounted() const { return mounted_; }
     const fs::path& path() const { return folder_.path(); }
     void makeReadOnly() {
-        ASSERT_EQ(::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
-                          nullptr),
-                  0);
+        ASSERT_EQ(
+            ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
     }
     // Takes every byte left.
     void fill() {
