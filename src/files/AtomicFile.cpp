@@ -1,5 +1,7 @@
 #include "files/AtomicFile.h"
 
+#include "files/Folder.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <dirent.h>
@@ -29,14 +31,6 @@ int renameNoReplace(const char* from, const char* to) {
     }
     ::unlink(from);
     return 0;
-}
-
-std::string folderOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // The temporary file of one save: closed and removed unless the save got past its rename.
@@ -82,28 +76,13 @@ void writeAll(const Temporary& file, ByteView contents, const std::string& targe
     }
 }
 
-void syncFolder(const std::string& folder, const std::string& target) {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor < 0) {
-        fail("Could not save", target, errno);
-    }
-    // EINVAL: a file system that has nothing to flush for folders.
-    const bool synced = seams::systemCalls().syncFolder(descriptor) == 0 || errno == EINVAL;
-    const int syncError = errno;
-    if (::close(descriptor) != 0 && synced) {
-        fail("Could not save", target, errno);
-    }
-    if (!synced) {
-        fail("Could not save", target, syncError);
-    }
-}
-
 } // namespace
 
 namespace seams {
 
 SystemCalls& systemCalls() {
-    static SystemCalls calls{::write, ::fsync, ::close, ::rename, renameNoReplace, ::fsync};
+    static SystemCalls calls{::write, ::fsync, ::close, ::rename, renameNoReplace, ::fsync,
+                             ::unlink};
     return calls;
 }
 
@@ -144,7 +123,7 @@ void writeAtomically(const std::string& path, ByteView contents, Existing existi
         fail("Could not save", path, errno);
     }
     file.markRenamed();
-    syncFolder(folder, path);
+    syncFolder(folder, path, "Could not save");
 }
 
 bool isTemporaryName(std::string_view name, std::string_view target) {

@@ -44,8 +44,8 @@ bool itemExists(const std::string& path);
 
 namespace seams {
 
-// The system calls a save makes on the way to the disk. Tests replace one of them to make
-// that step fail; nothing else may change them.
+// The system calls a save or an erasure makes on the way to the disk. Tests replace one of
+// them to make that step fail; nothing else may change them.
 struct SystemCalls {
     ssize_t (*write)(int, const void*, std::size_t);
     int (*fsync)(int);
@@ -53,6 +53,7 @@ struct SystemCalls {
     int (*rename)(const char*, const char*);
     int (*renameNoReplace)(const char*, const char*);
     int (*syncFolder)(int);
+    int (*unlink)(const char*);
 };
 
 SystemCalls& systemCalls();

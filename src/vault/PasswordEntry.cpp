@@ -9,8 +9,6 @@
 
 namespace pellmora {
 
-namespace {
-
 // Control characters below U+0020 and U+007F are single bytes in UTF-8, and no byte of a
 // multi-byte sequence falls in that range, so a byte test is exact.
 bool isCleanCategory(std::string_view category) {
@@ -20,14 +18,13 @@ bool isCleanCategory(std::string_view category) {
     });
 }
 
-} // namespace
-
 bool isValidLogin(std::string_view title, std::string_view username, std::string_view password,
                   std::string_view url, std::string_view notes, std::string_view category) {
-    return !title.empty() && !password.empty() && utf16Length(title) <= 120 &&
-           utf16Length(username) <= 256 && utf16Length(password) <= 2048 &&
-           utf16Length(url) <= 500 && utf16Length(notes) <= 5000 && utf16Length(category) <= 80 &&
-           isCleanCategory(category);
+    return !title.empty() && !password.empty() && utf16Length(title) <= loginLimits::title &&
+           utf16Length(username) <= loginLimits::username &&
+           utf16Length(password) <= loginLimits::password && utf16Length(url) <= loginLimits::url &&
+           utf16Length(notes) <= loginLimits::notes &&
+           utf16Length(category) <= loginLimits::category && isCleanCategory(category);
 }
 
 PasswordEntry::PasswordEntry()

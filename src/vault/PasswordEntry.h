@@ -1,6 +1,7 @@
 #pragma once
 
 #include <boost/json/value.hpp>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -26,6 +27,19 @@ struct PasswordEntry {
     std::string notes;
     std::string category;
 };
+
+// The longest text each field may hold, in UTF-16 code units.
+namespace loginLimits {
+inline constexpr std::size_t title = 120;
+inline constexpr std::size_t username = 256;
+inline constexpr std::size_t password = 2048;
+inline constexpr std::size_t url = 500;
+inline constexpr std::size_t notes = 5000;
+inline constexpr std::size_t category = 80;
+} // namespace loginLimits
+
+// Whether a category is free of control characters (below U+0020, and U+007F).
+bool isCleanCategory(std::string_view category);
 
 // Whether six login fields keep every login rule (the id is never examined).
 bool isValidLogin(std::string_view title, std::string_view username, std::string_view password,

@@ -2,6 +2,7 @@
 // file it must protect, for small and large contents.
 #include "files/AtomicFile.h"
 #include "files/ReadableFile.h"
+#include "support/FileSystem.h"
 
 #include <cerrno>
 #include <csignal>
@@ -18,6 +19,9 @@
 
 using namespace pellmora;
 using namespace pellmora::files;
+using pellmora::testing::Folder;
+using pellmora::testing::Seam;
+using pellmora::testing::SmallDisk;
 namespace fs = std::filesystem;
 
 namespace {
@@ -44,39 +48,6 @@ std::vector<std::string> namesIn(const fs::path& folder) {
 std::string contentOf(std::size_t size, char fill) {
     return std::string(size, fill);
 }
-
-class Folder {
-public:
-    Folder() {
-        std::string pattern = (fs::temp_directory_path() / "atomic-file-XXXXXX").string();
-        path_ = ::mkdtemp(pattern.data());
-    }
-    ~Folder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
-// Replaces one system call of the writer for the life of the scope.
-template <class Call> class Seam {
-public:
-    Seam(Call seams::SystemCalls::*member, Call replacement)
-        : member_(member)
-        , saved_(seams::systemCalls().*member) {
-        seams::systemCalls().*member = replacement;
-    }
-    ~Seam() { seams::systemCalls().*member_ = saved_; }
-
-private:
-    Call seams::SystemCalls::*member_;
-    Call saved_;
-};
-
-template <class Call> Seam(Call seams::SystemCalls::*, Call) -> Seam<Call>;
 
 std::string failureOf(const std::function<void()>& step) {
     try {
@@ -235,46 +206,6 @@ INSTANTIATE_TEST_SUITE_P(AtomicFile, FileSizeLimit, ::testing::Values(1, kib16, 
                          [](const auto& info) { return std::to_string(info.param) + "_bytes"; });
 
 // --- a real full and read-only disk ------------------------------------------------------
-
-// A small tmpfs in a mount namespace of this test process alone; it goes when the process
-// ends. Needs the right to mount, which root has on an ordinary machine.
-class SmallDisk {
-public:
-    explicit SmallDisk(std::size_t bytes) {
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-            return;
-        }
-        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
-        mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
-    }
-    ~SmallDisk() {
-        if (mounted_) {
-            ::umount2(folder_.path().c_str(), MNT_DETACH);
-        }
-    }
-    bool mounted() const { return mounted_; }
-    const fs::path& path() const { return folder_.path(); }
-    void makeReadOnly() {
-        ASSERT_EQ(::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
-                          nullptr),
-                  0);
-    }
-    // Takes every byte left.
-    void fill() {
-        const int descriptor = ::open((path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
-        const std::string block(4096, 'f');
-        while (::write(descriptor, block.data(), block.size()) > 0) {
-        }
-        while (::write(descriptor, block.data(), 1) > 0) {
-        }
-        ::close(descriptor);
-    }
-
-private:
-    Folder folder_;
-    bool mounted_ = false;
-};
 
 class FullDisk : public ::testing::TestWithParam<std::size_t> {};
 

@@ -1,0 +1,115 @@
+// Importing another app's export of 5,000 logins into an empty vault: reading the rows,
+// the whole import through the store, and the store's normal save of the same logins.
+#include "RatioReporter.h"
+#include "imports/ExportReader.h"
+#include "imports/ImportLimit.h"
+#include "platform/BiometricAuthenticator.h"
+#include "platform/Clipboard.h"
+#include "platform/Clock.h"
+#include "platform/Keychain.h"
+#include "platform/UserDefaults.h"
+#include "store/VaultStore.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <memory>
+#include <qcoro/qcorotask.h>
+
+using namespace pellmora;
+
+namespace {
+
+constexpr std::size_t logins = 5000;
+
+// A Chrome export of distinct logins with realistic lengths, quoting and notes.
+std::string chromeExport() {
+    std::string text = "name,url,username,password,note\n";
+    for (std::size_t i = 0; i < logins; ++i) {
+        const std::string n = std::to_string(i);
+        text += "Account " + n + ",https://login.service" + n +
+                ".example.com/signin?next=%2F,user" + n + "@mail.example.org,\"Tr0ub4dor&3-" + n +
+                ",\"\"x\"\"\",\"Recovery code " + n + "\nsecond line\"\n";
+    }
+    return text;
+}
+
+const std::string& exportText() {
+    static const std::string text = chromeExport();
+    return text;
+}
+
+// A new vault in a folder of its own, unlocked: created outside the timed part, since the
+// key derivation is not part of an import.
+struct EmptyVault {
+    QTemporaryDir folder;
+    MemoryUserDefaults defaults;
+    MemoryKeychain keychain;
+    MemoryAuthenticator authenticator;
+    MemoryClipboard clipboard;
+    SystemClock clock;
+    std::unique_ptr<VaultStore> store;
+
+    EmptyVault() {
+        store = std::make_unique<VaultStore>(StorePlatform{
+            defaults, keychain, authenticator, clipboard, clock,
+            PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, LaunchOptions{}});
+        QCoro::waitFor(store->unlock(QStringLiteral("correct horse battery staple"), true));
+    }
+};
+
+void ReadRows(benchmark::State& state) {
+    for (auto _ : state) {
+        const imports::ImportedLogins read = imports::readExport(exportText());
+        const ImportPlan plan = imports::planWithinLimit({}, read.logins);
+        benchmark::DoNotOptimize(plan.additions.data());
+    }
+}
+
+void ImportIntoEmptyVault(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto vault = std::make_unique<EmptyVault>();
+        state.ResumeTiming();
+        const imports::ImportedLogins read = imports::readExport(exportText());
+        const ImportPlan plan = imports::planWithinLimit(vault->store->entries(), read.logins);
+        vault->store->applyImport(plan.additions);
+        state.PauseTiming();
+        if (vault->store->entries().size() != logins) {
+            state.SkipWithError("the import did not save every login");
+        }
+        vault.reset();
+        state.ResumeTiming();
+    }
+}
+
+void SaveTheSameLogins(benchmark::State& state) {
+    const imports::ImportedLogins read = imports::readExport(exportText());
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto vault = std::make_unique<EmptyVault>();
+        state.ResumeTiming();
+        vault->store->applyImport(read.logins);
+        state.PauseTiming();
+        vault.reset();
+        state.ResumeTiming();
+    }
+}
+
+BENCHMARK(ReadRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ImportIntoEmptyVault)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(SaveTheSameLogins)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.printRatio("reading 5,000 rows, next to saving them", "ReadRows", "SaveTheSameLogins");
+    reporter.printRatio("importing 5,000 rows into an empty vault, next to saving them",
+                        "ImportIntoEmptyVault", "SaveTheSameLogins");
+    benchmark::Shutdown();
+    return 0;
+}

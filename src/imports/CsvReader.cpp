@@ -1,0 +1,89 @@
+#include "imports/CsvReader.h"
+
+namespace pellmora::imports {
+
+namespace {
+
+constexpr std::string_view unclosedQuote =
+    "a quoted field is never closed, so the rest of the file could not be read";
+constexpr std::string_view textAfterQuote = "a field has text after its closing quote";
+
+} // namespace
+
+bool CsvReader::atRecordEnd() const {
+    return position_ >= text_.size() || text_[position_] == '\n' ||
+           text_.substr(position_).starts_with("\r\n");
+}
+
+void CsvReader::skipRecordEnd() {
+    if (position_ < text_.size()) {
+        position_ += text_[position_] == '\r' ? 2 : 1;
+        ++line_;
+    }
+}
+
+void CsvReader::readUnquoted(SecretText& field) {
+    const std::size_t start = position_;
+    while (position_ < text_.size() && text_[position_] != ',' && !atRecordEnd()) {
+        ++position_;
+    }
+    field.append(text_.substr(start, position_ - start));
+}
+
+void CsvReader::readQuoted(CsvRecord& record, SecretText& field) {
+    ++position_; // the opening quote
+    while (true) {
+        const std::size_t quote = text_.find('"', position_);
+        const std::size_t end = quote == std::string_view::npos ? text_.size() : quote;
+        const std::string_view piece = text_.substr(position_, end - position_);
+        for (const char c : piece) {
+            line_ += c == '\n' ? 1 : 0;
+        }
+        field.append(piece);
+        if (quote == std::string_view::npos) {
+            position_ = text_.size();
+            record.problem = unclosedQuote;
+            return;
+        }
+        position_ = quote + 1;
+        if (position_ < text_.size() && text_[position_] == '"') {
+            field.push_back('"');
+            ++position_;
+            continue;
+        }
+        break;
+    }
+    if (position_ < text_.size() && text_[position_] != ',' && !atRecordEnd()) {
+        // Kept, so that the record still ends where a reader would expect; never imported.
+        record.problem = textAfterQuote;
+        readUnquoted(field);
+    }
+}
+
+bool CsvReader::next(CsvRecord& record) {
+    wipeFields(record.fields);
+    record.problem = {};
+    while (position_ < text_.size() && atRecordEnd()) {
+        skipRecordEnd(); // blank lines
+    }
+    if (position_ >= text_.size()) {
+        return false;
+    }
+    record.line = line_;
+    while (true) {
+        SecretText& field = record.fields.emplace_back();
+        if (position_ < text_.size() && text_[position_] == '"') {
+            readQuoted(record, field);
+        } else {
+            readUnquoted(field);
+        }
+        if (position_ < text_.size() && text_[position_] == ',') {
+            ++position_;
+            continue;
+        }
+        skipRecordEnd();
+        return true;
+    }
+}
+
+} // namespace pellmora::imports

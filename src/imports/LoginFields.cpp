@@ -1,0 +1,103 @@
+#include "imports/LoginFields.h"
+
+#include "vault/TextLength.h"
+
+#include <array>
+#include <string>
+
+namespace pellmora::imports {
+
+namespace {
+
+struct FieldLimit {
+    std::string_view LoginTexts::*field;
+    std::size_t limit;
+    const char* reason;
+};
+
+// In the order validation checks them, so the first reason given is the one it would meet.
+constexpr std::array<FieldLimit, 6> fieldLimits = {{
+    {&LoginTexts::title, loginLimits::title, "Its name is longer than 120 characters."},
+    {&LoginTexts::username, loginLimits::username, "Its user name is longer than 256 characters."},
+    {&LoginTexts::password, loginLimits::password, "Its password is longer than 2,048 characters."},
+    {&LoginTexts::url, loginLimits::url, "Its website is longer than 500 characters."},
+    {&LoginTexts::notes, loginLimits::notes, "Its notes are longer than 5,000 characters."},
+    {&LoginTexts::category, loginLimits::category,
+     "Its folder or group name is longer than 80 characters."},
+}};
+
+// Why the texts make no login, or nothing when they make one.
+const char* reasonAgainst(const LoginTexts& texts) {
+    if (texts.password.empty() && texts.username.empty()) {
+        return "It has neither a user name nor a password.";
+    }
+    if (texts.password.empty()) {
+        return "It has no password, and every login in the vault needs one.";
+    }
+    if (texts.title.empty()) {
+        return "It has no name and no website to name it by.";
+    }
+    for (const FieldLimit& check : fieldLimits) {
+        if (utf16Length(texts.*check.field) > check.limit) {
+            return check.reason;
+        }
+    }
+    if (!isCleanCategory(texts.category)) {
+        return "Its folder or group name holds a tab, a line break or another control character.";
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
+             std::string reason) {
+    into.skipped.push_back(SkippedRow{place, number, std::move(reason)});
+}
+
+void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
+              const LoginTexts& texts) {
+    LoginTexts named = texts;
+    if (named.title.empty()) {
+        named.title = hostOf(named.url);
+    }
+    const char* reason = reasonAgainst(named);
+    // The checks above name the broken rule; the record's own rules decide.
+    if (reason == nullptr && !isValidLogin(named.title, named.username, named.password, named.url,
+                                           named.notes, named.category)) {
+        reason = invalidLoginMessage;
+    }
+    if (reason != nullptr) {
+        skipRow(into, place, number, reason);
+        return;
+    }
+    PasswordEntry& login = into.logins.emplace_back();
+    login.title = named.title;
+    login.username = named.username;
+    login.password = named.password;
+    login.url = named.url;
+    login.notes = named.notes;
+    login.category = named.category;
+}
+
+std::string_view hostOf(std::string_view address) {
+    const std::size_t scheme = address.find("://");
+    std::string_view rest = scheme == std::string_view::npos ? address : address.substr(scheme + 3);
+    rest = rest.substr(0, rest.find_first_of("/?#"));
+    const std::size_t at = rest.rfind('@');
+    if (at != std::string_view::npos) {
+        rest.remove_prefix(at + 1);
+    }
+    if (rest.starts_with('[')) { // an IPv6 literal keeps its colons
+        const std::size_t close = rest.find(']');
+        return close == std::string_view::npos ? rest : rest.substr(0, close + 1);
+    }
+    return rest.substr(0, rest.find(':'));
+}
+
+std::string_view lastGroupOf(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+}
+
+} // namespace pellmora::imports

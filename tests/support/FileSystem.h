@@ -1,0 +1,93 @@
+#pragma once
+
+// Real folders and disks for the tests of the file layer: a throw-away folder, a small tmpfs
+// that can be filled or made read-only, and a failing system call at a chosen step.
+#include "files/AtomicFile.h"
+
+#include <fcntl.h>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <stdlib.h>
+#include <string>
+#include <sys/mount.h>
+#include <unistd.h>
+
+namespace pellmora::testing {
+
+namespace fs = std::filesystem;
+
+// A folder of its own under the temporary folder, removed with everything in it.
+class Folder {
+public:
+    Folder() {
+        std::string pattern = (fs::temp_directory_path() / "file-test-XXXXXX").string();
+        path_ = ::mkdtemp(pattern.data());
+    }
+    ~Folder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+// Replaces one system call of the writer for the life of the scope.
+template <class Call> class Seam {
+public:
+    Seam(Call files::seams::SystemCalls::*member, Call replacement)
+        : member_(member)
+        , saved_(files::seams::systemCalls().*member) {
+        files::seams::systemCalls().*member = replacement;
+    }
+    ~Seam() { files::seams::systemCalls().*member_ = saved_; }
+
+private:
+    Call files::seams::SystemCalls::*member_;
+    Call saved_;
+};
+
+template <class Call> Seam(Call files::seams::SystemCalls::*, Call) -> Seam<Call>;
+
+// A small tmpfs in a mount namespace of this test process alone; it goes when the process
+// ends. Needs the right to mount, which root has on an ordinary machine.
+class SmallDisk {
+public:
+    explicit SmallDisk(std::size_t bytes) {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+            return;
+        }
+        const std::string options = "size=" + std::to_string(bytes) + ",mode=0700";
+        mounted_ = ::mount("tmpfs", folder_.path().c_str(), "tmpfs", 0, options.c_str()) == 0;
+    }
+    ~SmallDisk() {
+        if (mounted_) {
+            ::umount2(folder_.path().c_str(), MNT_DETACH);
+        }
+    }
+    bool mounted() const { return mounted_; }
+    const fs::path& path() const { return folder_.path(); }
+    void makeReadOnly() {
+        ASSERT_EQ(
+            ::mount(nullptr, folder_.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    }
+    // Takes every byte left.
+    void fill() {
+        const int descriptor = ::open((path() / "filler").c_str(), O_WRONLY | O_CREAT, 0600);
+        const std::string block(4096, 'f');
+        while (::write(descriptor, block.data(), block.size()) > 0) {
+        }
+        while (::write(descriptor, block.data(), 1) > 0) {
+        }
+        ::close(descriptor);
+    }
+
+private:
+    Folder folder_;
+    bool mounted_ = false;
+};
+
+} // namespace pellmora::testing
