@@ -6,6 +6,7 @@
 #include "platform/LaunchOptions.h"
 #include "platform/SessionEvents.h"
 #include "platform/UserDefaults.h"
+#include "i18n/Translations.h"
 #include "ui/Appearance.h"
 #include "ui/ApplicationBus.h"
 #include "ui/PellmoraMacApp.h"
@@ -31,6 +32,7 @@ int main(int argc, char** argv) {
     if (single && applicationBus::runningElsewhere(bus)) {
         return applicationBus::forward(bus, files) ? 0 : 1;
     }
+    i18n::install(application);
     appearance::apply(application);
 
     SettingsUserDefaults defaults;

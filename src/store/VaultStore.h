@@ -104,6 +104,9 @@ public:
 
     // Creating, unlocking and locking.
     QCoro::Task<> unlock(QString passphrase, bool create);
+    // How long an unlock is still refused after failed attempts, in whole seconds rounded
+    // up; zero when an attempt is taken now.
+    std::chrono::seconds unlockWait() const;
     void lock();
     void touch();
     void checkIdle();

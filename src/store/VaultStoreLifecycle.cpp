@@ -112,8 +112,9 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
     if (busy_) {
         co_return;
     }
-    if (platform_.clock.sinceBoot() < nextAttempt_) {
-        setMessage(QStringLiteral("Wait a moment before trying again."));
+    if (const std::chrono::seconds wait = unlockWait(); wait.count() > 0) {
+        setMessage(tr("Wait %n second(s) before trying again.", nullptr,
+                      static_cast<int>(wait.count())));
         co_return;
     }
     QPointer<VaultStore> self(this);
@@ -181,6 +182,12 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             recordFailure(store::describe(error));
         }
     }
+}
+
+std::chrono::seconds VaultStore::unlockWait() const {
+    const std::chrono::nanoseconds left = nextAttempt_ - platform_.clock.sinceBoot();
+    return left.count() > 0 ? std::chrono::ceil<std::chrono::seconds>(left)
+                            : std::chrono::seconds(0);
 }
 
 void VaultStore::recordFailure(const QString& description) {

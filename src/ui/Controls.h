@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QString>
+#include <functional>
 
 // Controls whose accessible name is their visible text or placeholder, so that screen
 // readers and other assistive clients find them by what the user sees.
@@ -14,11 +17,12 @@ inline void setText(QAbstractButton& button, const QString& text) {
     button.setAccessibleName(text);
 }
 
+// A push button that Enter and Space both press while it has the focus. In a dialog the
+// focused button takes Enter; elsewhere Enter goes to the dialog's default button.
 inline QPushButton* button(const QString& text, QWidget* parent) {
     auto* made = new QPushButton(parent);
     setText(*made, text);
-    // No button takes Return by default; none has a keyboard shortcut.
-    made->setAutoDefault(false);
+    made->setAutoDefault(true);
     return made;
 }
 
@@ -29,6 +33,29 @@ inline QLineEdit* field(const QString& placeholder, QWidget* parent,
     made->setAccessibleName(placeholder);
     made->setEchoMode(echo);
     return made;
+}
+
+// Enter in `field` runs `action` and goes no further (not to a dialog's default button).
+// The action decides itself whether it may run, as its button's enabling does.
+inline void onEnter(QLineEdit& field, std::function<void()> action) {
+    struct Filter final : QObject {
+        explicit Filter(QObject* parent, std::function<void()> run)
+            : QObject(parent)
+            , run_(std::move(run)) {}
+        bool eventFilter(QObject*, QEvent* event) override {
+            if (event->type() != QEvent::KeyPress) {
+                return false;
+            }
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key != Qt::Key_Return && key != Qt::Key_Enter) {
+                return false;
+            }
+            run_();
+            return true;
+        }
+        std::function<void()> run_;
+    };
+    field.installEventFilter(new Filter(&field, std::move(action)));
 }
 
 inline void setText(QLabel& label, const QString& text) {

@@ -46,7 +46,7 @@ void LoginRowDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QFontMetrics(title).elidedText(index.data().toString(), Qt::ElideRight, area.width()));
     painter->setFont(username);
     painter->setPen(selected ? option.palette.color(QPalette::HighlightedText)
-                             : option.palette.color(QPalette::Disabled, QPalette::Text));
+                             : option.palette.color(QPalette::PlaceholderText));
     painter->drawText(
         QRect(area.left(), area.top() + titleHeight, area.width(), QFontMetrics(username).height()),
         Qt::AlignLeft | Qt::AlignVCenter,

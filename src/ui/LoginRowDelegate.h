@@ -5,7 +5,7 @@
 namespace pellmora {
 
 // A row of the login list: the title in a headline font and, below it, the user name in
-// a caption font and the secondary colour.
+// a caption font and the secondary colour (the palette's PlaceholderText role).
 class LoginRowDelegate final : public QStyledItemDelegate {
 public:
     static constexpr int usernameRole = Qt::UserRole + 1;

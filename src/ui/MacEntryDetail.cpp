@@ -4,12 +4,14 @@
 #include "ui/EditReporting.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
+#include "ui/TextViews.h"
 #include "vault/VaultError.h"
 
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace pellmora {
@@ -18,14 +20,8 @@ const QString MacEntryDetail::mask = QString(12, QChar(0x2022));
 
 namespace {
 
-const QString deleteTitle =
-    QStringLiteral("Delete this login? This will sync to your other paired devices.");
-
-QLabel* value(const std::string& text, QWidget* parent) {
-    QLabel* label = controls::label(QString::fromStdString(text), parent);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setWordWrap(true);
-    return label;
+QString qt(const std::string& text) {
+    return QString::fromStdString(text);
 }
 
 } // namespace
@@ -40,54 +36,86 @@ MacEntryDetail::MacEntryDetail(VaultStore& store, PasswordEntry entry, std::func
 }
 
 void MacEntryDetail::buildLayout() {
-    const QString title = QString::fromStdString(entry_.title);
-    auto* heading = controls::label(title, this);
+    const QString title = qt(entry_.title);
+    auto* content = new QWidget;
+    auto* heading = new ElidedLabel(title, content);
     appearance::makeHeading(*heading, 1.6, true);
 
-    auto* section = new QGroupBox(title, this);
+    auto* section = new QGroupBox(content);
     section->setAccessibleName(title);
-    auto* rows = new QFormLayout(section);
-    rows->addRow(controls::label(QStringLiteral("Username"), section),
-                 value(entry_.username, section));
+    auto* sectionColumn = new QVBoxLayout(section);
+    auto* header = new ElidedLabel(title, section);
+    appearance::makeHeading(*header, 1.0, true);
+    sectionColumn->addWidget(header);
+    auto* rows = new QFormLayout;
+    rows->setRowWrapPolicy(QFormLayout::WrapLongRows);
+    rows->setFieldGrowthPolicy(QFormLayout::AllNonFixedFieldsGrow);
+    sectionColumn->addLayout(rows);
+    const auto row = [&](const QString& name, const std::string& value, const QString& empty) {
+        auto* shown = new ValueText(qt(value), empty, section);
+        shown->setAccessibleDescription(name);
+        rows->addRow(controls::label(name, section), shown);
+        return shown;
+    };
+    row(tr("Username"), entry_.username, tr("No user name"));
 
     auto* passwordRow = new QHBoxLayout;
-    password_ = value({}, section);
-    password_->setWordWrap(false);
+    password_ = new ValueText(QString(), tr("Password"), section);
+    password_->setAccessibleDescription(tr("Password"));
     revealButton_ = controls::button(QString(), section);
-    auto* copy = controls::button(QStringLiteral("Copy password"), section);
-    passwordRow->addWidget(password_);
-    passwordRow->addStretch();
-    passwordRow->addWidget(revealButton_);
-    passwordRow->addWidget(copy);
+    auto* copy = controls::button(tr("Copy password"), section);
+    passwordRow->addWidget(password_, 1);
+    passwordRow->addWidget(revealButton_, 0, Qt::AlignTop);
+    passwordRow->addWidget(copy, 0, Qt::AlignTop);
     rows->addRow(passwordRow);
-    rows->addRow(controls::label(QStringLiteral("Website"), section), value(entry_.url, section));
-    rows->addRow(controls::label(QStringLiteral("Category"), section),
-                 value(entry_.category, section));
-    rows->addRow(value(entry_.notes, section));
+    row(tr("Website"), entry_.url, tr("No website"));
+    row(tr("Category"), entry_.category, tr("No category"));
+    notes_ = new ValueText(qt(entry_.notes), tr("No notes"), section);
+    notes_->setAccessibleDescription(tr("Notes"));
+    rows->addRow(notes_);
 
-    auto* column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(content);
     column->addWidget(heading);
     column->addWidget(section);
     if (edit_) {
-        auto* editButton = controls::button(QStringLiteral("Edit login"), this);
+        auto* editButton = controls::button(tr("Edit login"), content);
         connect(editButton, &QPushButton::clicked, this, [this] { edit_(); });
         column->addWidget(editButton, 0, Qt::AlignLeft);
     }
-    auto* deleteButton = controls::button(QStringLiteral("Delete login"), this);
+    auto* deleteButton = controls::button(tr("Delete login"), content);
     appearance::makeAlarming(*deleteButton);
     column->addWidget(deleteButton, 0, Qt::AlignLeft);
     column->addStretch();
 
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll_->setWidget(content);
+    // Reached by Tab, so the arrow and page keys can scroll long notes.
+    scroll_->setFocusPolicy(Qt::StrongFocus);
+    scroll_->setAccessibleName(tr("Details of %1").arg(title));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(scroll_);
+    setFocusProxy(scroll_);
+
     connect(revealButton_, &QPushButton::clicked, this, &MacEntryDetail::toggleReveal);
-    connect(copy, &QPushButton::clicked, this,
-            [this] { store_.copy(QString::fromStdString(entry_.password)); });
+    connect(copy, &QPushButton::clicked, this, [this] { store_.copy(qt(entry_.password)); });
     connect(deleteButton, &QPushButton::clicked, this, &MacEntryDetail::confirmDeletion);
     showPassword();
 }
 
+QString MacEntryDetail::shownPassword() const {
+    return password_->value();
+}
+
 void MacEntryDetail::showPassword() {
-    controls::setText(*password_, reveal_ ? QString::fromStdString(entry_.password) : mask);
-    controls::setText(*revealButton_, reveal_ ? QStringLiteral("Hide") : QStringLiteral("Reveal"));
+    password_->setValue(reveal_ ? qt(entry_.password) : mask);
+    if (!reveal_) {
+        password_->setAccessibleName(tr("Password hidden"));
+    }
+    controls::setText(*revealButton_, reveal_ ? tr("Hide") : tr("Reveal"));
 }
 
 void MacEntryDetail::toggleReveal() {
@@ -97,22 +125,27 @@ void MacEntryDetail::toggleReveal() {
 }
 
 void MacEntryDetail::confirmDeletion() {
-    confirmation_ =
-        new QMessageBox(QMessageBox::Warning, deleteTitle, deleteTitle, QMessageBox::Cancel, this);
+    if (confirmation_) {
+        return;
+    }
+    const QString title = tr("Delete this login? This will sync to your other paired devices.");
+    confirmation_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
     confirmation_->setAttribute(Qt::WA_DeleteOnClose);
     confirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm =
-        confirmation_->addButton(QStringLiteral("Delete login"), QMessageBox::DestructiveRole);
+    QPushButton* confirm = confirmation_->addButton(tr("Delete login"), QMessageBox::DestructiveRole);
     confirm->setAccessibleName(confirm->text());
+    confirmation_->button(QMessageBox::Cancel)->setAccessibleName(
+        confirmation_->button(QMessageBox::Cancel)->text());
     appearance::makeAlarming(*confirm);
     confirmation_->setDefaultButton(QMessageBox::Cancel);
+    confirmation_->setEscapeButton(QMessageBox::Cancel);
     connect(confirmation_, &QMessageBox::finished, this, [this, confirm] {
         const bool confirmed = confirmation_->clickedButton() == confirm;
         confirmation_ = nullptr; // dismissed in any way: no longer deleting
         if (!confirmed) {
             return;
         }
-        // The vault home shows no message; the settings, import and unlock screens do.
+        // The vault home shows a failure in its message bar.
         reportingFailure(&store_, store_.deleteEntry(entry_));
     });
     confirmation_->open();

@@ -5,17 +5,20 @@
 #include <QWidget>
 #include <functional>
 
-class QLabel;
 class QMessageBox;
 class QPushButton;
+class QScrollArea;
 
 namespace pellmora {
 
+class ValueText;
 class VaultStore;
 
 // The detail pane of one login: its fields, the masked password with "Reveal" and
 // "Copy password", and the edit and delete commands. It shows a copy of the login taken
-// when it was built; the vault home builds a new pane when the login changes.
+// when it was built; the vault home builds a new pane when the login changes. The pane
+// scrolls and wraps long values; a long title is cut with an ellipsis and given whole in
+// its tooltip and accessible description.
 class MacEntryDetail final : public QWidget {
     Q_OBJECT
 public:
@@ -28,18 +31,25 @@ public:
     const PasswordEntry& entry() const { return entry_; }
     // The delete confirmation while it is shown.
     QMessageBox* confirmation() const { return confirmation_; }
+    // Shows the delete confirmation, as "Delete login" does.
+    void confirmDeletion();
+    // The text the password row shows: the mask or, revealed, the password.
+    QString shownPassword() const;
+    QScrollArea* scrollArea() const { return scroll_; }
+    ValueText* notes() const { return notes_; }
 
 private:
     void buildLayout();
     void toggleReveal();
-    void confirmDeletion();
     void showPassword();
 
     VaultStore& store_;
     PasswordEntry entry_;
     std::function<void()> edit_;
     bool reveal_ = false;
-    QLabel* password_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    ValueText* password_ = nullptr;
+    ValueText* notes_ = nullptr;
     QPushButton* revealButton_ = nullptr;
     QMessageBox* confirmation_ = nullptr; // present while `deleting`
 };

@@ -31,8 +31,7 @@ MacEntryEditor::MacEntryEditor(VaultStore& store, PasswordEntry entry, QWidget* 
     : QDialog(parent)
     , store_(store)
     , original_(std::move(entry)) {
-    setWindowTitle(original_.title.empty() ? QStringLiteral("Add login")
-                                           : QStringLiteral("Edit login"));
+    setWindowTitle(original_.title.empty() ? tr("Add login") : tr("Edit login"));
     setFixedSize(540, 520);
     buildLayout();
 }
@@ -46,27 +45,29 @@ void MacEntryEditor::buildLayout() {
         form->addRow(controls::label(text, this), field);
         return field;
     };
-    title_ = row(QStringLiteral("Title"), original_.title);
-    username_ = row(QStringLiteral("Username"), original_.username);
-    password_ = row(QStringLiteral("Password"), original_.password, QLineEdit::Password);
-    auto* generate = controls::button(QStringLiteral("Generate password"), this);
+    title_ = row(tr("Title"), original_.title);
+    username_ = row(tr("Username"), original_.username);
+    password_ = row(tr("Password"), original_.password, QLineEdit::Password);
+    auto* generate = controls::button(tr("Generate password"), this);
     form->addRow(QString(), generate);
-    url_ = row(QStringLiteral("Website"), original_.url);
-    category_ = row(QStringLiteral("Category"), original_.category);
+    url_ = row(tr("Website"), original_.url);
+    category_ = row(tr("Category"), original_.category);
     notes_ = new QPlainTextEdit(qt(original_.notes), this);
-    notes_->setPlaceholderText(QStringLiteral("Notes"));
-    notes_->setAccessibleName(QStringLiteral("Notes"));
+    notes_->setPlaceholderText(tr("Notes"));
+    notes_->setAccessibleName(tr("Notes"));
     notes_->setTabChangesFocus(true);
-    form->addRow(controls::label(QStringLiteral("Notes"), this), notes_);
+    form->addRow(controls::label(tr("Notes"), this), notes_);
 
     error_ = controls::label(QString(), this);
     error_->setWordWrap(true);
     appearance::makeAlarming(*error_);
     error_->hide();
 
-    auto* cancel = controls::button(QStringLiteral("Cancel"), this);
-    auto* save = controls::button(QStringLiteral("Save login"), this);
+    auto* cancel = controls::button(tr("Cancel"), this);
+    auto* save = controls::button(tr("Save login"), this);
     appearance::makeProminent(*save);
+    // Enter in a single-line field saves; Escape cancels (the dialog's own key).
+    save->setDefault(true);
     auto* bar = new QHBoxLayout;
     bar->addWidget(cancel);
     bar->addStretch();
@@ -83,6 +84,7 @@ void MacEntryEditor::buildLayout() {
     connect(generate, &QPushButton::clicked, this, &MacEntryEditor::generate);
     connect(notes_, &QPlainTextEdit::textChanged, this, &MacEntryEditor::fitNotes);
     fitNotes();
+    title_->setFocus(Qt::OtherFocusReason);
 }
 
 PasswordEntry MacEntryEditor::entry() const {

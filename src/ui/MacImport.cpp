@@ -23,10 +23,13 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
     return label;
 }
 
+// "12 passwords to add; 3 exact duplicates to skip. Existing logins will be retained.",
+// with "1 password" and "1 exact duplicate" for one.
 QString summaryOf(const ImportPlan& plan) {
-    return QString::number(plan.additions.size()) + QStringLiteral(" passwords to add; ") +
-           QString::number(plan.skipped) +
-           QStringLiteral(" exact duplicates to skip. Existing logins will be retained.");
+    return MacImport::tr("%n password(s) to add;", nullptr, static_cast<int>(plan.additions.size())) +
+           QLatin1Char(' ') +
+           MacImport::tr("%n exact duplicate(s) to skip.", nullptr, static_cast<int>(plan.skipped)) +
+           QLatin1Char(' ') + MacImport::tr("Existing logins will be retained.");
 }
 
 } // namespace
@@ -34,15 +37,16 @@ QString summaryOf(const ImportPlan& plan) {
 MacImport::MacImport(VaultStore& store, QWidget* parent)
     : QDialog(parent)
     , store_(store) {
-    setWindowTitle(QStringLiteral("Import desktop backup"));
+    setWindowTitle(tr("Import desktop backup"));
     setFixedSize(sheetSize);
 
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
-    auto* box = new QGroupBox(QStringLiteral("Import an encrypted desktop backup"), form);
+    auto* box = new QGroupBox(tr("Import an encrypted desktop backup"), form);
     box->setAccessibleName(box->title());
     auto* boxColumn = new QVBoxLayout(box);
-    auto* chooseButton = controls::button(QStringLiteral("Choose backup…"), box);
+    chooseButton_ = controls::button(tr("Choose backup…"), box);
+    QPushButton* chooseButton = chooseButton_;
     boxColumn->addWidget(chooseButton, 0, Qt::AlignLeft);
 
     pending_ = new QWidget(box);
@@ -50,13 +54,17 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     pendingColumn->setContentsMargins(0, 0, 0, 0);
     filename_ = controls::label(QString(), pending_);
     companyWarning_ = wrapped(
-        QStringLiteral("Company passwords will be copied into your personal vault without company "
-                       "permissions, sharing, or server updates. Import only if your company "
-                       "permits this."),
+        tr("Company passwords will be copied into your personal vault without company "
+           "permissions, sharing, or server updates. Import only if your company "
+           "permits this."),
         pending_);
-    passphrase_ =
-        controls::field(QStringLiteral("Backup passphrase"), pending_, QLineEdit::Password);
-    previewButton_ = controls::button(QStringLiteral("Preview import"), pending_);
+    passphrase_ = controls::field(tr("Backup passphrase"), pending_, QLineEdit::Password);
+    previewButton_ = controls::button(tr("Preview import"), pending_);
+    controls::onEnter(*passphrase_, [this] {
+        if (previewButton_->isEnabled() && previewButton_->isVisible()) {
+            previewButton_->click();
+        }
+    });
     for (QWidget* part : {static_cast<QWidget*>(filename_), static_cast<QWidget*>(companyWarning_),
                           static_cast<QWidget*>(passphrase_)}) {
         pendingColumn->addWidget(part);
@@ -69,7 +77,7 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     auto* previewColumn = new QVBoxLayout(previewPart_);
     summary_ = wrapped(QString(), previewPart_);
     titles_ = controls::label(QString(), previewPart_);
-    auto* importButton = controls::button(QStringLiteral("Import passwords"), previewPart_);
+    auto* importButton = controls::button(tr("Import passwords"), previewPart_);
     appearance::makeProminent(*importButton);
     previewColumn->addWidget(summary_);
     previewColumn->addWidget(titles_);
@@ -79,7 +87,7 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     spinner_ = new QProgressBar(form);
     spinner_->setRange(0, 0); // indeterminate
     spinner_->setTextVisible(false);
-    spinner_->setAccessibleName(QStringLiteral("Working"));
+    spinner_->setAccessibleName(tr("Working"));
     message_ = wrapped(QString(), form);
     appearance::makeAlarming(*message_);
     status_ = wrapped(QString(), form);
@@ -92,7 +100,9 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(form);
-    auto* doneButton = controls::button(QStringLiteral("Done"), this);
+    scroll->setAccessibleName(tr("Import desktop backup"));
+    auto* doneButton = controls::button(tr("Done"), this);
+    doneButton->setDefault(true); // Enter outside the passphrase field; Escape closes too
     auto* sheet = new QVBoxLayout(this);
     sheet->addWidget(scroll, 1);
     sheet->addWidget(doneButton, 0, Qt::AlignRight);
@@ -108,6 +118,12 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     // The summary is planned against the vault as it is now.
     connect(&store_, &VaultStore::entriesChanged, this, &MacImport::showPreview);
     refresh();
+    // The first field: the passphrase of a backup waiting, else the chooser.
+    if (store_.pendingBackup()) {
+        passphrase_->setFocus(Qt::OtherFocusReason);
+    } else {
+        chooseButton_->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 // Closing in any way (Done, Escape, the window's close, a lock) ends the store's request.
@@ -183,8 +199,8 @@ QCoro::Task<> MacImport::importPasswords() {
         }
         preview_.reset();
         store_.clearPendingBackup();
-        setStatus(QStringLiteral("Imported ") + QString::number(applied.additions.size()) +
-                  QStringLiteral(" passwords."));
+        setStatus(tr("Imported %n password(s).", nullptr,
+                     static_cast<int>(applied.additions.size())));
         showPreview();
     } catch (const std::exception& error) {
         if (self) {

@@ -46,6 +46,7 @@ private:
 
     VaultStore& store_;
     std::optional<std::vector<PasswordEntry>> preview_;
+    QPushButton* chooseButton_ = nullptr;
     QWidget* pending_ = nullptr; // the file's name, the warning, the passphrase, "Preview import"
     QLabel* filename_ = nullptr;
     QLabel* companyWarning_ = nullptr;

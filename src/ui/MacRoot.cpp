@@ -1,5 +1,6 @@
 #include "ui/MacRoot.h"
 
+#include "BuildSettings.h"
 #include "store/VaultStore.h"
 #include "ui/MacUnlock.h"
 #include "ui/MacVaultHome.h"
@@ -7,11 +8,14 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDesktopServices>
 #include <QDialog>
+#include <QListWidget>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QUrl>
 
 namespace pellmora {
 
@@ -35,20 +39,71 @@ MacRoot::MacRoot(PellmoraMacApp& app, QWidget* parent)
 }
 
 void MacRoot::buildMenu() {
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    QAction* newWindow =
-        file->addAction(QStringLiteral("New Window"), &app_, [this] { app_.newWindow(); });
-    newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_N));
+    const auto onHome = [this](void (MacVaultHome::*command)()) {
+        return [this, command] {
+            if (home_) {
+                (home_->*command)();
+            }
+        };
+    };
+
+    QMenu* file = menuBar()->addMenu(tr("&File"));
+    newLogin_ = file->addAction(tr("&New login"), this,
+                                [this] { home_ ? home_->openEditor(PasswordEntry()) : void(); });
+    newLogin_->setShortcut(QKeySequence::New);
+    QAction* newWindow = file->addAction(tr("New &Window"), &app_, [this] { app_.newWindow(); });
+    newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     file->addSeparator();
-    lock_ = file->addAction(QStringLiteral("Lock vault"), &store_, &VaultStore::lock);
+    lock_ = file->addAction(tr("&Lock vault"), &store_, &VaultStore::lock);
     lock_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     // A window-modal sheet blocks this window's shortcuts; the sheets carry the lock too.
     qApp->installEventFilter(this);
     file->addSeparator();
-    QAction* close = file->addAction(QStringLiteral("Close Window"), this, &QWidget::close);
+    QAction* close = file->addAction(tr("&Close Window"), this, &QWidget::close);
     close->setShortcut(QKeySequence::Close);
-    QAction* quit = file->addAction(QStringLiteral("Quit"), qApp, &QApplication::closeAllWindows);
+    QAction* quit = file->addAction(tr("&Quit"), qApp, &QApplication::closeAllWindows);
     quit->setShortcut(QKeySequence::Quit);
+
+    QMenu* edit = menuBar()->addMenu(tr("&Edit"));
+    copyPassword_ = edit->addAction(tr("Copy &password"), this,
+                                    onHome(&MacVaultHome::copySelectedPassword));
+    copyPassword_->setShortcut(QKeySequence::Copy);
+    copyUsername_ = edit->addAction(tr("Copy &user name"), this,
+                                    onHome(&MacVaultHome::copySelectedUsername));
+    copyUsername_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    delete_ = edit->addAction(tr("&Delete login…"), this, onHome(&MacVaultHome::deleteSelected));
+    delete_->setShortcut(QKeySequence::Delete);
+    for (QAction* action : {copyPassword_, copyUsername_, delete_}) {
+        action->setShortcutContext(Qt::WidgetShortcut);
+    }
+    edit->addSeparator();
+    find_ = edit->addAction(tr("&Find"), this, onHome(&MacVaultHome::focusSearch));
+    find_->setShortcut(QKeySequence::Find);
+    edit->addSeparator();
+    settings_ = edit->addAction(tr("&Settings and sync…"), this, onHome(&MacVaultHome::openSettings));
+    settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+
+    QMenu* help = menuBar()->addMenu(tr("&Help"));
+    help->addAction(tr("&About Pellmora"), this, &MacRoot::showAbout);
+    help->addAction(tr("&Privacy policy"), this, [] {
+        QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::privacyURL)));
+    });
+    help->addAction(tr("&Support"), this, [] {
+        QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::supportURL)));
+    });
+    refreshCommands();
+}
+
+// The vault's commands work while it is unlocked; those of a login need a selected one.
+void MacRoot::refreshCommands() {
+    const bool open = home_ != nullptr;
+    const bool chosen = open && home_->selectedEntry() != nullptr;
+    for (QAction* action : {newLogin_, find_, settings_}) {
+        action->setEnabled(open);
+    }
+    for (QAction* action : {copyPassword_, copyUsername_, delete_}) {
+        action->setEnabled(chosen);
+    }
 }
 
 // A lock from any trigger replaces the vault home at once, and its sheets with it.
@@ -57,6 +112,10 @@ void MacRoot::showScreen() {
         home_ = new MacVaultHome(store_, screens_);
         screens_->addWidget(home_);
         screens_->setCurrentWidget(home_);
+        home_->list()->addActions({copyPassword_, copyUsername_, delete_});
+        connect(home_, &MacVaultHome::selectionChanged, this, &MacRoot::refreshCommands);
+        refreshCommands();
+        home_->list()->setFocus();
         return;
     }
     if (!store_.unlocked()) {
@@ -71,6 +130,8 @@ void MacRoot::showScreen() {
             home_->deleteLater();
             home_ = nullptr;
         }
+        refreshCommands();
+        unlock_->focusPassphrase();
     }
 }
 
@@ -85,15 +146,14 @@ void MacRoot::showBiometricOffer() {
         return;
     }
     offer_ = new QMessageBox(
-        QMessageBox::Question, QStringLiteral("Enable fingerprint unlock?"),
-        QStringLiteral("Keep your vault passphrase safely. Fingerprint access is tied to this "
-                       "computer and its current fingerprint enrollment."),
+        QMessageBox::Question, tr("Enable fingerprint unlock?"),
+        tr("Keep your vault passphrase safely. Fingerprint access is tied to this "
+           "computer and its current fingerprint enrollment."),
         QMessageBox::NoButton, this);
     offer_->setAttribute(Qt::WA_DeleteOnClose);
     offer_->setWindowModality(Qt::WindowModal);
-    QPushButton* enable =
-        offer_->addButton(QStringLiteral("Enable fingerprint unlock"), QMessageBox::AcceptRole);
-    QPushButton* later = offer_->addButton(QStringLiteral("Not now"), QMessageBox::RejectRole);
+    QPushButton* enable = offer_->addButton(tr("Enable fingerprint unlock"), QMessageBox::AcceptRole);
+    QPushButton* later = offer_->addButton(tr("Not now"), QMessageBox::RejectRole);
     for (QPushButton* button : {enable, later}) {
         button->setAccessibleName(button->text());
     }
@@ -102,10 +162,29 @@ void MacRoot::showBiometricOffer() {
         const bool enabling = offer_ && offer_->clickedButton() == enable;
         store_.setBiometricOfferBinding(false);
         if (enabling) {
-            store_.setBiometrics(true); // finishes on its own; failures land in `message`
+            // Finishes on its own; a failure lands in `message`, which the home shows.
+            store_.setBiometrics(true);
         }
     });
     offer_->open();
+}
+
+void MacRoot::showAbout() {
+    if (about_) {
+        about_->raise();
+        return;
+    }
+    about_ = new QMessageBox(QMessageBox::Information, tr("About Pellmora"),
+                             tr("Pellmora personal for Linux \u2022 %1")
+                                 .arg(QString::fromUtf8(build::version)),
+                             QMessageBox::Ok, this);
+    about_->setInformativeText(tr("No online account or recovery service. This first Linux "
+                                  "version does not include browser AutoFill."));
+    about_->setAttribute(Qt::WA_DeleteOnClose);
+    about_->setWindowModality(Qt::WindowModal);
+    about_->button(QMessageBox::Ok)->setAccessibleName(about_->button(QMessageBox::Ok)->text());
+    about_->setIconPixmap(windowIcon().pixmap(64));
+    about_->open();
 }
 
 bool MacRoot::eventFilter(QObject* watched, QEvent* event) {

@@ -14,18 +14,22 @@ class PellmoraMacApp;
 class VaultStore;
 
 // One window: the unlock screen while the vault is locked, the vault home while it is
-// unlocked, switched at every change of `unlocked`; the File menu; and the one-time offer
-// to turn on biometric unlock. Closing the window locks the vault.
+// unlocked, switched at every change of `unlocked`; the File, Edit and Help menus with
+// their shortcuts; and the one-time offer to turn on biometric unlock. Closing the window
+// locks the vault.
 class MacRoot final : public QMainWindow {
     Q_OBJECT
 public:
-    static constexpr QSize minimumContentSize{820, 620};
+    // Half of a 1366-pixel laptop screen.
+    static constexpr QSize minimumContentSize{640, 560};
 
     explicit MacRoot(PellmoraMacApp& app, QWidget* parent = nullptr);
 
     MacUnlock* unlockScreen() const { return unlock_; }
     MacVaultHome* home() const { return home_; }
     QMessageBox* biometricOffer() const { return offer_; }
+    // The About box while it is shown.
+    QMessageBox* about() const { return about_; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -35,15 +39,26 @@ private:
     void buildMenu();
     void showScreen();
     void showBiometricOffer();
+    void showAbout();
+    void refreshCommands();
     bool ownsSheet(const QWidget& sheet) const;
 
     PellmoraMacApp& app_;
     VaultStore& store_;
     QAction* lock_ = nullptr;
+    QAction* newLogin_ = nullptr;
+    QAction* find_ = nullptr;
+    QAction* settings_ = nullptr;
+    // Shortcuts of these three work while the list has the focus, so Ctrl+C and Delete
+    // keep their meaning in the text fields.
+    QAction* copyPassword_ = nullptr;
+    QAction* copyUsername_ = nullptr;
+    QAction* delete_ = nullptr;
     QStackedWidget* screens_ = nullptr;
     MacUnlock* unlock_ = nullptr;
     QPointer<MacVaultHome> home_;
     QPointer<QMessageBox> offer_;
+    QPointer<QMessageBox> about_;
 };
 
 } // namespace pellmora

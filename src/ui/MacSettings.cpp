@@ -11,6 +11,9 @@
 #include "vault/VaultError.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -18,7 +21,9 @@
 #include <QProgressBar>
 #include <QScrollArea>
 #include <QToolButton>
+#include <QUrl>
 #include <QVBoxLayout>
+#include <map>
 
 namespace pellmora {
 
@@ -26,9 +31,6 @@ const QString MacSettings::suggestedBackupName = QStringLiteral("Pellmora-Person
 
 namespace {
 
-const QString keepTitle = QStringLiteral("Keep this version and discard its conflicting versions?");
-const QString keepText = QStringLiteral("Keep this version");
-const QString savedText = QStringLiteral("Encrypted backup saved. Keep its passphrase separately.");
 constexpr int minimumBackupPassphrase = 16;
 
 QLabel* footnote(const QString& text, QWidget* parent) {
@@ -51,16 +53,51 @@ QGroupBox* section(const QString& title, QWidget* parent) {
     return box;
 }
 
-// A link that opens its address in the default browser.
-QLabel* link(const QString& text, const char* address, QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::RichText);
-    label->setText(QStringLiteral("<a href=\"%1\">%2</a>")
-                       .arg(QString::fromUtf8(address).toHtmlEscaped(), text.toHtmlEscaped()));
-    label->setAccessibleName(text);
-    label->setOpenExternalLinks(true);
-    label->setTextInteractionFlags(Qt::TextBrowserInteraction);
-    return label;
+// A link: a flat button in the link colour that opens its address in the default
+// browser, reached by Tab and pressed with Space or Enter like any button.
+QPushButton* link(const QString& text, const char* address, QWidget* parent) {
+    QPushButton* button = controls::button(text, parent);
+    button->setFlat(true);
+    button->setCursor(Qt::PointingHandCursor);
+    button->setAccessibleDescription(QString::fromUtf8(address));
+    button->setToolTip(QString::fromUtf8(address));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
+    button->setPalette(palette);
+    QObject::connect(button, &QPushButton::clicked, button, [address] {
+        QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
+    });
+    return button;
+}
+
+// "2025-03-14 09:26:53" in local time, from a history timestamp.
+QString localTime(const std::string& timestamp) {
+    const QDateTime time =
+        QDateTime::fromString(QString::fromStdString(timestamp), Qt::ISODateWithMs);
+    return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
+                          : QString();
+}
+
+// What sets `version` apart from the other versions of the same login, in the order of
+// the detail pane.
+QStringList differences(const PasswordEntry& version, const std::vector<const PasswordEntry*>& others) {
+    const std::pair<std::string PasswordEntry::*, const char*> fields[] = {
+        {&PasswordEntry::title, QT_TRANSLATE_NOOP("pellmora::MacSettings", "title")},
+        {&PasswordEntry::username, QT_TRANSLATE_NOOP("pellmora::MacSettings", "user name")},
+        {&PasswordEntry::password, QT_TRANSLATE_NOOP("pellmora::MacSettings", "password")},
+        {&PasswordEntry::url, QT_TRANSLATE_NOOP("pellmora::MacSettings", "website")},
+        {&PasswordEntry::category, QT_TRANSLATE_NOOP("pellmora::MacSettings", "category")},
+        {&PasswordEntry::notes, QT_TRANSLATE_NOOP("pellmora::MacSettings", "notes")}};
+    QStringList differing;
+    for (const auto& [field, name] : fields) {
+        for (const PasswordEntry* other : others) {
+            if (other->*field != version.*field) {
+                differing << QCoreApplication::translate("pellmora::MacSettings", name);
+                break;
+            }
+        }
+    }
+    return differing;
 }
 
 } // namespace
@@ -68,17 +105,17 @@ QLabel* link(const QString& text, const char* address, QWidget* parent) {
 MacSettings::MacSettings(VaultStore& store, QWidget* parent)
     : QDialog(parent)
     , store_(store) {
-    setWindowTitle(QStringLiteral("Settings and sync"));
+    setWindowTitle(tr("Settings and sync"));
     setFixedSize(sheetSize);
 
     auto* form = new QWidget;
     auto* column = new QVBoxLayout(form);
     column->addWidget(buildSecurity());
     column->addWidget(buildSync());
-    conflicts_ = section(QStringLiteral("Conflicting versions"), form);
+    conflicts_ = section(tr("Conflicting versions"), form);
     conflicts_->layout()->addWidget(wrapped(
-        QStringLiteral("Inspect each copy before keeping one. Keeping a version discards its "
-                       "other conflicting versions."),
+        tr("Inspect each copy before keeping one. Keeping a version discards its "
+           "other conflicting versions."),
         conflicts_));
     conflictGroups_ = new QVBoxLayout;
     static_cast<QVBoxLayout*>(conflicts_->layout())->addLayout(conflictGroups_);
@@ -96,7 +133,9 @@ MacSettings::MacSettings(VaultStore& store, QWidget* parent)
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidget(form);
-    auto* done = controls::button(QStringLiteral("Done"), this);
+    scroll->setAccessibleName(tr("Settings and sync"));
+    auto* done = controls::button(tr("Done"), this);
+    done->setDefault(true); // Enter outside a field with its own command; Escape closes too
     connect(done, &QPushButton::clicked, this, &QDialog::accept);
     auto* sheet = new QVBoxLayout(this);
     sheet->addWidget(scroll, 1);
@@ -108,33 +147,36 @@ MacSettings::MacSettings(VaultStore& store, QWidget* parent)
         connect(&store_, signal, this, &MacSettings::refresh);
     }
     connect(&store_, &VaultStore::syncConflictsChanged, this, &MacSettings::rebuildConflicts);
+    connect(&store_, &VaultStore::syncConflictsChanged, this, &MacSettings::refresh);
     connect(&store_, &VaultStore::entriesChanged, this, &MacSettings::rebuildConflicts);
     rebuildConflicts();
     refresh();
+    biometrics_->setFocus(Qt::OtherFocusReason); // the first control of the form
 }
 
 QWidget* MacSettings::buildSecurity() {
-    QGroupBox* box = section(QStringLiteral("Device security"), this);
+    QGroupBox* box = section(tr("Device security"), this);
     biometrics_ = new QCheckBox(box);
-    controls::setText(*biometrics_, QStringLiteral("Fingerprint unlock"));
-    connect(biometrics_, &QCheckBox::clicked, this, &MacSettings::switchBiometrics);
+    controls::setText(*biometrics_, tr("Fingerprint unlock"));
+    // `toggled`, not `clicked`: a screen reader or voice control toggles without a click.
+    connect(biometrics_, &QCheckBox::toggled, this, &MacSettings::switchBiometrics);
     box->layout()->addWidget(biometrics_);
     box->layout()->addWidget(footnote(
-        QStringLiteral("Your encrypted vault stays on this computer. It locks when the computer "
-                       "sleeps, the session is switched, the window closes, or after five minutes "
-                       "without activity. Copied passwords clear after 30 seconds when the "
-                       "clipboard is unchanged."),
+        tr("Your encrypted vault stays on this computer. It locks when the computer "
+           "sleeps, the session is switched, the window closes, or after five minutes "
+           "without activity. Copied passwords clear after 30 seconds when the "
+           "clipboard is unchanged."),
         box));
     return box;
 }
 
 QWidget* MacSettings::buildSync() {
-    QGroupBox* box = section(QStringLiteral("Direct local-network sync"), this);
+    QGroupBox* box = section(tr("Direct local-network sync"), this);
     box->layout()->addWidget(wrapped(
-        QStringLiteral("Start local sync on your unlocked desktop. Keep both "
-                       "open and unlocked on the same private network. Sync merges entries and "
-                       "deletions; simultaneous changes are kept for review. No Harrowgate server "
-                       "stores your passwords. Export a backup before your first sync."),
+        tr("Start local sync on your unlocked desktop. Keep both "
+           "open and unlocked on the same private network. Sync merges entries and "
+           "deletions; simultaneous changes are kept for review. No Harrowgate server "
+           "stores your passwords. Export a backup before your first sync."),
         box));
 
     paired_ = new QWidget(box);
@@ -144,8 +186,8 @@ QWidget* MacSettings::buildSync() {
     syncRow_ = new QWidget(paired_);
     auto* row = new QHBoxLayout(syncRow_);
     row->setContentsMargins(0, 0, 0, 0);
-    auto* syncNow = controls::button(QStringLiteral("Sync now"), syncRow_);
-    auto* disconnect = controls::button(QStringLiteral("Disconnect desktop"), syncRow_);
+    auto* syncNow = controls::button(tr("Sync now"), syncRow_);
+    auto* disconnect = controls::button(tr("Disconnect desktop"), syncRow_);
     appearance::makeAlarming(*disconnect);
     row->addWidget(syncNow);
     row->addWidget(disconnect);
@@ -158,13 +200,13 @@ QWidget* MacSettings::buildSync() {
     pairing_ = new QWidget(box);
     auto* pairingColumn = new QVBoxLayout(pairing_);
     pairingColumn->setContentsMargins(0, 0, 0, 0);
-    code_ = controls::field(QStringLiteral("Desktop pairing code"), pairing_, QLineEdit::Password);
-    pair_ = controls::button(QStringLiteral("Pair desktop"), pairing_);
+    code_ = controls::field(tr("Desktop pairing code"), pairing_, QLineEdit::Password);
+    pair_ = controls::button(tr("Pair desktop"), pairing_);
     pairingColumn->addWidget(code_);
     pairingColumn->addWidget(pair_, 0, Qt::AlignLeft);
     pairingColumn->addWidget(
-        footnote(QStringLiteral("Generate a pairing code on your desktop, paste it here, then "
-                                "approve this computer on the desktop. Keep the code private."),
+        footnote(tr("Generate a pairing code on your desktop, paste it here, then "
+                    "approve this computer on the desktop. Keep the code private."),
                  pairing_));
     connect(code_, &QLineEdit::textChanged, this, &MacSettings::refresh);
     connect(pair_, &QPushButton::clicked, this, [this] {
@@ -172,11 +214,16 @@ QWidget* MacSettings::buildSync() {
         code_->clear();
         store_.pairDesktop(code);
     });
+    controls::onEnter(*code_, [this] {
+        if (pair_->isEnabled()) {
+            pair_->click();
+        }
+    });
 
     syncSpinner_ = new QProgressBar(box);
     syncSpinner_->setRange(0, 0); // indeterminate
     syncSpinner_->setTextVisible(false);
-    syncSpinner_->setAccessibleName(QStringLiteral("Syncing"));
+    syncSpinner_->setAccessibleName(tr("Syncing"));
     syncStatus_ = wrapped(QString(), box);
     for (QWidget* part : {paired_, pairing_, static_cast<QWidget*>(syncSpinner_),
                           static_cast<QWidget*>(syncStatus_)}) {
@@ -186,13 +233,19 @@ QWidget* MacSettings::buildSync() {
 }
 
 QWidget* MacSettings::buildBackups() {
-    QGroupBox* box = section(QStringLiteral("Encrypted backups"), this);
-    auto* import = controls::button(QStringLiteral("Import desktop backup…"), box);
-    backupPassphrase_ = controls::field(QStringLiteral("New backup passphrase (16+ characters)"),
-                                        box, QLineEdit::Password);
-    confirmation_ =
-        controls::field(QStringLiteral("Confirm backup passphrase"), box, QLineEdit::Password);
-    export_ = controls::button(QStringLiteral("Export encrypted backup…"), box);
+    QGroupBox* box = section(tr("Encrypted backups"), this);
+    auto* import = controls::button(tr("Import desktop backup…"), box);
+    backupPassphrase_ =
+        controls::field(tr("New backup passphrase (16+ characters)"), box, QLineEdit::Password);
+    confirmation_ = controls::field(tr("Confirm backup passphrase"), box, QLineEdit::Password);
+    export_ = controls::button(tr("Export encrypted backup…"), box);
+    for (QLineEdit* field : {backupPassphrase_, confirmation_}) {
+        controls::onEnter(*field, [this] {
+            if (export_->isEnabled()) {
+                export_->click();
+            }
+        });
+    }
     box->layout()->addWidget(import);
     box->layout()->addWidget(backupPassphrase_);
     box->layout()->addWidget(confirmation_);
@@ -209,17 +262,19 @@ QWidget* MacSettings::buildBackups() {
 }
 
 QWidget* MacSettings::buildAbout() {
-    QGroupBox* box = section(QStringLiteral("About"), this);
+    QGroupBox* box = section(tr("About"), this);
     box->layout()->addWidget(
-        wrapped(QStringLiteral("Pellmora personal for Linux \u2022 ") +
-                    QString::fromUtf8(build::version),
+        wrapped(tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)),
                 box));
-    box->layout()->addWidget(wrapped(QStringLiteral("No online account or recovery service. This "
-                                                    "first Linux version does not include browser "
-                                                    "AutoFill."),
+    box->layout()->addWidget(wrapped(tr("No online account or recovery service. This "
+                                        "first Linux version does not include browser "
+                                        "AutoFill."),
                                      box));
-    box->layout()->addWidget(link(QStringLiteral("Privacy policy"), build::privacyURL, box));
-    box->layout()->addWidget(link(QStringLiteral("Support"), build::supportURL, box));
+    auto* links = new QHBoxLayout;
+    links->addWidget(link(tr("Privacy policy"), build::privacyURL, box));
+    links->addWidget(link(tr("Support"), build::supportURL, box));
+    links->addStretch();
+    static_cast<QVBoxLayout*>(box->layout())->addLayout(links);
     return box;
 }
 
@@ -227,7 +282,10 @@ QWidget* MacSettings::buildAbout() {
 void MacSettings::refresh() {
     const bool busy = store_.busy();
     const bool syncBusy = store_.syncBusy();
-    biometrics_->setChecked(store_.biometrics());
+    {
+        const QSignalBlocker quiet(biometrics_); // showing the store's value switches nothing
+        biometrics_->setChecked(store_.biometrics());
+    }
     biometrics_->setEnabled(!busy);
 
     const bool paired = !store_.syncDesktop().isNull();
@@ -237,7 +295,7 @@ void MacSettings::refresh() {
     syncRow_->setEnabled(!syncBusy && !busy);
     pair_->setEnabled(!code_->text().isEmpty() && !syncBusy);
     syncSpinner_->setVisible(syncBusy);
-    controls::setText(*syncStatus_, store_.syncStatus());
+    controls::setText(*syncStatus_, shownSyncStatus());
     syncStatus_->setVisible(!store_.syncStatus().isEmpty());
 
     const QString passphrase = backupPassphrase_->text();
@@ -264,8 +322,26 @@ void MacSettings::rebuildConflicts() {
         return;
     }
     const std::vector<PasswordEntry> versions = store_.conflictingEntries();
+    // Each version's login and time, from the history.
+    std::map<std::string, const SyncOperation*> operations;
+    const std::optional<NormalizedHistory> history = store_.syncDocument(); // outlives the views
+    if (history) {
+        for (const VisibleOperation& shown : history->visibleOperations()) {
+            operations[shown.id] = shown.operation;
+        }
+    }
+    const auto loginOf = [&operations](const PasswordEntry& version) {
+        const auto found = operations.find(version.id);
+        return found != operations.end() ? found->second->entryID : version.id;
+    };
     for (std::size_t index = 0; index < versions.size(); ++index) {
         const PasswordEntry& version = versions[index];
+        std::vector<const PasswordEntry*> others;
+        for (const PasswordEntry& other : versions) {
+            if (&other != &version && loginOf(other) == loginOf(version)) {
+                others.push_back(&other);
+            }
+        }
         const QString key =
             QString::number(index) + QLatin1Char('/') + QString::fromStdString(version.id);
         auto* group = new QWidget(conflicts_);
@@ -274,13 +350,18 @@ void MacSettings::rebuildConflicts() {
         auto* header = new QToolButton(group);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setCheckable(true);
-        controls::setText(*header, QString::fromStdString(version.title) +
-                                       QStringLiteral(" \u2014 ") +
-                                       QString::fromStdString(version.username));
+        controls::setText(*header, conflictLabel(version, others, operations.count(version.id)
+                                                                      ? operations[version.id]
+                                                                      : nullptr));
         auto* body = new QWidget(group);
         auto* bodyColumn = new QVBoxLayout(body);
-        bodyColumn->addWidget(new MacEntryDetail(store_, version, nullptr, body));
-        auto* keep = controls::button(keepText, body);
+        auto* detail = new MacEntryDetail(store_, version, nullptr, body);
+        // Inside this sheet's own scrolling: as tall as its content, not a second scroller.
+        detail->scrollArea()->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+        detail->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        detail->scrollArea()->setFocusPolicy(Qt::NoFocus);
+        bodyColumn->addWidget(detail);
+        auto* keep = controls::button(tr("Keep this version"), body);
         bodyColumn->addWidget(keep, 0, Qt::AlignLeft);
         column->addWidget(header);
         column->addWidget(body);
@@ -305,12 +386,16 @@ void MacSettings::choose(const PasswordEntry& version) {
         return;
     }
     chosen_ = version;
+    const QString keepTitle = tr("Keep this version and discard its conflicting versions?");
     keepConfirmation_ =
         new QMessageBox(QMessageBox::Warning, keepTitle, keepTitle, QMessageBox::Cancel, this);
     keepConfirmation_->setAttribute(Qt::WA_DeleteOnClose);
     keepConfirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm = keepConfirmation_->addButton(keepText, QMessageBox::DestructiveRole);
-    confirm->setAccessibleName(keepText);
+    QPushButton* confirm =
+        keepConfirmation_->addButton(tr("Keep this version"), QMessageBox::DestructiveRole);
+    confirm->setAccessibleName(confirm->text());
+    keepConfirmation_->button(QMessageBox::Cancel)
+        ->setAccessibleName(keepConfirmation_->button(QMessageBox::Cancel)->text());
     appearance::makeAlarming(*confirm);
     keepConfirmation_->setDefaultButton(QMessageBox::Cancel);
     connect(keepConfirmation_, &QMessageBox::finished, this, [this, confirm] {
@@ -326,8 +411,39 @@ void MacSettings::choose(const PasswordEntry& version) {
 
 void MacSettings::switchBiometrics(bool enabled) {
     // The switch shows the store's value; it moves once the store has changed it.
-    biometrics_->setChecked(store_.biometrics());
-    store_.setBiometrics(enabled); // finishes on its own; failures land in `message`
+    {
+        const QSignalBlocker quiet(biometrics_);
+        biometrics_->setChecked(store_.biometrics());
+    }
+    if (enabled != store_.biometrics()) {
+        store_.setBiometrics(enabled); // finishes on its own; failures land in `message`
+    }
+}
+
+// The sync outcome, without the call to review conflicts once none is left to review.
+QString MacSettings::shownSyncStatus() const {
+    const QString status = store_.syncStatus();
+    const QString complete = QStringLiteral("Sync complete."); // the store's text, not shown
+    if (store_.syncConflicts() == 0 && status.startsWith(complete + QLatin1Char(' '))) {
+        return tr("Sync complete.");
+    }
+    return status;
+}
+
+QString MacSettings::conflictLabel(const PasswordEntry& version,
+                                   const std::vector<const PasswordEntry*>& others,
+                                   const SyncOperation* operation) {
+    QString label = QString::fromStdString(version.title) + QStringLiteral(" \u2014 ") +
+                    QString::fromStdString(version.username);
+    const QString time = operation ? localTime(operation->modifiedAt) : QString();
+    const QStringList differing = differences(version, others);
+    if (!time.isEmpty()) {
+        label += tr(", saved %1").arg(time);
+    }
+    if (!differing.isEmpty()) {
+        label += tr(" (differs in %1)").arg(differing.join(tr(", ")));
+    }
+    return label;
 }
 
 // The passphrase fields are emptied before the store sees the passphrase: a rejected one
@@ -346,14 +462,14 @@ QCoro::Task<> MacSettings::exportFlow(QString passphrase) {
     if (!self || !backup) {
         co_return; // closed meanwhile, or the store has written the reason to `message`
     }
-    const QString path = panels::savePanel()(
-        this, suggestedBackupName, QStringLiteral("Pellmora encrypted backup (*.pellmoravault)"));
+    const QString path = panels::savePanel()(this, suggestedBackupName,
+                                             tr("Pellmora encrypted backup (*.pellmoravault)"));
     if (!self || path.isEmpty()) {
         co_return; // cancelled: `status` keeps its earlier text
     }
     try {
         VaultFile::writeAtomically(path, *backup);
-        controls::setText(*status_, savedText);
+        controls::setText(*status_, tr("Encrypted backup saved. Keep its passphrase separately."));
     } catch (const std::exception& error) {
         controls::setText(*status_, QString::fromStdString(userDescription(error)));
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/SyncOperation.h"
 #include "vault/PasswordEntry.h"
 
 #include <QDialog>
@@ -48,6 +49,11 @@ private:
     void startExport();
     QCoro::Task<> exportFlow(QString passphrase);
     void switchBiometrics(bool enabled);
+    QString shownSyncStatus() const;
+    // "Title — user name, saved 2025-03-14 09:26:53 (differs in password)".
+    static QString conflictLabel(const PasswordEntry& version,
+                                 const std::vector<const PasswordEntry*>& others,
+                                 const SyncOperation* operation);
 
     VaultStore& store_;
     std::optional<PasswordEntry> chosen_;

@@ -27,29 +27,27 @@ void MacUnlock::buildLayout() {
     auto* icon = new QLabel(column);
     icon->setPixmap(appearance::shieldMark(70)); // a 58-point symbol is about 70 pixels tall
     icon->setAlignment(Qt::AlignCenter);
-    icon->setAccessibleName(QStringLiteral("Pellmora"));
-    auto* title = controls::label(QStringLiteral("Pellmora"), column);
+    icon->setAccessibleName(tr("Pellmora"));
+    auto* title = controls::label(tr("Pellmora"), column);
     appearance::makeHeading(*title, 2.2, true);
     subtitle_ = controls::label(QString(), column);
     appearance::makeHeading(*subtitle_, 1.4, false);
 
-    passphrase_ = controls::field(QStringLiteral("Vault passphrase"), column, QLineEdit::Password);
-    confirmation_ =
-        controls::field(QStringLiteral("Confirm passphrase"), column, QLineEdit::Password);
+    passphrase_ = controls::field(tr("Vault passphrase"), column, QLineEdit::Password);
+    confirmation_ = controls::field(tr("Confirm passphrase"), column, QLineEdit::Password);
     auto* note = controls::label(
-        QStringLiteral("Use at least 16 characters. There is no password recovery service."),
-        column);
+        tr("Use at least 16 characters. There is no password recovery service."), column);
     note->setWordWrap(true);
     appearance::makeSecondary(*note, 0.85);
 
     primary_ = controls::button(QString(), column);
     appearance::makeProminent(*primary_);
-    biometric_ = controls::button(QStringLiteral("Unlock with fingerprint"), column);
+    biometric_ = controls::button(tr("Unlock with fingerprint"), column);
     spinner_ = new QProgressBar(column);
     spinner_->setRange(0, 0); // indeterminate
     spinner_->setTextVisible(false);
     spinner_->setMaximumWidth(120);
-    spinner_->setAccessibleName(QStringLiteral("Working"));
+    spinner_->setAccessibleName(tr("Working"));
     message_ = controls::label(QString(), column);
     message_->setWordWrap(true);
     appearance::makeAlarming(*message_);
@@ -81,6 +79,13 @@ void MacUnlock::connectStore() {
     connect(passphrase_, &QLineEdit::textChanged, this, &MacUnlock::refresh);
     connect(confirmation_, &QLineEdit::textChanged, this, &MacUnlock::refresh);
     connect(primary_, &QPushButton::clicked, this, &MacUnlock::submit);
+    for (QLineEdit* field : {passphrase_, confirmation_}) {
+        controls::onEnter(*field, [this] {
+            if (primary_->isEnabled()) {
+                submit();
+            }
+        });
+    }
     connect(biometric_, &QPushButton::clicked, this, [this] {
         // The task finishes on its own; the store reports through its fields.
         store_.unlockBiometrically();
@@ -94,10 +99,9 @@ bool MacUnlock::createMode() const {
 void MacUnlock::refresh() {
     const bool create = createMode();
     const bool busy = store_.busy();
-    controls::setText(*subtitle_, create ? QStringLiteral("Create your personal vault")
-                                         : QStringLiteral("Unlock your personal vault"));
-    controls::setText(*primary_,
-                      create ? QStringLiteral("Create personal vault") : QStringLiteral("Unlock"));
+    controls::setText(*subtitle_, create ? tr("Create your personal vault")
+                                         : tr("Unlock your personal vault"));
+    controls::setText(*primary_, create ? tr("Create personal vault") : tr("Unlock"));
     confirmation_->setVisible(create);
     const QString passphrase = passphrase_->text();
     primary_->setEnabled(!busy && passphrase.size() >= minimumPassphraseLength &&
@@ -111,9 +115,19 @@ void MacUnlock::refresh() {
 
 void MacUnlock::submit() {
     const QString passphrase = passphrase_->text();
+    // During the wait after failed attempts the store refuses and says how long; the typed
+    // text stays, so a long passphrase need not be typed again.
+    if (store_.unlockWait().count() > 0) {
+        store_.unlock(QString(), createMode());
+        return;
+    }
     clearFields();
     // Started here and left to finish on its own: `create` is read as the task runs.
     store_.unlock(passphrase, createMode());
+}
+
+void MacUnlock::focusPassphrase() {
+    passphrase_->setFocus(Qt::OtherFocusReason);
 }
 
 void MacUnlock::clearFields() {

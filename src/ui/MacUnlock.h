@@ -14,7 +14,8 @@ class VaultStore;
 // The create and unlock screen, shown while the vault is locked. Without a vault file it
 // creates one from a new passphrase typed twice; with one it unlocks it with the
 // passphrase or, when turned on, biometrically. Checking, throttling and messages are the
-// store's; the screen only collects the text and enables its buttons.
+// store's; the screen only collects the text and enables its buttons. Enter in a passphrase
+// field presses the primary button when it is enabled.
 class MacUnlock final : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
 
     // Empties both fields, as when the screen is shown again after a lock.
     void clearFields();
+    // Puts the keyboard focus in the passphrase field.
+    void focusPassphrase();
 
 private:
     void buildLayout();

@@ -7,6 +7,9 @@
 #include "ui/MacEntryDetail.h"
 #include "ui/MacEntryEditor.h"
 
+#include <QAccessible>
+#include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QListWidget>
 #include <QSplitter>
 #include <QStackedWidget>
@@ -28,21 +31,25 @@ MacVaultHome::MacVaultHome(VaultStore& store, QWidget* parent)
     : QWidget(parent)
     , store_(store) {
     auto* toolbar = new QToolBar(this);
+    toolbar->setAccessibleName(tr("Vault commands"));
     buildToolbar(toolbar);
-    auto* split = new QSplitter(Qt::Horizontal, this);
-    split->addWidget(buildSidebar());
-    split->addWidget(buildDetailColumn());
-    split->setStretchFactor(1, 1);
-    split->setSizes({280, 540});
-    split->setChildrenCollapsible(false);
+    QWidget* bar = buildMessageBar();
+    split_ = new QSplitter(Qt::Horizontal, this);
+    split_->addWidget(buildSidebar());
+    split_->addWidget(buildDetailColumn());
+    split_->setStretchFactor(1, 1);
+    split_->setSizes({280, 540});
+    split_->setChildrenCollapsible(false);
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(toolbar);
-    column->addWidget(split, 1);
+    column->addWidget(bar);
+    column->addWidget(split_, 1);
 
     connect(&store_, &VaultStore::entriesChanged, this, &MacVaultHome::entriesChanged);
+    connect(&store_, &VaultStore::messageChanged, this, &MacVaultHome::messageChanged);
     connect(&store_, &VaultStore::showImportChanged, this, [this] {
         if (store_.showImport()) {
             openImport();
@@ -58,25 +65,48 @@ void MacVaultHome::buildToolbar(QWidget* bar) {
     auto* toolbar = static_cast<QToolBar*>(bar);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setMovable(false);
-    const auto add = [toolbar](const char* symbol, const QString& text, auto action) {
+    const auto add = [toolbar](const char* symbol, const QString& text, const QString& id,
+                               auto action) {
         QAction* made = toolbar->addAction(appearance::symbol(symbol), text);
-        made->setObjectName(text);
-        toolbar->widgetForAction(made)->setAccessibleName(text);
+        made->setObjectName(id);
+        QWidget* button = toolbar->widgetForAction(made);
+        button->setAccessibleName(text);
+        button->setFocusPolicy(Qt::TabFocus); // reached by Tab like every other command
         QObject::connect(made, &QAction::triggered, toolbar, action);
     };
-    add("plus", QStringLiteral("Add login"), [this] { openEditor(PasswordEntry()); });
-    add("gear", QStringLiteral("Settings and sync"), [this] { openSettings(); });
-    add("padlock", QStringLiteral("Lock"), [this] { store_.lock(); });
+    add("plus", tr("Add login"), QStringLiteral("add"), [this] { openEditor(PasswordEntry()); });
+    add("gear", tr("Settings and sync"), QStringLiteral("settings"), [this] { openSettings(); });
+    add("padlock", tr("Lock"), QStringLiteral("lock"), [this] { store_.lock(); });
+}
+
+QWidget* MacVaultHome::buildMessageBar() {
+    messageBar_ = new QWidget(this);
+    messageBar_->setAccessibleName(tr("Message"));
+    auto* row = new QHBoxLayout(messageBar_);
+    messageText_ = controls::label(QString(), messageBar_);
+    messageText_->setWordWrap(true);
+    appearance::makeAlarming(*messageText_);
+    auto* dismiss = controls::button(tr("Dismiss"), messageBar_);
+    row->addWidget(messageText_, 1);
+    row->addWidget(dismiss, 0, Qt::AlignTop);
+    messageBar_->hide();
+    connect(dismiss, &QPushButton::clicked, this, [this] {
+        messageBar_->hide();
+        store_.setMessage(QString());
+        list_->setFocus();
+    });
+    return messageBar_;
 }
 
 QWidget* MacVaultHome::buildSidebar() {
     auto* sidebar = new QWidget(this);
-    auto* title = controls::label(QStringLiteral("Personal vault"), sidebar);
+    auto* title = controls::label(tr("Personal vault"), sidebar);
     appearance::makeHeading(*title, 1.3, true);
-    search_ = controls::field(QStringLiteral("Search"), sidebar);
+    search_ = controls::field(tr("Search"), sidebar);
     search_->setClearButtonEnabled(true);
+    search_->installEventFilter(this); // Escape clears it
     list_ = new QListWidget(sidebar);
-    list_->setAccessibleName(QStringLiteral("Personal vault"));
+    list_->setAccessibleName(tr("Personal vault"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
     list_->setItemDelegate(new LoginRowDelegate(list_));
@@ -86,6 +116,7 @@ QWidget* MacVaultHome::buildSidebar() {
     column->addWidget(search_);
     column->addWidget(list_, 1);
     sidebar->setMinimumWidth(220);
+    sidebar->setMinimumHeight(160);
 
     connect(search_, &QLineEdit::textChanged, this, &MacVaultHome::fillList);
     connect(list_, &QListWidget::currentRowChanged, this, &MacVaultHome::rowChanged);
@@ -97,11 +128,12 @@ QWidget* MacVaultHome::buildDetailColumn() {
     placeholder_ = new QWidget(detailColumn_);
     auto* icon = new QLabel(placeholder_);
     icon->setPixmap(appearance::shieldMark(64));
-    icon->setAccessibleName(QStringLiteral("Your personal vault"));
-    auto* title = controls::label(QStringLiteral("Your personal vault"), placeholder_);
+    icon->setAccessibleName(tr("Your personal vault"));
+    auto* title = controls::label(tr("Your personal vault"), placeholder_);
     appearance::makeHeading(*title, 1.4, true);
-    auto* description =
-        controls::label(QStringLiteral("Select a login or add your first password."), placeholder_);
+    auto* description = controls::label(tr("Select a login or add your first password."), placeholder_);
+    description->setWordWrap(true);
+    description->setAlignment(Qt::AlignHCenter);
     appearance::makeSecondary(*description, 1.0);
     auto* column = new QVBoxLayout(placeholder_);
     column->addStretch();
@@ -111,6 +143,7 @@ QWidget* MacVaultHome::buildDetailColumn() {
     }
     column->addStretch();
     detailColumn_->addWidget(placeholder_);
+    detailColumn_->setMinimumHeight(160);
     return detailColumn_;
 }
 
@@ -122,10 +155,15 @@ QStringList MacVaultHome::listedIds() const {
     return ids;
 }
 
+QString MacVaultHome::shownMessage() const {
+    return messageBar_->isVisible() ? messageText_->text() : QString();
+}
+
 void MacVaultHome::entriesChanged() {
     index_.rebuild(store_.entries());
     fillList();
     showDetail();
+    emit selectionChanged();
 }
 
 void MacVaultHome::fillList() {
@@ -139,7 +177,8 @@ void MacVaultHome::fillList() {
         row->setData(Qt::UserRole, qt(entry.id));
         row->setData(LoginRowDelegate::usernameRole, qt(entry.username));
         row->setData(Qt::AccessibleTextRole, qt(entry.title));
-        row->setData(Qt::AccessibleDescriptionRole, qt(entry.username));
+        row->setData(Qt::AccessibleDescriptionRole,
+                     entry.username.empty() ? tr("No user name") : qt(entry.username));
         if (selected_ && *selected_ == row->data(Qt::UserRole).toString()) {
             list_->setCurrentItem(row);
         }
@@ -152,16 +191,14 @@ void MacVaultHome::rowChanged(int row) {
     }
     selected_ = list_->item(row)->data(Qt::UserRole).toString();
     showDetail();
+    emit selectionChanged();
 }
 
 // The detail shows the current version of the selected login from all of `entries`, or
 // the placeholder when there is none (nothing selected, or the login was deleted).
 void MacVaultHome::showDetail() {
-    const std::vector<PasswordEntry>& entries = store_.entries();
-    const auto found = std::find_if(entries.begin(), entries.end(), [this](const auto& entry) {
-        return selected_ && qt(entry.id) == *selected_;
-    });
-    if (detail_ && found != entries.end() && detail_->entry() == *found) {
+    const PasswordEntry* found = selectedEntry();
+    if (detail_ && found && detail_->entry() == *found) {
         return; // unchanged: keep the pane and its reveal state
     }
     if (detail_) {
@@ -169,7 +206,7 @@ void MacVaultHome::showDetail() {
         detail_->hide();
         detail_->deleteLater(); // it may be the sender of what brought us here
     }
-    if (found == entries.end()) {
+    if (!found) {
         detailColumn_->setCurrentWidget(placeholder_);
         return;
     }
@@ -178,6 +215,83 @@ void MacVaultHome::showDetail() {
         store_, entry, [this, entry] { openEditor(entry); }, detailColumn_);
     detailColumn_->addWidget(detail_);
     detailColumn_->setCurrentWidget(detail_);
+}
+
+const PasswordEntry* MacVaultHome::selectedEntry() const {
+    if (!selected_) {
+        return nullptr;
+    }
+    for (const PasswordEntry& entry : store_.entries()) {
+        if (qt(entry.id) == *selected_) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void MacVaultHome::focusSearch() {
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+}
+
+void MacVaultHome::copySelectedPassword() {
+    if (const PasswordEntry* entry = selectedEntry()) {
+        store_.copy(qt(entry->password));
+    }
+}
+
+void MacVaultHome::copySelectedUsername() {
+    if (const PasswordEntry* entry = selectedEntry()) {
+        store_.copy(qt(entry->username));
+    }
+}
+
+void MacVaultHome::deleteSelected() {
+    if (detail_ && selectedEntry()) {
+        detail_->confirmDeletion();
+    }
+}
+
+bool MacVaultHome::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == search_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+        search_->clear();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// A narrow window puts the detail below the list, so the window still works at 640
+// pixels (half of a 1366-pixel laptop screen).
+void MacVaultHome::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    const Qt::Orientation wanted = width() < sideBySideWidth ? Qt::Vertical : Qt::Horizontal;
+    if (split_->orientation() != wanted) {
+        split_->setOrientation(wanted);
+        split_->setSizes(wanted == Qt::Vertical ? QList<int>{height() * 2 / 5, height() * 3 / 5}
+                                                : QList<int>{280, width() - 280});
+    }
+}
+
+bool MacVaultHome::sheetOpen() const {
+    return editor_ || settings_ || import_;
+}
+
+// Failures of what was started here (the biometric offer, a file opened with the
+// application, a deletion) show at once in the bar; the sheets show their own.
+void MacVaultHome::messageChanged() {
+    const QString message = store_.message();
+    if (message.isNull()) {
+        messageBar_->hide();
+        return;
+    }
+    if (sheetOpen() && messageBar_->isHidden()) {
+        return;
+    }
+    controls::setText(*messageText_, message);
+    messageBar_->show();
+    QAccessibleEvent alert(messageText_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&alert);
 }
 
 void MacVaultHome::openEditor(const PasswordEntry& entry) {

@@ -11,8 +11,10 @@
 #include <optional>
 
 class QAction;
+class QLabel;
 class QLineEdit;
 class QListWidget;
+class QSplitter;
 class QStackedWidget;
 
 namespace pellmora {
@@ -20,12 +22,16 @@ namespace pellmora {
 class VaultStore;
 
 // What fills the window while the vault is unlocked: the searchable, sorted login list
-// beside the detail of the selected login, the toolbar commands, and the sheets. It is
-// built at each unlock and discarded at each lock, so its search, selection and sheets
-// never outlive the session they belong to.
+// beside the detail of the selected login (below it when the window is narrow), the
+// toolbar commands, a message bar for failures of what was started here, and the sheets.
+// It is built at each unlock and discarded at each lock, so its search, selection and
+// sheets never outlive the session they belong to.
 class MacVaultHome final : public QWidget {
     Q_OBJECT
 public:
+    // Narrower than this, the detail goes below the list.
+    static constexpr int sideBySideWidth = 760;
+
     explicit MacVaultHome(VaultStore& store, QWidget* parent = nullptr);
 
     // Ids of the listed logins, in list order.
@@ -33,6 +39,11 @@ public:
     const std::optional<QString>& selected() const { return selected_; }
     MacEntryDetail* detail() const { return detail_; }
     MacEntryEditor* editor() const { return editor_; }
+    QListWidget* list() const { return list_; }
+    QLineEdit* search() const { return search_; }
+    QSplitter* split() const { return split_; }
+    // The message bar's text while it is shown; empty otherwise.
+    QString shownMessage() const;
 
     // Opens the editor sheet on a copy of `entry`.
     void openEditor(const PasswordEntry& entry);
@@ -43,22 +54,43 @@ public:
     MacSettings* settings() const { return settings_; }
     MacImport* importSheet() const { return import_; }
 
+    // The commands of the selected login (the Edit menu's, and the list's keys).
+    const PasswordEntry* selectedEntry() const;
+    void focusSearch();
+    void copySelectedPassword();
+    void copySelectedUsername();
+    void deleteSelected();
+
+signals:
+    // The selection or the logins changed: what the login commands apply to.
+    void selectionChanged();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildToolbar(QWidget* bar);
     QWidget* buildSidebar();
     QWidget* buildDetailColumn();
+    QWidget* buildMessageBar();
     void entriesChanged();
     void fillList();
     void rowChanged(int row);
     void showDetail();
+    void messageChanged();
+    bool sheetOpen() const;
 
     VaultStore& store_;
     LoginIndex index_;
     std::optional<QString> selected_;
+    QSplitter* split_ = nullptr;
     QLineEdit* search_ = nullptr;
     QListWidget* list_ = nullptr;
     QStackedWidget* detailColumn_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    QWidget* messageBar_ = nullptr;
+    QLabel* messageText_ = nullptr;
     QPointer<MacEntryDetail> detail_;
     QPointer<MacEntryEditor> editor_; // present while `editing`
     QPointer<MacSettings> settings_;

@@ -29,7 +29,10 @@ PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
     connect(qApp, &QCoreApplication::aboutToQuit, &store_, &VaultStore::lock);
 }
 
-PellmoraMacApp::~PellmoraMacApp() = default;
+// The monitor lives on the application object and calls into this store: it goes first.
+PellmoraMacApp::~PellmoraMacApp() {
+    delete activityMonitor_;
+}
 
 MacRoot* PellmoraMacApp::newWindow() {
     auto* window = new MacRoot(*this);

@@ -159,7 +159,7 @@ TEST_F(StoreTest, BiometricUnlockIgnoresThePassphraseThrottle) {
     EXPECT_TRUE(store->unlocked()) << messageOf(*store);
     store->lock();
     unlock(*store); // the passphrase wait is still in force
-    EXPECT_EQ(messageOf(*store), "Wait a moment before trying again.");
+    EXPECT_EQ(messageOf(*store), "Wait 30 seconds before trying again.");
 }
 
 TEST_F(StoreTest, OffersBiometricUnlockOnceAfterAPassphraseUnlock) {

@@ -73,9 +73,10 @@ TEST_F(StoreTest, ThrottlesWrongPassphrases) {
         unlock(*store, otherPassphrase);
         EXPECT_EQ(messageOf(*store),
                   "The passphrase is incorrect or the vault has been changed or damaged.");
+        EXPECT_EQ(store->unlockWait(), std::chrono::seconds(wait));
         clock.advance(std::chrono::seconds(wait - 1));
         unlock(*store, passphrase);
-        EXPECT_EQ(messageOf(*store), "Wait a moment before trying again.") << wait;
+        EXPECT_EQ(messageOf(*store), "Wait 1 second before trying again.") << wait;
         EXPECT_FALSE(store->unlocked());
         clock.advance(1s);
     }
@@ -85,9 +86,14 @@ TEST_F(StoreTest, ThrottlesWrongPassphrases) {
 
     store->lock();
     unlock(*store, otherPassphrase);
-    clock.advance(1999ms);
     unlock(*store, passphrase);
-    EXPECT_EQ(messageOf(*store), "Wait a moment before trying again.");
+    EXPECT_EQ(messageOf(*store), "Wait 2 seconds before trying again.");
+    clock.advance(1001ms);
+    unlock(*store, passphrase);
+    EXPECT_EQ(messageOf(*store), "Wait 1 second before trying again."); // rounded up
+    clock.advance(998ms);
+    unlock(*store, passphrase);
+    EXPECT_EQ(messageOf(*store), "Wait 1 second before trying again.");
     clock.advance(1ms);
     unlock(*store, passphrase);
     EXPECT_TRUE(store->unlocked());
@@ -99,7 +105,7 @@ TEST_F(StoreTest, EveryFailedAttemptCountsWhateverItsCause) {
     EXPECT_EQ(messageOf(*store), "A vault already exists on this device.");
     clock.advance(1s);
     QCoro::waitFor(store->unlock(passphrase, false));
-    EXPECT_EQ(messageOf(*store), "Wait a moment before trying again.");
+    EXPECT_EQ(messageOf(*store), "Wait 1 second before trying again.");
 
     auto fresh = std::make_unique<VaultStore>(
         StorePlatform{defaults, keychain, authenticator, clipboard, clock,
@@ -108,7 +114,7 @@ TEST_F(StoreTest, EveryFailedAttemptCountsWhateverItsCause) {
     EXPECT_EQ(messageOf(*fresh), "Use a passphrase of 16–1,024 characters.");
     EXPECT_FALSE(QFile::exists(fresh->location())); // a failed create leaves no file
     QCoro::waitFor(fresh->unlock(passphrase, true));
-    EXPECT_EQ(messageOf(*fresh), "Wait a moment before trying again.");
+    EXPECT_EQ(messageOf(*fresh), "Wait 2 seconds before trying again.");
 }
 
 TEST_F(StoreTest, OpeningAMissingFileShowsTheFileError) {

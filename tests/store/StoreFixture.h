@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Translations.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -8,6 +9,7 @@
 #include "store/VaultStore.h"
 #include "support/WaitFor.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +24,9 @@ inline const QString otherPassphrase = QStringLiteral("wrong horse battery stapl
 // A store on the in-memory platform, its vault under a private temporary folder.
 class StoreTest : public ::testing::Test {
 protected:
+    // The store's texts as the application shows them, English plurals included.
+    StoreTest() { i18n::install(*QCoreApplication::instance()); }
+
     std::unique_ptr<VaultStore> makeStore() {
         return std::make_unique<VaultStore>(
             StorePlatform{defaults, keychain, authenticator, clipboard, clock,

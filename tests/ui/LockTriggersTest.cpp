@@ -87,12 +87,13 @@ TEST_F(LockTriggers, ClosingAWindowLocksAndEveryWindowSharesTheStore) {
     createThroughScreen();
     QAction* newWindow = nullptr;
     for (QAction* action : window->findChildren<QAction*>()) {
-        if (action->text() == "New Window") {
+        if (action->text() == "New &Window") {
             newWindow = action;
         }
     }
     ASSERT_NE(newWindow, nullptr);
-    EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_N));
+    // Ctrl+N is "New login"; a new window takes Ctrl+Shift+N, as in file managers.
+    EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     newWindow->trigger();
     QPointer<MacRoot> second;
     for (QWidget* each : QApplication::topLevelWidgets()) {

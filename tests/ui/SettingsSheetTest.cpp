@@ -10,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QProgressBar>
 #include <QToolButton>
 
@@ -107,16 +108,25 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     EXPECT_FALSE(button("Disconnect desktop", settings())->isEnabled());
     ASSERT_TRUE(syncIdle(store()));
     EXPECT_TRUE(shows("Sync complete. Review conflicting versions below; both have been kept.",
-                      settings()));
+                      settings()))
+        << store().syncStatus().toStdString();
     ASSERT_TRUE(shows("Conflicting versions", settings()));
 
     QList<QToolButton*> groups = conflictGroups();
     ASSERT_EQ(groups.size(), 2);
     QStringList labels{groups[0]->text(), groups[1]->text()};
     labels.sort();
-    EXPECT_EQ(labels, (QStringList{"Mail — here", "Mail — there"}));
+    // Each label says when its version was saved and what sets it apart.
+    const QRegularExpression label(
+        "^Mail — (here|there), saved \\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d "
+        "\\(differs in user name\\)$");
+    for (const QString& each : labels) {
+        EXPECT_TRUE(label.match(each).hasMatch()) << each.toStdString();
+    }
+    EXPECT_NE(labels[0], labels[1]);
+    EXPECT_EQ(groups[0]->accessibleName(), groups[0]->text());
     EXPECT_FALSE(shows("Keep this version", settings())); // collapsed at first
-    QToolButton* theirs = groups[0]->text() == "Mail — there" ? groups[0] : groups[1];
+    QToolButton* theirs = groups[0]->text().startsWith("Mail — there") ? groups[0] : groups[1];
     theirs->click();
     EXPECT_FALSE(shows("Edit login", settings()));
     EXPECT_TRUE(shows("Copy password", settings()));
@@ -140,6 +150,10 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     ASSERT_EQ(store().entries().size(), 1u);
     EXPECT_EQ(store().entries().front().username, "there");
     EXPECT_FALSE(settings()->chosen().has_value());
+    // Nothing is left to review, so the sync outcome no longer asks for it.
+    EXPECT_TRUE(shows("Sync complete.", settings()));
+    EXPECT_FALSE(shows("Sync complete. Review conflicting versions below; both have been kept.",
+                       settings()));
 
     click("Disconnect desktop", settings());
     ASSERT_TRUE(syncIdle(store()));

@@ -1,14 +1,18 @@
-// Shows the settings sheet and the import sheet of a real window on the current X display
-// and saves a screenshot of the display for each, for people to look at:
+// Shows the vault home with a long login, the editor, the settings sheet, the import sheet
+// and the window at 640 pixels wide on the current X display, and saves a screenshot of the
+// display for each, for people to look at:
 //   sheet-screenshots OUTPUT_DIRECTORY
 // Runs on the in-memory platform with a throw-away vault; the smoke test calls it on Xvfb.
 #include "support/WaitFor.h"
 #include "BackupCommand.h"
+#include "i18n/Translations.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/Keychain.h"
 #include "platform/UserDefaults.h"
+#include "ui/Appearance.h"
+#include "ui/MacEntryDetail.h"
 #include "ui/MacImport.h"
 #include "ui/MacRoot.h"
 #include "ui/MacSettings.h"
@@ -18,6 +22,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <iostream>
@@ -62,6 +68,8 @@ bool screenshot(const QString& path) {
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    i18n::install(application);
+    appearance::apply(application);
     if (argc != 2) {
         std::cerr << "usage: sheet-screenshots OUTPUT_DIRECTORY\n";
         return 2;
@@ -86,6 +94,11 @@ int main(int argc, char** argv) {
         std::cerr << "the vault did not open\n";
         return 1;
     }
+    // A new vault brings the offer of fingerprint unlock: "Not now".
+    if (waitUntil([window] { return window->biometricOffer() != nullptr; })) {
+        window->biometricOffer()->reject();
+        waitUntil([window] { return window->biometricOffer() == nullptr; });
+    }
     for (const char* title : {"Mail", "Bank", "Forum"}) {
         PasswordEntry entry;
         entry.title = title;
@@ -93,6 +106,57 @@ int main(int argc, char** argv) {
         entry.password = "not a real password";
         pellmora::testing::waitOrThrow(store.save(entry));
     }
+    // A long login: a 120-character title, a 320-character password shown, 80 lines of notes.
+    PasswordEntry longOne;
+    longOne.title = "The very long title of a login at a company intranet with a name that "
+                    "goes on and on until it cannot fit any window";
+    longOne.username = "someone.with.a.long.name@subdomain.example.org";
+    longOne.password = std::string(160, 'x') + std::string(160, 'Y');
+    longOne.url = "https://intranet.example.org/a/very/long/path/that/has/no/spaces/at/all/"
+                  "and/must/wrap/anywhere/to/fit";
+    longOne.category = "Work";
+    for (int line = 1; line <= 80; ++line) {
+        longOne.notes += "Note line " + std::to_string(line) + "\n";
+    }
+    store.save(longOne);
+    window->resize(1000, 700);
+    QListWidget* list = window->home()->list();
+    list->setCurrentRow(0); // sorted: "Bank", then the long one
+    list->setCurrentRow(list->count() - 1);
+    for (int row = 0; row < list->count(); ++row) {
+        if (list->item(row)->text().startsWith(QStringLiteral("The very long"))) {
+            list->setCurrentRow(row);
+        }
+    }
+    if (!waitUntil([window] { return window->home()->detail() != nullptr; })) {
+        std::cerr << "no detail pane\n";
+        return 1;
+    }
+    for (QPushButton* button : window->home()->detail()->findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("Reveal")) {
+            button->click();
+        }
+    }
+    if (!screenshot(out.filePath(QStringLiteral("pellmora-home.png")))) {
+        std::cerr << "no home screenshot\n";
+        return 1;
+    }
+
+    window->home()->openEditor(longOne);
+    if (!waitUntil([window] { return window->home()->editor(); }) ||
+        !screenshot(out.filePath(QStringLiteral("pellmora-editor.png")))) {
+        std::cerr << "no editor screenshot\n";
+        return 1;
+    }
+    window->home()->editor()->reject();
+    waitUntil([window] { return window->home()->editor() == nullptr; });
+
+    window->resize(640, 620);
+    if (!screenshot(out.filePath(QStringLiteral("pellmora-640.png")))) {
+        std::cerr << "no 640-pixel screenshot\n";
+        return 1;
+    }
+    window->resize(1000, 700);
 
     window->home()->openSettings();
     if (!waitUntil([window] { return window->home()->settings(); }) ||

@@ -43,14 +43,7 @@ protected:
         click("Save login", editor());
         ASSERT_TRUE(waitUntil([this] { return editor() == nullptr; }));
     }
-    QString shownPassword() {
-        for (QLabel* label : home().detail()->findChildren<QLabel*>()) {
-            if (label->text() == MacEntryDetail::mask || label->text() == "s3cret-Passw0rd") {
-                return label->text();
-            }
-        }
-        return {};
-    }
+    QString shownPassword() { return home().detail()->shownPassword(); }
 };
 
 TEST_F(VaultHome, CreateAddSearchSortRevealCopyEditDelete) {

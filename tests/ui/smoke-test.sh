@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Starts the real pellmora on a virtual X display of its own, waits for its window and
 # saves a screenshot next to the build: pellmora-smoke.png in the given directory. Then, on
-# the same display, shows the settings and the import sheet of a real window and saves
-# pellmora-settings.png and pellmora-import.png.
+# the same display, shows the vault home with a long login, the editor, both sheets and the
+# window at 640 pixels of a real window and saves pellmora-home.png, pellmora-editor.png,
+# pellmora-settings.png, pellmora-import.png and pellmora-640.png.
 #   smoke-test.sh PELLMORA_EXECUTABLE OUTPUT_DIRECTORY SHEET_SCREENSHOTS_EXECUTABLE
 set -euo pipefail
 app=$1
@@ -50,8 +51,9 @@ grep -qx "KTX protected Keychain .*" "$work/app.log" ||
   { echo "no keychain self-check line" >&2; cat "$work/app.log" >&2; exit 1; }
 echo "window shown; screenshot in $out/pellmora-smoke.png"
 
-rm -f "$out/pellmora-settings.png" "$out/pellmora-import.png"
+shots=(home editor settings import 640)
+for sheet in "${shots[@]}"; do rm -f "$out/pellmora-$sheet.png"; done
 "$sheets" "$out"
-for sheet in settings import; do
+for sheet in "${shots[@]}"; do
   [ -s "$out/pellmora-$sheet.png" ] || { echo "no $sheet screenshot" >&2; exit 1; }
 done
