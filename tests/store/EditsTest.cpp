@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <algorithm>
 #include <functional>
 #include <ostream>
 #include <tuple>
@@ -229,3 +230,58 @@ TEST_F(StoreTest, CopyingCountsAsActivity) {
 }
 
 } // namespace
+
+namespace {
+
+std::vector<std::string> titlesAndNotes(const VaultStore& store) {
+    std::vector<std::string> shown;
+    for (const PasswordEntry& entry : store.entries()) {
+        shown.push_back(entry.title + ": " + entry.notes);
+    }
+    std::sort(shown.begin(), shown.end());
+    return shown;
+}
+
+} // namespace
+
+TEST_F(StoreTest, EditsAskedForWhileASaveRunsAllLandInTheirOrder) {
+    auto store = createdStore();
+    waitOrThrow(store->save(login("Mail")));
+    PasswordEntry first = store->entries().front();
+    first.notes = "first";
+    PasswordEntry second = first;
+    second.notes = "second";
+    // Each starts at once and waits for the one before it.
+    QCoro::Task<> one = store->save(first);
+    QCoro::Task<> two = store->save(second);
+    QCoro::Task<> three = store->save(login("Bank"));
+    waitOrThrow(std::move(three));
+    waitOrThrow(std::move(one));
+    waitOrThrow(std::move(two));
+    const std::vector<std::string> expected{"Bank: ", "Mail: second"};
+    EXPECT_EQ(titlesAndNotes(*store), expected);
+
+    auto restarted = makeStore();
+    unlock(*restarted);
+    EXPECT_EQ(titlesAndNotes(*restarted), expected);
+}
+
+TEST_F(StoreTest, ALockDuringASaveKeepsTheSave) {
+    auto store = createdStore();
+    QCoro::Task<> saving = store->save(login("Mail"));
+    store->lock();
+    waitOrThrow(std::move(saving));
+    EXPECT_TRUE(store->entries().empty()); // nothing reaches the screens after the lock
+    unlock(*store);
+    EXPECT_EQ(titlesAndNotes(*store), std::vector<std::string>{"Mail: "});
+}
+
+TEST_F(StoreTest, OneSaveValidatesTheHistoryOnce) {
+    auto store = createdStore();
+    waitOrThrow(store->save(login("Mail")));
+    PasswordEntry changed = store->entries().front();
+    changed.notes = "changed";
+    const std::uint64_t before = NormalizedHistory::validationsSoFar();
+    waitOrThrow(store->save(changed));
+    EXPECT_EQ(NormalizedHistory::validationsSoFar() - before, 1u);
+}
