@@ -1,17 +1,11 @@
 // Importing another app's export of 5,000 logins into an empty vault: reading the rows,
 // the whole import through the store, and the store's normal save of the same logins.
+#include "BenchVault.h"
 #include "RatioReporter.h"
 #include "imports/ExportReader.h"
 #include "imports/ImportLimit.h"
-#include "platform/BiometricAuthenticator.h"
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
-#include "store/VaultStore.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -39,24 +33,7 @@ const std::string& exportText() {
     return text;
 }
 
-// A new vault in a folder of its own, unlocked: created outside the timed part, since the
-// key derivation is not part of an import.
-struct EmptyVault {
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    MemoryClipboard clipboard;
-    SystemClock clock;
-    std::unique_ptr<VaultStore> store;
-
-    EmptyVault() {
-        store = std::make_unique<VaultStore>(StorePlatform{
-            defaults, keychain, authenticator, clipboard, clock,
-            PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, LaunchOptions{}});
-        QCoro::waitFor(store->unlock(QStringLiteral("correct horse battery staple"), true));
-    }
-};
+const QString passphrase = QStringLiteral("correct horse battery staple");
 
 void ReadRows(benchmark::State& state) {
     for (auto _ : state) {
@@ -69,11 +46,11 @@ void ReadRows(benchmark::State& state) {
 void ImportIntoEmptyVault(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        auto vault = std::make_unique<EmptyVault>();
+        auto vault = std::make_unique<BenchVault>(passphrase);
         state.ResumeTiming();
         const imports::ImportedLogins read = imports::readExport(exportText());
         const ImportPlan plan = imports::planWithinLimit(vault->store->entries(), read.logins);
-        vault->store->applyImport(plan.additions);
+        QCoro::waitFor(vault->store->applyImport(plan.additions));
         state.PauseTiming();
         if (vault->store->entries().size() != logins) {
             state.SkipWithError("the import did not save every login");
@@ -87,9 +64,9 @@ void SaveTheSameLogins(benchmark::State& state) {
     const imports::ImportedLogins read = imports::readExport(exportText());
     for (auto _ : state) {
         state.PauseTiming();
-        auto vault = std::make_unique<EmptyVault>();
+        auto vault = std::make_unique<BenchVault>(passphrase);
         state.ResumeTiming();
-        vault->store->applyImport(read.logins);
+        QCoro::waitFor(vault->store->applyImport(read.logins));
         state.PauseTiming();
         vault.reset();
         state.ResumeTiming();

@@ -1,18 +1,12 @@
 // Saving one changed login in the largest vault (5,000 logins with a history of nearly
 // 20,000 operations), next to sealing and writing the same file without the history work.
+#include "BenchVault.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
-#include "platform/BiometricAuthenticator.h"
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "platform/VaultFile.h"
-#include "store/VaultStore.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -25,20 +19,9 @@ namespace {
 const QString passphrase = QStringLiteral("correct horse battery staple");
 constexpr int saves = 100; // the history leaves room for this many new versions
 
-struct LargeVault {
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    MemoryClipboard clipboard;
-    SystemClock clock;
-    std::unique_ptr<VaultStore> store;
-
-    LargeVault() {
-        store = std::make_unique<VaultStore>(StorePlatform{
-            defaults, keychain, authenticator, clipboard, clock,
-            PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, LaunchOptions{}});
-        QCoro::waitFor(store->unlock(passphrase, true));
+struct LargeVault : BenchVault {
+    LargeVault()
+        : BenchVault(passphrase) {
         const EncryptedVault created =
             VaultCrypto::decode(VaultFile::read(store->location(), VaultCrypto::inputLimit));
         const auto key = VaultCrypto::derive(passphrase.toStdString(), created.salt);

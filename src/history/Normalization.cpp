@@ -141,13 +141,6 @@ void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) 
 
 std::atomic<std::uint64_t> validations{0};
 
-// The compact size of `operation` once normalisation drops its content.
-std::size_t withoutValue(const SyncOperation& operation) {
-    SyncOperation stripped(operation.id, operation.entryID, operation.parents, operation.deleted,
-                           operation.digest, operation.modifiedAt, std::nullopt);
-    return compactJsonSize(stripped);
-}
-
 // The per-operation checks of normalisation, in its order: identifier forms, uniqueness
 // (through `isNew`), then the operation's own rules.
 template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNew) {
@@ -190,8 +183,9 @@ NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
         SyncOperation& operation = operations[position];
         if (superseded[position]) {
             if (operation.value) {
-                operationBytes -= compactJsonSize(operation) - withoutValue(operation);
+                const std::size_t withContent = compactJsonSize(operation);
                 operation.value.reset();
+                operationBytes -= withContent - compactJsonSize(operation);
             }
         } else if (!operation.deleted) {
             require(operation.value.has_value());

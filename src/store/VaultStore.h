@@ -77,7 +77,7 @@ public:
     ~VaultStore() override;
 
     // Published fields. `message` and `syncDesktop` are null when absent.
-    const std::vector<PasswordEntry>& entries() const { return entries_; }
+    const std::vector<PasswordEntry>& entries() const;
     bool unlocked() const { return unlocked_; }
     bool exists() const { return exists_; }
     bool busy() const { return busy_; }
@@ -151,7 +151,10 @@ public:
 
     QString location() const { return location_; }
     bool isolatedTesting() const { return isolatedTesting_; }
-    // A copy of the open vault's history, when it has one.
+    // The open vault's history as last written, when it has one; the screens hold it while
+    // they read it, since a later save replaces it.
+    std::shared_ptr<const NormalizedHistory> history() const;
+    // A copy of it, for tests and tools.
     std::optional<NormalizedHistory> syncDocument() const;
     PersonalSyncClient& syncClient() { return *syncClient_; }
     // The fixed buffer that holds the key while unlocked; tests check that lock zeroes it.
@@ -216,7 +219,8 @@ private:
     std::unique_ptr<Keychain> isolatedKeychain_;
     StorePlatform platform_;
 
-    std::vector<PasswordEntry> entries_;
+    // The open vault's logins as last published: shared with its state, never copied.
+    std::shared_ptr<const std::vector<PasswordEntry>> entries_;
     bool unlocked_ = false;
     bool exists_ = false;
     bool busy_ = false;

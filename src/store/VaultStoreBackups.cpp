@@ -111,11 +111,12 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     QFuture<Outcome<Bytes>> running = inBackground([logins = entries_, secret]() mutable {
+        // Only an unlocked vault is exported, and an unlocked vault has its logins.
         const Bytes salt = VaultCrypto::random(VaultCrypto::saltLength);
         const crypto::SecretBytes key = VaultCrypto::derive(secret, salt);
         crypto::wipe(secret);
         const std::string text =
-            VaultCrypto::encode(VaultCrypto::seal(logins, key, salt, std::nullopt));
+            VaultCrypto::encode(VaultCrypto::seal(*logins, key, salt, std::nullopt));
         return Bytes(text.begin(), text.end());
     });
     Outcome<Bytes> file = co_await running;

@@ -37,13 +37,11 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
                 BiometricKey::authenticateEnrollment(authenticator);
                 return true;
             });
-            const Outcome<bool> prompt = co_await running;
+            Outcome<bool> prompt = co_await running;
             if (!self || session_ != start || !unlocked_) {
                 co_return;
             }
-            if (!prompt.value) {
-                throw PlatformError(prompt.error.toStdString());
-            }
+            takeOrRethrow(prompt);
             BiometricKey::save(platform_.keychain, platform_.authenticator, vaultKey);
         } else {
             BiometricKey::remove(platform_.keychain);
@@ -119,10 +117,8 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         if (!self || session_ != start) {
             co_return;
         }
-        if (!opened.value) {
-            throw PlatformError(opened.error.toStdString());
-        }
-        applyOpened(opened.value->envelope, opened.value->key, std::move(opened.value->vault));
+        Opened value = takeOrRethrow(opened);
+        applyOpened(value.envelope, value.key, std::move(value.vault));
         touch();
         refreshAutoFill();
         busy.reset(); // the vault is usable while the keyring is read

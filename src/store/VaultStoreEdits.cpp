@@ -26,7 +26,7 @@ QCoro::Task<OpenVault::State> VaultStore::commitChange(OpenVault::Change change)
 }
 
 void VaultStore::publishLanded(const OpenVault::State& landed) {
-    publish(entries_, *landed.entries, &VaultStore::entriesChanged);
+    publish(entries_, landed.entries, &VaultStore::entriesChanged);
     publish(syncConflicts_, static_cast<int>(landed.conflicts), &VaultStore::syncConflictsChanged);
 }
 

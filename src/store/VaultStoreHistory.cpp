@@ -6,18 +6,28 @@
 
 namespace pellmora {
 
+const std::vector<PasswordEntry>& VaultStore::entries() const {
+    static const std::vector<PasswordEntry> none;
+    return entries_ ? *entries_ : none;
+}
+
+std::shared_ptr<const NormalizedHistory> VaultStore::history() const {
+    return vault_ ? vault_->state().history : nullptr;
+}
+
 std::optional<NormalizedHistory> VaultStore::syncDocument() const {
-    if (!vault_ || !vault_->state().history) {
-        return std::nullopt;
+    if (const std::shared_ptr<const NormalizedHistory> current = history()) {
+        return *current;
     }
-    return *vault_->state().history;
+    return std::nullopt;
 }
 
 std::vector<PasswordEntry> VaultStore::conflictingEntries() const {
-    if (!vault_ || !vault_->state().history) {
+    const std::shared_ptr<const NormalizedHistory> current = history();
+    if (!current) {
         return {};
     }
-    const NormalizedHistory& history = *vault_->state().history;
+    const NormalizedHistory& history = *current;
     std::unordered_map<std::string_view, int> headsPerLogin;
     for (const SyncOperation* head : history.heads()) {
         ++headsPerLogin[head->entryID];
@@ -29,7 +39,7 @@ std::vector<PasswordEntry> VaultStore::conflictingEntries() const {
         }
     }
     std::vector<PasswordEntry> listed;
-    for (const PasswordEntry& entry : entries_) {
+    for (const PasswordEntry& entry : entries()) {
         if (inConflict.contains(entry.id)) {
             listed.push_back(entry);
         }
@@ -38,7 +48,7 @@ std::vector<PasswordEntry> VaultStore::conflictingEntries() const {
 }
 
 QCoro::Task<> VaultStore::keepSyncVersion(PasswordEntry version) {
-    if (!vault_ || !vault_->state().history) {
+    if (!history()) {
         co_return;
     }
     QCoro::Task<OpenVault::State> keeping = commitChange(

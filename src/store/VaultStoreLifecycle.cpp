@@ -146,12 +146,10 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         if (!self || session_ != start) {
             co_return; // locked meanwhile: the result belongs to nobody
         }
-        if (!opened.value) {
-            throw PlatformError(opened.error.toStdString());
-        }
-        EncryptedVault envelope = std::move(opened.value->envelope);
+        Opened value = takeOrRethrow(opened);
+        EncryptedVault envelope = std::move(value.envelope);
         if (create) {
-            envelope = VaultCrypto::seal({}, opened.value->key, salt, std::nullopt);
+            envelope = VaultCrypto::seal({}, value.key, salt, std::nullopt);
             // Checked again now: another process may have written a vault meanwhile, and
             // its biometric key must survive a refused create.
             refuseExistingVault();
@@ -163,7 +161,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
                 platform_.defaults.setBool(biometricsEnabledKey, false);
             }
         }
-        applyOpened(envelope, opened.value->key, std::move(opened.value->vault));
+        applyOpened(envelope, value.key, std::move(value.vault));
         publish(exists_, true, &VaultStore::existsChanged);
         failures_ = 0;
         nextAttempt_ = std::chrono::nanoseconds(0);
@@ -200,9 +198,9 @@ void VaultStore::recordFailure(const QString& description) {
 void VaultStore::applyOpened(const EncryptedVault& envelope, ByteView key,
                              VaultCrypto::OpenedVault opened) {
     setKey(key);
-    vault_ = std::make_shared<OpenVault>(location_, envelope.salt, opened.entries,
+    vault_ = std::make_shared<OpenVault>(location_, envelope.salt, std::move(opened.entries),
                                          std::move(opened.history));
-    publish(entries_, std::move(opened.entries), &VaultStore::entriesChanged);
+    publish(entries_, vault_->state().entries, &VaultStore::entriesChanged);
     publish(syncConflicts_, static_cast<int>(vault_->state().conflicts),
             &VaultStore::syncConflictsChanged);
     publish(unlocked_, true, &VaultStore::unlockedChanged);
@@ -265,7 +263,8 @@ void VaultStore::lock() {
     publish(syncConflicts_, 0, &VaultStore::syncConflictsChanged);
     wipeKey();
     vault_.reset(); // edits still being written keep it until they land
-    publish(entries_, std::vector<PasswordEntry>(), &VaultStore::entriesChanged);
+    publish(entries_, std::shared_ptr<const std::vector<PasswordEntry>>(),
+            &VaultStore::entriesChanged);
     publish(unlocked_, false, &VaultStore::unlockedChanged);
     publish(showImport_, false, &VaultStore::showImportChanged);
     publish(offerBiometrics_, false, &VaultStore::offerBiometricsChanged);

@@ -13,13 +13,6 @@ namespace pellmora {
 
 namespace {
 
-template <class T> T valueOrThrow(Outcome<T>& outcome) {
-    if (!outcome.value) {
-        throw PlatformError(outcome.error.toStdString());
-    }
-    return std::move(*outcome.value);
-}
-
 SyncResponse openResponse(const Bytes& body, ByteView key, const std::string& route) {
     const SyncPacket packet = readSyncPacket(json::parse(asText(body)));
     return packet.open(key, route, readSyncResponse);
@@ -63,7 +56,7 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     QFuture<Outcome<SyncResponse>> opening =
         inBackground([body = *outcome.body, key, route] { return openResponse(body, key, route); });
     Outcome<SyncResponse> opened = co_await opening;
-    SyncResponse response = valueOrThrow(opened);
+    SyncResponse response = takeOrRethrow(opened);
     if (response.requestID != id) {
         throw VaultError("An old sync response was rejected.");
     }
@@ -101,7 +94,7 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
         return SyncPacket::seal(toJson(DocumentRequest{id, history.document()}), key, "/sync");
     });
     Outcome<SyncPacket> sealed = co_await sealing;
-    OuterRequest outer{peer.peerID, std::nullopt, valueOrThrow(sealed)};
+    OuterRequest outer{peer.peerID, std::nullopt, takeOrRethrow(sealed)};
     QCoro::Task<SyncResponse> requesting =
         request(std::move(outer), peer.host, peer.port, "/sync", peer.key, id);
     SyncResponse response = co_await requesting;
@@ -111,7 +104,7 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
     QFuture<Outcome<NormalizedHistory>> checking =
         inBackground([received = std::move(*response.document)] { return received.normalized(); });
     Outcome<NormalizedHistory> checked = co_await checking;
-    co_return valueOrThrow(checked);
+    co_return takeOrRethrow(checked);
 }
 
 QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {

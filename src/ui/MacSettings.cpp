@@ -324,7 +324,7 @@ void MacSettings::rebuildConflicts() {
     const std::vector<PasswordEntry> versions = store_.conflictingEntries();
     // Each version's login and time, from the history.
     std::map<std::string, const SyncOperation*> operations;
-    const std::optional<NormalizedHistory> history = store_.syncDocument(); // outlives the views
+    const std::shared_ptr<const NormalizedHistory> history = store_.history(); // outlives the views
     if (history) {
         for (const VisibleOperation& shown : history->visibleOperations()) {
             operations[shown.id] = shown.operation;
