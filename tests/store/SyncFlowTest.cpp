@@ -182,6 +182,33 @@ TEST_F(DesktopSyncTest, ConcurrentEditsAreKeptAsConflictsUntilOneIsKept) {
     EXPECT_EQ(a->entries(), b->entries());
 }
 
+TEST_F(DesktopSyncTest, AnEditSavedWhileASyncRunsLandsAndTravels) {
+    pair(a);
+    pair(b);
+    waitOrThrow(a->save(newLogin("Mail")));
+    a->syncNow();
+    ASSERT_TRUE(a->syncBusy());
+    waitOrThrow(a->save(newLogin("Bank"))); // asked for while the sync runs
+    waitUntilSyncIdle(*a);
+    EXPECT_EQ(a->syncStatus().toStdString(), "Sync complete.");
+    EXPECT_EQ(a.titles(), (std::vector<std::string>{"Bank", "Mail"}));
+    sync(a);
+    sync(b);
+    EXPECT_EQ(b.titles(), (std::vector<std::string>{"Bank", "Mail"}));
+}
+
+// The device validates its history at most three times a sync (its local edits, the
+// desktop's answer, the union); the desktop in this process twice (what it received, the
+// union).
+TEST_F(DesktopSyncTest, OneSyncValidatesTheHistoryAtMostThreeTimesOnTheDevice) {
+    pair(a);
+    waitOrThrow(a->save(newLogin("Mail")));
+    const std::uint64_t before = NormalizedHistory::validationsSoFar();
+    sync(a);
+    ASSERT_EQ(a->syncStatus().toStdString(), "Sync complete.");
+    EXPECT_LE(NormalizedHistory::validationsSoFar() - before, 3u + 2u);
+}
+
 TEST_F(DesktopSyncTest, AnEditRacingADeletionStaysVisibleAsAConflict) {
     pair(a);
     pair(b);
