@@ -57,9 +57,6 @@ class VaultStore : public QObject {
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
     Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
     Q_PROPERTY(bool offerBiometrics READ offerBiometrics NOTIFY offerBiometricsChanged)
-    Q_PROPERTY(bool autoFillEnabled READ autoFillEnabled NOTIFY autoFillEnabledChanged)
-    Q_PROPERTY(QString autoFillStatus READ autoFillStatus NOTIFY autoFillStatusChanged)
-    Q_PROPERTY(bool autoFillBusy READ autoFillBusy NOTIFY autoFillBusyChanged)
     Q_PROPERTY(bool showImport READ showImport WRITE setShowImport NOTIFY showImportChanged)
     Q_PROPERTY(std::optional<pellmora::BackupSelection> pendingBackup READ pendingBackup NOTIFY
                    pendingBackupChanged)
@@ -83,9 +80,6 @@ public:
     bool busy() const { return busy_; }
     QString message() const { return message_; }
     bool offerBiometrics() const { return offerBiometrics_; }
-    bool autoFillEnabled() const { return autoFillEnabled_; }
-    QString autoFillStatus() const { return autoFillStatus_; }
-    bool autoFillBusy() const { return autoFillBusy_; }
     bool showImport() const { return showImport_; }
     const std::optional<BackupSelection>& pendingBackup() const { return pendingBackup_; }
     bool biometrics() const { return biometrics_; }
@@ -110,7 +104,6 @@ public:
     void lock();
     void touch();
     void checkIdle();
-    void refreshAutoFill();
 
     // Edits. Each is saved in the background after every edit asked for before it, and
     // the task ends when it is written; failures are thrown for the calling screen to show.
@@ -167,9 +160,6 @@ signals:
     void busyChanged();
     void messageChanged();
     void offerBiometricsChanged();
-    void autoFillEnabledChanged();
-    void autoFillStatusChanged();
-    void autoFillBusyChanged();
     void showImportChanged();
     void pendingBackupChanged();
     void biometricsChanged();
@@ -228,10 +218,6 @@ private:
     QString message_;
     bool offerBiometrics_ = false;
     bool biometricOfferShown_ = false;
-    bool autoFillEnabled_ = false;
-    QString autoFillStatus_;
-    bool autoFillBusy_ = false;
-    QUuid autoFillRequest_ = QUuid::createUuid();
     bool showImport_ = false;
     std::optional<BackupSelection> pendingBackup_;
     bool biometrics_ = false;

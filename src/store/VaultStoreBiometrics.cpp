@@ -29,10 +29,10 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
         if (!unlocked_ || !hasKey_) {
             throw VaultError("Unlock the vault first.");
         }
+        const crypto::SecretBytes vaultKey(key().begin(), key().end()); // taken before the prompt
+        Keychain& keychain = platform_.keychain;
+        BiometricAuthenticator& authenticator = platform_.authenticator;
         if (enabled) {
-            const crypto::SecretBytes vaultKey(key().begin(),
-                                               key().end()); // taken before the prompt
-            BiometricAuthenticator& authenticator = platform_.authenticator;
             QFuture<Outcome<bool>> running = inBackground([&authenticator] {
                 BiometricKey::authenticateEnrollment(authenticator);
                 return true;
@@ -42,10 +42,22 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
                 co_return;
             }
             takeOrRethrow(prompt);
-            BiometricKey::save(platform_.keychain, platform_.authenticator, vaultKey);
-        } else {
-            BiometricKey::remove(platform_.keychain);
         }
+        // The keyring, like the sensor, may hold the call while it asks the user.
+        QFuture<Outcome<bool>> changing =
+            inBackground([enabled, &keychain, &authenticator, vaultKey] {
+                if (enabled) {
+                    BiometricKey::save(keychain, authenticator, vaultKey);
+                } else {
+                    BiometricKey::remove(keychain);
+                }
+                return true;
+            });
+        Outcome<bool> changed = co_await changing;
+        if (!self) {
+            co_return;
+        }
+        takeOrRethrow(changed);
         publish(biometrics_, enabled, &VaultStore::biometricsChanged);
         if (!isolatedTesting_) {
             platform_.defaults.setBool(biometricsEnabledKey, enabled);
@@ -120,7 +132,6 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         Opened value = takeOrRethrow(opened);
         applyOpened(value.envelope, value.key, std::move(value.vault));
         touch();
-        refreshAutoFill();
         busy.reset(); // the vault is usable while the keyring is read
         QCoro::Task<> pairing = loadSyncPairing();
         co_await std::move(pairing);

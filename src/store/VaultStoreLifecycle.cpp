@@ -17,7 +17,6 @@ namespace pellmora {
 namespace {
 
 const QString biometricOfferShownKey = QStringLiteral("biometric-offer-shown");
-const QString autoFillEnabledKey = QStringLiteral("autofill-enabled");
 const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
 
 QString vaultLocation(const StorePlatform& platform, bool isolated) {
@@ -54,7 +53,6 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     , syncClient_(new PersonalSyncClient(this))
     , lastActivity_(platform_.clock.sinceBoot()) {
     biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
-    autoFillEnabled_ = platform_.defaults.boolValue(autoFillEnabledKey);
     biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
     isolatedTesting_ = platform_.launch.isolated();
     location_ = vaultLocation(platform_, isolatedTesting_);
@@ -166,7 +164,6 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         failures_ = 0;
         nextAttempt_ = std::chrono::nanoseconds(0);
         touch();
-        refreshAutoFill();
         // The vault is usable while the keyring is read: other work may start meanwhile.
         busy.reset();
         QCoro::Task<> pairing = loadSyncPairing();
@@ -282,10 +279,6 @@ void VaultStore::checkIdle() {
     if (unlocked_ && platform_.clock.sinceBoot() - lastActivity_ >= idleLimit) {
         lock();
     }
-}
-
-void VaultStore::refreshAutoFill() {
-    // Browser AutoFill is not part of this version.
 }
 
 } // namespace pellmora
