@@ -7,6 +7,9 @@
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -64,6 +67,47 @@ void SealAndWriteOnly(benchmark::State& state) {
     }
 }
 
+// The longest gap between two ticks of a 1 ms timer while `work` runs the event loop: how
+// long the window would have stood still.
+template <class Work> qint64 longestStall(Work&& work) {
+    QElapsedTimer clock;
+    clock.start();
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    ticker.setInterval(1);
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    ticker.start();
+    work();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+void reportStall(const char* what, qint64 stall) {
+    std::printf("longest stall of the event loop during %s: %lld ms (%s 50 ms)\n", what,
+                static_cast<long long>(stall), stall < 50 ? "under" : "NOT under");
+}
+
+void reportStalls() {
+    VaultStore& store = *largeVault().store;
+    PasswordEntry changed = store.entries().front();
+    changed.notes += " (stall)";
+    reportStall("a save in the largest vault",
+                longestStall([&] { QCoro::waitFor(store.save(changed)); }));
+    const std::optional<Bytes> backup = QCoro::waitFor(store.exportBackup(passphrase));
+    if (!backup) {
+        std::printf("the backup for the preview could not be written\n");
+        return;
+    }
+    reportStall("a preview of its backup", longestStall([&] {
+                    QCoro::waitFor(store.previewBackup(*backup, passphrase));
+                }));
+}
+
 BENCHMARK(SaveOneChangedLogin)->Unit(benchmark::kMillisecond)->Iterations(saves);
 BENCHMARK(SealAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
 
@@ -76,6 +120,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.printRatio("saving one login in the largest vault", "SaveOneChangedLogin",
                         "SealAndWriteOnly");
+    reportStalls();
     benchmark::Shutdown();
     return 0;
 }

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QtConcurrent/QtConcurrent>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <qcoro/qcorofuture.h>
 #include <type_traits>
@@ -49,6 +50,15 @@ auto inBackground(Work work) -> QFuture<Outcome<std::invoke_result_t<Work&>>> {
         crypto::burnStack();
         return outcome;
     });
+}
+
+// Hands what may be the last reference to a large value to the pool: freeing a history of
+// 20,000 operations (and wiping the memory it held) would stall the thread that lets go of
+// it last.
+template <class T> void releaseInBackground(std::shared_ptr<T> value) {
+    if (value) {
+        QThreadPool::globalInstance()->start([value = std::move(value)]() mutable { value.reset(); });
+    }
 }
 
 } // namespace pellmora

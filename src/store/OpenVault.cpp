@@ -52,7 +52,9 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
         });
     Outcome<State> landed = co_await running;
     if (landed.value) {
-        vault->state_ = *landed.value;
+        State previous = std::exchange(vault->state_, *landed.value);
+        releaseInBackground(std::move(previous.history));
+        releaseInBackground(std::move(previous.entries));
     }
     // The next change starts from the state just settled, landed or not.
     ++vault->ticketsServed_;

@@ -26,7 +26,9 @@ QCoro::Task<OpenVault::State> VaultStore::commitChange(OpenVault::Change change)
 }
 
 void VaultStore::publishLanded(const OpenVault::State& landed) {
+    std::shared_ptr<const std::vector<PasswordEntry>> shown = entries_;
     publish(entries_, landed.entries, &VaultStore::entriesChanged);
+    releaseInBackground(std::move(shown)); // once the screens have let go of it
     publish(syncConflicts_, static_cast<int>(landed.conflicts), &VaultStore::syncConflictsChanged);
 }
 
