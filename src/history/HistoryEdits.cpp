@@ -26,7 +26,32 @@ SyncOperation tombstone(const SyncOperation& shown, const std::string& now) {
 
 } // namespace
 
+bool NormalizedHistory::includes(const NormalizedHistory& other) const {
+    // Both lists are in ascending id order, so one walk compares them.
+    const std::vector<SyncOperation>& ours = operations();
+    auto candidate = ours.begin();
+    for (const SyncOperation& operation : other.operations()) {
+        candidate = std::lower_bound(candidate, ours.end(), operation.id,
+                                     [](const SyncOperation& op, const std::string& id) {
+                                         return op.id < id;
+                                     });
+        if (candidate == ours.end() || !candidate->sameMetadata(operation) ||
+            (operation.value && candidate->value != operation.value)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) const {
+    // Each side already holds everything when the other brings nothing new (a sync with no
+    // new edits on one side): the union is that side as it stands.
+    if (includes(other)) {
+        return *this;
+    }
+    if (other.includes(*this)) {
+        return other;
+    }
     SyncDocument united = document();
     const std::vector<SyncOperation>& theirs = other.operations();
 

@@ -31,8 +31,12 @@ public:
     std::vector<PasswordEntry> entries() const;
     std::size_t conflictCount() const;
 
-    // The union of both histories.
+    // The union of both histories. When one side already holds every operation of the
+    // other, it is the union, and is given back without validating anything again.
     NormalizedHistory merging(const NormalizedHistory& other) const;
+    // Whether every operation of `other` is here, with the same metadata and (where `other`
+    // carries content) the same content: merging `other` would then change nothing.
+    bool includes(const NormalizedHistory& other) const;
     // This history extended by the operations that turn its visible logins into `logins`.
     NormalizedHistory reconciling(const std::vector<PasswordEntry>& logins) const;
     // This history extended by one version that supersedes every head of the login shown

@@ -196,6 +196,9 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
             QCoro::Task<OpenVault::State> merging = commitChange(
                 [theirs = std::move(theirs)](const NormalizedHistory& history,
                                              const std::vector<PasswordEntry>&) {
+                    if (history.includes(theirs)) {
+                        return std::optional<NormalizedHistory>(); // nothing new to write
+                    }
                     return std::optional(history.merging(theirs));
                 });
             co_await std::move(merging);

@@ -1,5 +1,6 @@
 #include "history/HistoryFixtures.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -97,6 +98,36 @@ TEST(Merging, ParentListsInAnotherOrderAreNoChange) {
     const NormalizedHistory merged = mergedOf(ours, theirs);
     EXPECT_EQ(merged.operations().size(), 4u);
     EXPECT_EQ(idsOf(merged.entries()), (std::vector<std::string>{id(100), id(200)}));
+}
+
+TEST(Merging, ASideHoldingTheOtherIsTheUnionWithoutAnotherValidation) {
+    const SyncOperation first = version(1, 100);
+    const SyncOperation second = version(2, 100, {1}, "B");
+    const SyncOperation other = version(3, 200, {}, "Other");
+    const struct {
+        const char* name;
+        std::vector<SyncOperation> ours;
+        std::vector<SyncOperation> theirs;
+    } cases[] = {
+        {"theirs inside ours", {first, second, other}, {first, second}},
+        {"ours inside theirs", {other}, {first, second, other}},
+        {"the same", {first, second}, {first, second}},
+        {"theirs empty", {first, other}, {}},
+        {"ours empty", {}, {first, other}},
+    };
+    for (const auto& row : cases) {
+        std::vector<SyncOperation> all = row.ours;
+        all.insert(all.end(), row.theirs.begin(), row.theirs.end());
+        std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+        all.erase(std::unique(all.begin(), all.end()), all.end());
+        const NormalizedHistory united = history(all).normalized();
+
+        const NormalizedHistory ours = history(row.ours).normalized();
+        const NormalizedHistory theirs = history(row.theirs).normalized();
+        const std::uint64_t before = NormalizedHistory::validationsSoFar();
+        EXPECT_EQ(ours.merging(theirs), united) << row.name;
+        EXPECT_EQ(NormalizedHistory::validationsSoFar(), before) << row.name;
+    }
 }
 
 TEST(Merging, ReportsTheCallersInvalidHistoryFirst) {

@@ -127,6 +127,24 @@ TEST_F(PeerService, ARestartKeepsPairingsAndTheHistory) {
     EXPECT_ANY_THROW(peer::PeerHistoryFile(historyPath(), "another passphrase, long enough"));
 }
 
+TEST_F(PeerService, ASyncThatBringsNothingNewLeavesTheHistoryFileAsItIs) {
+    const SyncPeer peer = pairNow();
+    const NormalizedHistory mail = NormalizedHistory().reconciling({sampleLogin("Mail")});
+    waitOrThrow(client.exchange(mail, peer));
+    // Every save seals with a fresh nonce, so any rewrite changes the bytes.
+    const std::string saved = peer::readTextFile(historyPath());
+
+    EXPECT_EQ(waitOrThrow(client.exchange(mail, peer)), mail);
+    EXPECT_EQ(waitOrThrow(client.exchange(NormalizedHistory(), peer)), mail);
+    EXPECT_EQ(peer::readTextFile(historyPath()), saved);
+
+    const NormalizedHistory both = mail.reconciling({sampleLogin("Mail"), sampleLogin("Bank")});
+    EXPECT_EQ(waitOrThrow(client.exchange(both, peer)), both);
+    EXPECT_NE(peer::readTextFile(historyPath()), saved);
+    restart();
+    EXPECT_EQ(server->history(), both);
+}
+
 TEST_F(PeerService, AnExpiredCodeIsReplacedByANewOne) {
     peer::DesktopPeerServer::Options options;
     options.codeLifetime = 300ms;

@@ -254,8 +254,12 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     response.requestID = opened->second.requestID;
     int status = 200;
     try {
-        // One validation of what the device sent, one of the union.
-        history_.save(history_.history().merging(opened->second.document.normalized()));
+        // One validation of what the device sent, one of the union; a device that brings
+        // nothing new leaves the file as it is.
+        const NormalizedHistory received = opened->second.document.normalized();
+        if (!history_.history().includes(received)) {
+            history_.save(history_.history().merging(received));
+        }
         response.document = history_.history();
     } catch (const std::exception& error) {
         response.error = error.what();
