@@ -1,13 +1,18 @@
 // Saving one changed login in the largest vault (5,000 logins with a history of nearly
-// 20,000 operations), next to sealing and writing the same file without the history work.
+// 20,000 operations), next to sealing and writing the same file without the history work;
+// then the longest stall of the event loop during a save, a sync with the desktop peer and
+// a backup preview.
 #include "BenchVault.h"
+#include "DesktopPeerServer.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "platform/VaultFile.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -92,6 +97,85 @@ void reportStall(const char* what, qint64 stall) {
                 static_cast<long long>(stall), stall < 50 ? "under" : "NOT under");
 }
 
+// The desktop peer on a thread of its own, as if on another machine: its work must not
+// count as the window's.
+class PeerOnItsOwnThread {
+public:
+    PeerOnItsOwnThread() {
+        thread_.start();
+        context_.moveToThread(&thread_);
+        onPeerThread([this] {
+            history_ = std::make_unique<peer::PeerHistoryFile>(
+                folder_.filePath("peer.json").toStdString(), "the peer's own passphrase");
+            server_ = std::make_unique<peer::DesktopPeerServer>(
+                *history_, peer::DesktopPeerServer::Options{});
+            QString error;
+            listening_ = server_->listen(error);
+        });
+    }
+    ~PeerOnItsOwnThread() {
+        onPeerThread([this] {
+            server_.reset();
+            history_.reset();
+        });
+        thread_.quit();
+        thread_.wait();
+    }
+
+    bool listening() const { return listening_; }
+    QString pairingCode() {
+        QString code;
+        onPeerThread([&] { code = server_->pairingCode(); });
+        return code;
+    }
+
+private:
+    template <class Work> void onPeerThread(Work work) {
+        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
+    }
+
+    QTemporaryDir folder_;
+    QThread thread_;
+    QObject context_;
+    std::unique_ptr<peer::PeerHistoryFile> history_;
+    std::unique_ptr<peer::DesktopPeerServer> server_;
+    bool listening_ = false;
+};
+
+void waitUntilSyncIdle(VaultStore& store) {
+    QDeadlineTimer deadline(std::chrono::minutes(2));
+    while (store.syncBusy() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+// The first sync carries the whole history to the desktop and back; the second one, after
+// an edit, carries it again with one new version.
+void reportSyncStalls(VaultStore& store) {
+    PeerOnItsOwnThread desktop;
+    if (!desktop.listening()) {
+        std::printf("the desktop peer could not listen\n");
+        return;
+    }
+    store.pairDesktop(desktop.pairingCode());
+    waitUntilSyncIdle(store);
+    const qint64 first = longestStall([&] {
+        store.syncNow();
+        waitUntilSyncIdle(store);
+    });
+    std::printf("first sync: %s\n", store.syncStatus().toStdString().c_str());
+    reportStall("a first sync of the largest vault", first);
+    PasswordEntry changed = store.entries().back();
+    changed.notes += " (synced)";
+    QCoro::waitFor(store.save(changed));
+    const qint64 next = longestStall([&] {
+        store.syncNow();
+        waitUntilSyncIdle(store);
+    });
+    std::printf("next sync: %s\n", store.syncStatus().toStdString().c_str());
+    reportStall("a sync after one edit", next);
+}
+
 void reportStalls() {
     VaultStore& store = *largeVault().store;
     PasswordEntry changed = store.entries().front();
@@ -106,6 +190,7 @@ void reportStalls() {
     reportStall("a preview of its backup", longestStall([&] {
                     QCoro::waitFor(store.previewBackup(*backup, passphrase));
                 }));
+    reportSyncStalls(store);
 }
 
 BENCHMARK(SaveOneChangedLogin)->Unit(benchmark::kMillisecond)->Iterations(saves);

@@ -1,9 +1,11 @@
 // Key derivation next to OpenSSL's PBKDF2 and the SHA-256 floor, and opening the largest
 // vault (5,000 logins with a 20,000-operation history) without derivation, with the heap
-// it needs at its peak.
+// it needs at its peak, next to parsing and normalising its history alone.
 #include "HeapCounter.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
+#include "history/HistoryJson.h"
+#include "vault/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <benchmark/benchmark.h>
@@ -47,6 +49,8 @@ void Sha256Floor(benchmark::State& state) {
 struct LargestVault {
     Bytes key = Bytes(32, 0x11);
     EncryptedVault envelope;
+    std::string file;        // the envelope as it lies on disk
+    std::string historyJson; // the history alone, as its own JSON text
 };
 
 const LargestVault& largestVault() {
@@ -54,28 +58,41 @@ const LargestVault& largestVault() {
         LargestVault made;
         const NormalizedHistory history = makeRealisticHistory(20000, 0);
         made.envelope = VaultCrypto::seal(history.entries(), made.key, salt, history);
+        made.file = VaultCrypto::encode(made.envelope);
+        made.historyJson = json::write(toJson(history.document()));
         return made;
     }();
     return vault;
 }
 
+// What unlocking does once the key is derived: decode the file's envelope, decrypt, read
+// the logins and the history, normalise the history and check the two agree.
 void OpenLargestVault(benchmark::State& state) {
     const LargestVault& vault = largestVault();
     std::size_t peakBytes = 0;
     for (auto _ : state) {
         bench::startPeak();
-        benchmark::DoNotOptimize(VaultCrypto::openPayload(vault.envelope, vault.key));
+        const EncryptedVault envelope = VaultCrypto::decode(asBytes(vault.file));
+        benchmark::DoNotOptimize(VaultCrypto::openVault(envelope, vault.key));
         peakBytes = std::max(peakBytes, bench::peakSinceStart());
     }
     state.counters["peak_heap_MB"] = static_cast<double>(peakBytes) / 1e6;
-    state.counters["file_MB"] =
-        static_cast<double>(VaultCrypto::encode(vault.envelope).size()) / 1e6;
+    state.counters["file_MB"] = static_cast<double>(vault.file.size()) / 1e6;
+}
+
+// The floor for opening: parsing the history's JSON and normalising it.
+void ParseAndNormalizeHistory(benchmark::State& state) {
+    const LargestVault& vault = largestVault();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(readSyncDocument(json::parse(vault.historyJson)).normalized());
+    }
 }
 
 BENCHMARK(Derive)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(OpenSslPbkdf2)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Sha256Floor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(OpenLargestVault)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseAndNormalizeHistory)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -93,6 +110,8 @@ int main(int argc, char** argv) {
         std::printf("derive / floor = %.2f, OpenSSL PBKDF2 / floor = %.2f\n", derive / floor,
                     openssl / floor);
     }
+    reporter.printRatio("opening the largest vault", "OpenLargestVault",
+                        "ParseAndNormalizeHistory");
     benchmark::Shutdown();
     return 0;
 }

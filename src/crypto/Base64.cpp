@@ -1,15 +1,25 @@
 #include "crypto/Base64.h"
 
+#include <array>
 #include <climits>
+#include <string_view>
 #include <openssl/evp.h>
 
 namespace pellmora::crypto {
 
 namespace {
 
+// A table, not comparisons: vault files carry megabytes of Base64.
+constexpr std::array<bool, 256> alphabet = [] {
+    std::array<bool, 256> table{};
+    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
+        table[static_cast<unsigned char>(c)] = true;
+    }
+    return table;
+}();
+
 bool isAlphabet(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
-           c == '/';
+    return alphabet[static_cast<unsigned char>(c)];
 }
 
 // EVP_DecodeBlock trims white space and reports padding as zero bytes, so the shape is

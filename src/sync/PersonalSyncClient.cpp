@@ -35,10 +35,15 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     if (!SyncAddress::isLocal(host) || port < 1024) {
         throw VaultError("Sync supports local-network addresses only.");
     }
-    const std::string body = json::write(toJson(outer));
-    LocalHTTPExchange::Running running = LocalHTTPExchange::start(
-        QString::fromStdString(host), port, QString::fromStdString(route),
-        QByteArray(body.data(), static_cast<qsizetype>(body.size())), timeout_);
+    // A history's request is megabytes of text: written on the pool, not the window's thread.
+    QFuture<Outcome<QByteArray>> writing = inBackground([outer = std::move(outer)] {
+        const std::string body = json::write(toJson(outer));
+        return QByteArray(body.data(), static_cast<qsizetype>(body.size()));
+    });
+    Outcome<QByteArray> written = co_await writing;
+    LocalHTTPExchange::Running running =
+        LocalHTTPExchange::start(QString::fromStdString(host), port, QString::fromStdString(route),
+                                 takeOrRethrow(written), timeout_);
     running_ = running.cancellation;
     const ExchangeOutcome outcome = co_await running.result;
     if (running_ == running.cancellation) {
@@ -89,9 +94,9 @@ QCoro::Task<SyncPeer> PersonalSyncClient::pair(QString code, QString deviceName)
 QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory history,
                                                             SyncPeer peer) {
     const std::string id = SyncDocument::identifier();
-    QFuture<Outcome<SyncPacket>> sealing = inBackground([history = std::move(history), id,
-                                                         key = peer.key] {
-        return SyncPacket::seal(toJson(DocumentRequest{id, history.document()}), key, "/sync");
+    const auto sent = std::make_shared<const NormalizedHistory>(std::move(history));
+    QFuture<Outcome<SyncPacket>> sealing = inBackground([sent, id, key = peer.key] {
+        return SyncPacket::seal(toJson(DocumentRequest{id, sent->document()}), key, "/sync");
     });
     Outcome<SyncPacket> sealed = co_await sealing;
     OuterRequest outer{peer.peerID, std::nullopt, takeOrRethrow(sealed)};
@@ -101,8 +106,12 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
     if (!response.document) {
         throw VaultError("The desktop did not return a sync document.");
     }
+    // A desktop with nothing new answers with exactly what it was sent, which is valid
+    // already; anything else is checked whole.
     QFuture<Outcome<NormalizedHistory>> checking =
-        inBackground([received = std::move(*response.document)] { return received.normalized(); });
+        inBackground([sent, received = std::move(*response.document)] {
+            return *sent == received ? *sent : received.normalized();
+        });
     Outcome<NormalizedHistory> checked = co_await checking;
     co_return takeOrRethrow(checked);
 }

@@ -11,9 +11,10 @@ boost::json::value toJson(const PairRequest& request) {
 }
 
 boost::json::value toJson(const DocumentRequest& request) {
-    boost::json::object object(json::wipingStorage());
+    const boost::json::storage_ptr storage = json::wipingArena();
+    boost::json::object object(storage);
     object.emplace("requestID", request.requestID);
-    object.emplace("document", toJson(request.document, json::wipingStorage()));
+    object.emplace("document", toJson(request.document, storage));
     return object;
 }
 
@@ -38,7 +39,8 @@ boost::json::value toJson(const OuterRequest& request) {
 }
 
 boost::json::value toJson(const SyncResponse& response) {
-    boost::json::object object(json::wipingStorage());
+    const boost::json::storage_ptr storage = json::wipingArena();
+    boost::json::object object(storage);
     object.emplace("requestID", response.requestID);
     if (response.peerID) {
         object.emplace("peerID", *response.peerID);
@@ -47,7 +49,7 @@ boost::json::value toJson(const SyncResponse& response) {
         object.emplace("peerKey", json::base64(*response.peerKey));
     }
     if (response.document) {
-        object.emplace("document", toJson(*response.document, json::wipingStorage()));
+        object.emplace("document", toJson(*response.document, storage));
     }
     if (response.error) {
         object.emplace("error", *response.error);

@@ -47,7 +47,7 @@ boost::json::value SyncPacket::openValue(ByteView key, std::string_view route,
     try {
         const crypto::SecretBytes text =
             crypto::aesGcmOpen(key, iv, ciphertext, asBytes(context(route, direction)));
-        return json::parse(asText(text), json::wipingStorage());
+        return json::parse(asText(text), json::wipingArena());
     } catch (const crypto::CryptoError&) {
         sync::failAuthentication();
     } catch (const json::JsonError&) {

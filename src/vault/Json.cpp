@@ -4,6 +4,7 @@
 #include "vault/JsonBudget.h"
 
 #include <algorithm>
+#include <boost/json/monotonic_resource.hpp>
 #include <cstddef>
 
 namespace pellmora::json {
@@ -85,6 +86,11 @@ class WipingResource final : public boost::json::memory_resource {
 boost::json::storage_ptr wipingStorage() {
     static WipingResource resource; // stateless, so one instance serves every thread
     return boost::json::storage_ptr(&resource);
+}
+
+boost::json::storage_ptr wipingArena() {
+    return boost::json::make_shared_resource<boost::json::monotonic_resource>(
+        std::size_t{64 * 1024}, wipingStorage());
 }
 
 // The text is written in fixed pieces and joined once at the end: growing one buffer would

@@ -46,6 +46,11 @@ std::string write(const boost::json::value& value);
 // every block is wiped before it is freed.
 boost::json::storage_ptr wipingStorage();
 
+// Memory for a tree of secrets that is read once and dropped whole (a decrypted payload):
+// it comes in large blocks taken from wipingStorage(), and nothing is wiped or freed until
+// the last value using it goes. Freeing node by node is what opening a vault costs most.
+boost::json::storage_ptr wipingArena();
+
 // Compact text of a value holding secrets, in a buffer that is wiped when dropped.
 crypto::SecretBytes writeSecret(const boost::json::value& value);
 

@@ -50,7 +50,7 @@ void requireSealable(std::size_t entryCount, ByteView key, ByteView salt) {
 EncryptedVault sealPayload(const std::vector<PasswordEntry>& entries, const SyncDocument* sync,
                            ByteView key, ByteView salt, const SealLabels& labels) {
     const crypto::SecretBytes payload =
-        json::writeSecret(payloadToJson(labels.kind, 1, entries, sync, json::wipingStorage()));
+        json::writeSecret(payloadToJson(labels.kind, 1, entries, sync, json::wipingArena()));
     return sealJson(payload, key, salt, labels.label, labels.format);
 }
 
@@ -93,7 +93,7 @@ VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::stri
     try {
         const crypto::SecretBytes plaintext =
             crypto::aesGcmOpen(key, vault.iv, vault.ciphertext, asBytes(label));
-        payload = readVaultPayload(json::parse(asText(plaintext), json::wipingStorage()));
+        payload = readVaultPayload(json::parse(asText(plaintext), json::wipingArena()));
     } catch (const crypto::CryptoError&) {
         throw KeyRefused(passphraseMessage);
     } catch (const json::JsonError&) {

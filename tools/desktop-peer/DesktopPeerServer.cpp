@@ -255,10 +255,14 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     int status = 200;
     try {
         // One validation of what the device sent, one of the union; a device that brings
-        // nothing new leaves the file as it is.
-        const NormalizedHistory received = opened->second.document.normalized();
-        if (!history_.history().includes(received)) {
-            history_.save(history_.history().merging(received));
+        // nothing new leaves the file as it is, and one that sends exactly the history
+        // held here (the usual case once both are in step) needs no validation at all.
+        const SyncDocument& sent = opened->second.document;
+        if (!(history_.history() == sent)) {
+            const NormalizedHistory received = sent.normalized();
+            if (!history_.history().includes(received)) {
+                history_.save(history_.history().merging(received));
+            }
         }
         response.document = history_.history();
     } catch (const std::exception& error) {
