@@ -176,7 +176,8 @@ private:
 
     QCoro::Task<OpenVault::State> commitChange(OpenVault::Change change);
     void publishLanded(const OpenVault::State& landed);
-    void writeNewVault(const EncryptedVault& envelope);
+    static EncryptedVault createVault(const QString& location, Keychain& keychain, ByteView key,
+                                      ByteView salt);
     void refuseExistingVault();
     [[noreturn]] void vaultAppeared();
     static EncryptedVault readEnvelope(const QString& location);

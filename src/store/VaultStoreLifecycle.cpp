@@ -126,15 +126,17 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             refuseExistingVault();
             salt = VaultCrypto::random(VaultCrypto::saltLength);
         }
-        QFuture<Outcome<Opened>> running =
-            inBackground([secret, salt, create, location = location_]() mutable {
+        QFuture<Outcome<Opened>> running = inBackground(
+            [secret, salt, create, location = location_, &keychain = platform_.keychain]() mutable {
                 Opened result;
                 if (!create) {
                     result.envelope = readEnvelope(location);
                 }
                 result.key = VaultCrypto::derive(secret, create ? salt : result.envelope.salt);
                 crypto::wipe(secret);
-                if (!create) {
+                if (create) {
+                    result.envelope = createVault(location, keychain, result.key, salt);
+                } else {
                     result.vault = VaultCrypto::openVault(result.envelope, result.key);
                 }
                 return result;
@@ -144,15 +146,14 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         if (!self || session_ != start) {
             co_return; // locked meanwhile: the result belongs to nobody
         }
-        Opened value = takeOrRethrow(opened);
+        Opened value;
+        try {
+            value = takeOrRethrow(opened);
+        } catch (const VaultFile::AlreadyExists&) {
+            vaultAppeared();
+        }
         EncryptedVault envelope = std::move(value.envelope);
         if (create) {
-            envelope = VaultCrypto::seal({}, value.key, salt, std::nullopt);
-            // Checked again now: another process may have written a vault meanwhile, and
-            // its biometric key must survive a refused create.
-            refuseExistingVault();
-            BiometricKey::removeForNewVault(platform_.keychain);
-            writeNewVault(envelope);
             publish(biometrics_, false, &VaultStore::biometricsChanged);
             biometricOfferShown_ = false;
             if (!isolatedTesting_) {
@@ -212,13 +213,19 @@ void VaultStore::refuseExistingVault() {
     }
 }
 
-void VaultStore::writeNewVault(const EncryptedVault& envelope) {
-    const std::string text = VaultCrypto::encode(envelope);
-    try {
-        VaultFile::writeNew(location_, asBytes(text));
-    } catch (const VaultFile::AlreadyExists&) {
-        vaultAppeared();
+// A new, empty vault written where none is, on the pool. Checked again here: another
+// process may have written a vault meanwhile, and its biometric key must survive a
+// refused create.
+EncryptedVault VaultStore::createVault(const QString& location, Keychain& keychain,
+                                       ByteView key, ByteView salt) {
+    EncryptedVault envelope = VaultCrypto::seal({}, key, salt, std::nullopt);
+    if (VaultFile::itemExists(location)) {
+        throw VaultFile::AlreadyExists("A vault already exists on this device.");
     }
+    BiometricKey::removeForNewVault(keychain);
+    const std::string text = VaultCrypto::encode(envelope);
+    VaultFile::writeNew(location, asBytes(text));
+    return envelope;
 }
 
 // The screen offers to unlock the vault that is there now.

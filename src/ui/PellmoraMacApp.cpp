@@ -6,6 +6,7 @@
 #include "ui/MacRoot.h"
 
 #include <QApplication>
+#include <QtConcurrent/QtConcurrentRun>
 #include <iostream>
 
 namespace pellmora {
@@ -30,8 +31,11 @@ PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
 }
 
 // The monitor lives on the application object and calls into this store: it goes first.
+// A self-check still running uses the keychain, which outlives the application only until
+// main returns.
 PellmoraMacApp::~PellmoraMacApp() {
     delete activityMonitor_;
+    selfCheck_.waitForFinished();
 }
 
 MacRoot* PellmoraMacApp::newWindow() {
@@ -60,10 +64,16 @@ void PellmoraMacApp::open(const QStringList& addresses) {
     }
 }
 
-// Each shown window reports the keychain self-check on standard output, before the
-// activity monitor; the result changes nothing else.
+// Each shown window reports the keychain self-check on standard output; the check runs
+// on the pool, one at a time, and its result changes nothing else.
 void PellmoraMacApp::windowShown() {
-    std::cout << SyncPeerKeychain::checkStorageAccessLine(keychain_) << std::endl;
+    QFuture<std::string> previous = selfCheck_;
+    selfCheck_ = QtConcurrent::run([previous, &keychain = keychain_]() mutable {
+        previous.waitForFinished(); // two checks at once would trip over each other's item
+        return SyncPeerKeychain::checkStorageAccessLine(keychain);
+    });
+    // Printed on this thread, in the order the windows were shown.
+    selfCheck_.then(this, [](const std::string& line) { std::cout << line << std::endl; });
     if (!activityMonitor_) {
         activityMonitor_ = new ActivityMonitor(qApp, [this] { store_.touch(); });
     }

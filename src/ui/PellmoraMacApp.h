@@ -2,10 +2,12 @@
 
 #include "store/VaultStore.h"
 
+#include <QFuture>
 #include <QObject>
 #include <QTimer>
 #include <chrono>
 #include <memory>
+#include <string>
 
 namespace pellmora {
 
@@ -39,6 +41,9 @@ private:
     void windowShown();
 
     Keychain& keychain_; // for the self-check of the protected keychain
+    // The self-check running on the pool, if any: a locked keyring may hold it at a prompt,
+    // which must not hold the window.
+    QFuture<std::string> selfCheck_;
     VaultStore store_;
     QTimer ticker_;
     ActivityMonitor* activityMonitor_ = nullptr; // installed once, with the first window

@@ -29,9 +29,12 @@ using Shell = SheetTest;
 TEST_F(Shell, EveryShownWindowReportsTheKeychainSelfCheck) {
     CapturedOutput output;
     start();
+    // The check runs off the window's thread: the window is up before its line is.
+    ASSERT_TRUE(waitUntil([&] { return !output.lines().isEmpty(); }));
     EXPECT_EQ(output.lines(), QStringList{"KTX protected Keychain add/read/update/delete: PASS"});
     keychain.failWith(KeychainStatus::authFailed);
     QPointer<MacRoot> second = app->newWindow();
+    ASSERT_TRUE(waitUntil([&] { return output.lines().size() == 2; }));
     const QStringList lines = output.lines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].startsWith("KTX protected Keychain check: ")) << lines[1].toStdString();
