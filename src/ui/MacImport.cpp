@@ -283,6 +283,9 @@ QCoro::Task<> MacImport::previewFlow(QString passphrase) {
 }
 
 void MacImport::importPasswords() {
+    if (working_) {
+        return; // an export is being read, imported or deleted: one step at a time
+    }
     if (export_ && export_->logins) {
         importExport();
     } else if (preview_) {
@@ -384,6 +387,7 @@ QCoro::Task<> MacImport::importExport() {
     const QString path = export_->path;
     try {
         ImportPlan plan = imports::planWithinLimit(store_.entries(), export_->logins->logins);
+        setWorking(true);
         QCoro::Task<ImportPlan> importing = store_.applyImport(std::move(plan.additions));
         ImportPlan applied = co_await std::move(importing);
         const int added = static_cast<int>(applied.additions.size());
@@ -391,6 +395,7 @@ QCoro::Task<> MacImport::importExport() {
         if (!self) {
             co_return;
         }
+        setWorking(false);
         if (export_ && export_->text == text) {
             export_.reset();
         }
@@ -400,6 +405,7 @@ QCoro::Task<> MacImport::importExport() {
         showPreview();
     } catch (const std::exception& error) {
         if (self) {
+            setWorking(false);
             setStatus(QString::fromStdString(userDescription(error)));
         }
     }

@@ -82,8 +82,8 @@ protected:
 TEST_F(ExportImport, PreviewImportImportAgainAndDeleteTheFile) {
     const QString path = writeExport(chromeExport, chromeText);
     chooseExport(path);
-    EXPECT_TRUE(shows("passwords.csv, exported by Chrome, Chromium, Edge or Brave (CSV)",
-                      importSheet()));
+    EXPECT_TRUE(
+        shows("passwords.csv, exported by Chrome, Chromium, Edge or Brave (CSV)", importSheet()));
     EXPECT_TRUE(shows("3 passwords to add; 0 exact duplicates to skip. Existing logins will be "
                       "retained.",
                       importSheet()));
