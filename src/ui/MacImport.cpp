@@ -19,6 +19,7 @@
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pellmora {
@@ -106,15 +107,15 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     column->addWidget(status_);
     column->addStretch();
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    scroll->setAccessibleName(tr("Import desktop backup"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(form);
+    scroll_->setAccessibleName(tr("Import desktop backup"));
     auto* doneButton = controls::button(tr("Done"), this);
     doneButton->setDefault(true); // Enter outside the passphrase field; Escape closes too
     auto* sheet = new QVBoxLayout(this);
-    sheet->addWidget(scroll, 1);
+    sheet->addWidget(scroll_, 1);
     sheet->addWidget(doneButton, 0, Qt::AlignRight);
 
     connect(doneButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -184,14 +185,14 @@ void MacImport::buildPreview(QWidget* form, QVBoxLayout* column) {
     skippedRows_->setWordWrap(true);
     refusal_ = wrapped(QString::fromUtf8(tooManyPasswordsMessage), previewPart_);
     appearance::makeAlarming(*refusal_);
-    auto* importButton = controls::button(tr("Import passwords"), previewPart_);
-    appearance::makeProminent(*importButton);
+    importButton_ = controls::button(tr("Import passwords"), previewPart_);
+    appearance::makeProminent(*importButton_);
     for (QWidget* part : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(titles_),
                           static_cast<QWidget*>(skippedHeading_),
                           static_cast<QWidget*>(skippedRows_), static_cast<QWidget*>(refusal_)}) {
         previewColumn->addWidget(part);
     }
-    previewColumn->addWidget(importButton, 0, Qt::AlignLeft);
+    previewColumn->addWidget(importButton_, 0, Qt::AlignLeft);
     column->addWidget(previewPart_);
 
     erasePart_ = new QWidget(form);
@@ -202,7 +203,7 @@ void MacImport::buildPreview(QWidget* form, QVBoxLayout* column) {
     eraseColumn->addWidget(eraseNotice_);
     eraseColumn->addWidget(eraseButton, 0, Qt::AlignLeft);
     column->addWidget(erasePart_);
-    connect(importButton, &QPushButton::clicked, this, &MacImport::importPasswords);
+    connect(importButton_, &QPushButton::clicked, this, &MacImport::importPasswords);
     connect(eraseButton, &QPushButton::clicked, this, &MacImport::confirmErasure);
 }
 
@@ -280,6 +281,7 @@ QCoro::Task<> MacImport::previewFlow(QString passphrase) {
         showExport();
     }
     showPreview();
+    revealPreview();
 }
 
 void MacImport::importPasswords() {
@@ -349,6 +351,7 @@ QCoro::Task<> MacImport::readExportFlow(QString path) {
     setStatus(QString());
     showExport();
     showPreview();
+    revealPreview();
 }
 
 // The user named the app that wrote an unclear file: its text, already in memory, is read
@@ -377,6 +380,7 @@ QCoro::Task<> MacImport::readAsFlow(int candidate) {
     setStatus(read.value ? QString() : read.error);
     showExport();
     showPreview();
+    revealPreview();
 }
 
 // The same plan as a backup's, within the vault's limit: nothing is imported when the vault
@@ -503,6 +507,15 @@ void MacImport::showPreview() {
     }
     controls::setText(*titles_, shown.join(QLatin1Char('\n')));
     showSkippedRows();
+}
+
+// A new preview scrolls into view down to its "Import passwords", once the sheet has laid
+// it out.
+void MacImport::revealPreview() {
+    if (!previewed()) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { scroll_->ensureWidgetVisible(importButton_); });
 }
 
 void MacImport::showSkippedRows() {

@@ -15,6 +15,7 @@ class QLineEdit;
 class QListWidget;
 class QMessageBox;
 class QProgressBar;
+class QScrollArea;
 class QPushButton;
 class QVBoxLayout;
 class QWidget;
@@ -67,6 +68,7 @@ private:
     void showPreview();
     void showExport();
     void showSkippedRows();
+    void revealPreview();
     void setWorking(bool working);
     void setStatus(const QString& text);
 
@@ -87,7 +89,9 @@ private:
     QLabel* exportName_ = nullptr;
     QWidget* appChoice_ = nullptr; // shown when the file does not say which app wrote it
     QComboBox* apps_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
     QWidget* previewPart_ = nullptr;
+    QPushButton* importButton_ = nullptr;
     QLabel* summary_ = nullptr;
     QLabel* titles_ = nullptr;
     QLabel* skippedHeading_ = nullptr;
