@@ -182,6 +182,77 @@
             <numerusform>Imported %n passwords.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import passwords exported by another app</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The CSV exports of Chrome, Chromium, Edge, Brave, Firefox, KeePassXC and Bitwarden, and Bitwarden&apos;s unencrypted JSON export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import from a file exported by another app…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not clear which app exported this file. Choose the app it came from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>App that exported the file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the app…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rows that will be skipped</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the exported file…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Overwrite and delete “%1”? The file cannot be restored afterwards.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete the exported file?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Delete file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleted “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) of the file will be skipped:</source>
+        <translation>
+            <numerusform>%n row of the file will be skipped:</numerusform>
+            <numerusform>%n rows of the file will be skipped:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1, exported by %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” still holds your passwords in plain text. Delete it now that they are in your vault.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::MacRoot</name>

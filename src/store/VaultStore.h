@@ -23,6 +23,7 @@
 #include <QString>
 #include <QUuid>
 #include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -125,6 +126,10 @@ public:
     QCoro::Task<QString> chooseBackup(QString address);
     QCoro::Task<std::optional<std::vector<PasswordEntry>>> previewBackup(Bytes data,
                                                                          QString passphrase);
+    // The same for a selection already read: its envelope, decoded when it was read, is
+    // shared with the background task, neither copied nor decoded again.
+    QCoro::Task<std::optional<std::vector<PasswordEntry>>>
+    previewBackup(const BackupSelection& selection, QString passphrase);
     QCoro::Task<ImportPlan> applyImport(std::vector<PasswordEntry> incoming);
     QCoro::Task<std::optional<Bytes>> exportBackup(QString passphrase);
 
@@ -189,6 +194,9 @@ private:
     bool isOpen() const;
     void presetTestBackup();
 
+    QCoro::Task<std::optional<std::vector<PasswordEntry>>>
+    previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>()> envelope,
+                    QString passphrase);
     template <class T>
     std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
     bool startSyncFlow(bool refuseWhileBusy);

@@ -57,6 +57,26 @@ QCoro::Task<> VaultStore::receiveBackup(QString address) {
 
 QCoro::Task<std::optional<std::vector<PasswordEntry>>>
 VaultStore::previewBackup(Bytes data, QString passphrase) {
+    return previewEnvelope(
+        [data = std::move(data)] {
+            return std::make_shared<const EncryptedVault>(VaultCrypto::decode(data, true));
+        },
+        std::move(passphrase));
+}
+
+QCoro::Task<std::optional<std::vector<PasswordEntry>>>
+VaultStore::previewBackup(const BackupSelection& selection, QString passphrase) {
+    if (!selection.envelope()) {
+        return previewBackup(selection.data, std::move(passphrase)); // its own error, reported
+    }
+    return previewEnvelope([envelope = selection.envelope()] { return envelope; },
+                           std::move(passphrase));
+}
+
+// `envelope` gives the backup's envelope on the pool (decoding it there when needed).
+QCoro::Task<std::optional<std::vector<PasswordEntry>>>
+VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>()> envelope,
+                            QString passphrase) {
     if (!unlocked_ || busy_) {
         co_return std::nullopt;
     }
@@ -66,11 +86,11 @@ VaultStore::previewBackup(Bytes data, QString passphrase) {
     const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     QFuture<Outcome<std::vector<PasswordEntry>>> running =
-        inBackground([data = std::move(data), secret]() mutable {
-            const EncryptedVault backup = VaultCrypto::decode(data, true);
-            const crypto::SecretBytes key = VaultCrypto::derive(secret, backup.salt);
+        inBackground([envelope = std::move(envelope), secret]() mutable {
+            const std::shared_ptr<const EncryptedVault> backup = envelope();
+            const crypto::SecretBytes key = VaultCrypto::derive(secret, backup->salt);
             crypto::wipe(secret);
-            return VaultCrypto::openBackup(backup, key);
+            return VaultCrypto::openBackup(*backup, key);
         });
     Outcome<std::vector<PasswordEntry>> logins = co_await running;
     crypto::wipe(secret);

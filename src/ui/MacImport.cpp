@@ -1,5 +1,9 @@
 #include "ui/MacImport.h"
 
+#include "files/FileErasure.h"
+#include "history/SyncDocument.h"
+#include "imports/ImportLimit.h"
+#include "platform/Background.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -7,10 +11,15 @@
 #include "vault/ImportPlan.h"
 #include "vault/VaultError.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
-#include <QPointer>
+#include <QListWidget>
+#include <QMessageBox>
 #include <QProgressBar>
 #include <QScrollArea>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace pellmora {
@@ -32,6 +41,18 @@ QString summaryOf(const ImportPlan& plan) {
            QLatin1Char(' ') + MacImport::tr("Existing logins will be retained.");
 }
 
+// "Line 4: It has no password." for a CSV row, "Item 3: …" for a JSON item.
+QString describe(const imports::SkippedRow& row) {
+    const QString reason = QString::fromStdString(row.reason);
+    return row.place == imports::SkippedRow::Place::line
+               ? MacImport::tr("Line %1: %2").arg(row.number).arg(reason)
+               : MacImport::tr("Item %1: %2").arg(row.number).arg(reason);
+}
+
+QString appName(imports::ExportFormat format) {
+    return QString::fromUtf8(imports::formatName(format));
+}
+
 } // namespace
 
 MacImport::MacImport(VaultStore& store, QWidget* parent)
@@ -46,8 +67,7 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     box->setAccessibleName(box->title());
     auto* boxColumn = new QVBoxLayout(box);
     chooseButton_ = controls::button(tr("Choose backup…"), box);
-    QPushButton* chooseButton = chooseButton_;
-    boxColumn->addWidget(chooseButton, 0, Qt::AlignLeft);
+    boxColumn->addWidget(chooseButton_, 0, Qt::AlignLeft);
 
     pending_ = new QWidget(box);
     auto* pendingColumn = new QVBoxLayout(pending_);
@@ -72,17 +92,8 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     pendingColumn->addWidget(previewButton_, 0, Qt::AlignLeft);
     boxColumn->addWidget(pending_);
     column->addWidget(box);
-
-    previewPart_ = new QWidget(form);
-    auto* previewColumn = new QVBoxLayout(previewPart_);
-    summary_ = wrapped(QString(), previewPart_);
-    titles_ = controls::label(QString(), previewPart_);
-    auto* importButton = controls::button(tr("Import passwords"), previewPart_);
-    appearance::makeProminent(*importButton);
-    previewColumn->addWidget(summary_);
-    previewColumn->addWidget(titles_);
-    previewColumn->addWidget(importButton, 0, Qt::AlignLeft);
-    column->addWidget(previewPart_);
+    buildExportSection(form, column);
+    buildPreview(form, column);
 
     spinner_ = new QProgressBar(form);
     spinner_->setRange(0, 0); // indeterminate
@@ -96,28 +107,30 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     column->addWidget(status_);
     column->addStretch();
 
-    auto* scroll = new QScrollArea(this);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidget(form);
-    scroll->setAccessibleName(tr("Import desktop backup"));
+    scroll_ = new QScrollArea(this);
+    scroll_->setWidgetResizable(true);
+    scroll_->setFrameShape(QFrame::NoFrame);
+    scroll_->setWidget(form);
+    scroll_->setAccessibleName(tr("Import desktop backup"));
     auto* doneButton = controls::button(tr("Done"), this);
     doneButton->setDefault(true); // Enter outside the passphrase field; Escape closes too
     auto* sheet = new QVBoxLayout(this);
-    sheet->addWidget(scroll, 1);
+    sheet->addWidget(scroll_, 1);
     sheet->addWidget(doneButton, 0, Qt::AlignRight);
 
     connect(doneButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(chooseButton, &QPushButton::clicked, this, &MacImport::choose);
+    connect(chooseButton_, &QPushButton::clicked, this, &MacImport::choose);
     connect(previewButton_, &QPushButton::clicked, this, &MacImport::startPreview);
-    connect(importButton, &QPushButton::clicked, this, &MacImport::importPasswords);
     for (auto signal : {&VaultStore::pendingBackupChanged, &VaultStore::busyChanged,
                         &VaultStore::messageChanged}) {
         connect(&store_, signal, this, &MacImport::refresh);
     }
-    // The summary is planned against the vault as it is now.
+    // The summary is planned against the vault as it is now: again when its logins change,
+    // never on a mere refresh.
     connect(&store_, &VaultStore::entriesChanged, this, &MacImport::showPreview);
     refresh();
+    showPreview();
+    showExport();
     // The first field: the passphrase of a backup waiting, else the chooser.
     if (store_.pendingBackup()) {
         passphrase_->setFocus(Qt::OtherFocusReason);
@@ -126,15 +139,94 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     }
 }
 
+// The second section: a file another app exported, and the app it came from when the file
+// does not say.
+void MacImport::buildExportSection(QWidget* form, QVBoxLayout* column) {
+    auto* box = new QGroupBox(tr("Import passwords exported by another app"), form);
+    box->setAccessibleName(box->title());
+    auto* boxColumn = new QVBoxLayout(box);
+    auto* about = wrapped(tr("The CSV exports of Chrome, Chromium, Edge, Brave, Firefox, "
+                             "KeePassXC and Bitwarden, and Bitwarden's unencrypted JSON export."),
+                          box);
+    appearance::makeSecondary(*about, 0.85);
+    chooseExportButton_ = controls::button(tr("Import from a file exported by another app…"), box);
+    exportName_ = controls::label(QString(), box);
+    appChoice_ = new QWidget(box);
+    auto* choiceColumn = new QVBoxLayout(appChoice_);
+    choiceColumn->setContentsMargins(0, 0, 0, 0);
+    auto* unsure = wrapped(tr("It is not clear which app exported this file. Choose the app it "
+                              "came from."),
+                           appChoice_);
+    apps_ = new QComboBox(appChoice_);
+    apps_->setAccessibleName(tr("App that exported the file"));
+    apps_->setPlaceholderText(tr("Choose the app…"));
+    choiceColumn->addWidget(unsure);
+    choiceColumn->addWidget(apps_, 0, Qt::AlignLeft);
+    boxColumn->addWidget(about);
+    boxColumn->addWidget(chooseExportButton_, 0, Qt::AlignLeft);
+    boxColumn->addWidget(exportName_);
+    boxColumn->addWidget(appChoice_);
+    column->addWidget(box);
+    connect(chooseExportButton_, &QPushButton::clicked, this, &MacImport::chooseExport);
+    connect(apps_, &QComboBox::activated, this, &MacImport::readAsFlow);
+}
+
+// What an import would add, from a backup or an export, and after an export's import the
+// offer to delete the plain-text file.
+void MacImport::buildPreview(QWidget* form, QVBoxLayout* column) {
+    previewPart_ = new QWidget(form);
+    auto* previewColumn = new QVBoxLayout(previewPart_);
+    summary_ = wrapped(QString(), previewPart_);
+    titles_ = controls::label(QString(), previewPart_);
+    skippedHeading_ = wrapped(QString(), previewPart_);
+    skippedRows_ = new QListWidget(previewPart_);
+    skippedRows_->setAccessibleName(tr("Rows that will be skipped"));
+    skippedRows_->setMaximumHeight(120);
+    skippedRows_->setWordWrap(true);
+    refusal_ = wrapped(QString::fromUtf8(tooManyPasswordsMessage), previewPart_);
+    appearance::makeAlarming(*refusal_);
+    importButton_ = controls::button(tr("Import passwords"), previewPart_);
+    appearance::makeProminent(*importButton_);
+    for (QWidget* part : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(titles_),
+                          static_cast<QWidget*>(skippedHeading_),
+                          static_cast<QWidget*>(skippedRows_), static_cast<QWidget*>(refusal_)}) {
+        previewColumn->addWidget(part);
+    }
+    previewColumn->addWidget(importButton_, 0, Qt::AlignLeft);
+    column->addWidget(previewPart_);
+
+    erasePart_ = new QWidget(form);
+    auto* eraseColumn = new QVBoxLayout(erasePart_);
+    eraseNotice_ = wrapped(QString(), erasePart_);
+    auto* eraseButton = controls::button(tr("Delete the exported file…"), erasePart_);
+    appearance::makeAlarming(*eraseButton);
+    eraseColumn->addWidget(eraseNotice_);
+    eraseColumn->addWidget(eraseButton, 0, Qt::AlignLeft);
+    column->addWidget(erasePart_);
+    connect(importButton_, &QPushButton::clicked, this, &MacImport::importPasswords);
+    connect(eraseButton, &QPushButton::clicked, this, &MacImport::confirmErasure);
+}
+
 // Closing in any way (Done, Escape, the window's close, a lock) ends the store's request.
+// The chosen export's text and logins go with the sheet, wiped.
 void MacImport::done(int result) {
     store_.setShowImport(false);
+    export_.reset();
     QDialog::done(result);
+}
+
+QString MacImport::status() const {
+    return status_->text();
 }
 
 void MacImport::setStatus(const QString& text) {
     controls::setText(*status_, text);
     status_->setVisible(!text.isEmpty());
+}
+
+void MacImport::setWorking(bool working) {
+    working_ = working;
+    refresh();
 }
 
 // The file chooser's completion. A cancelled chooser changes nothing; a file that cannot
@@ -171,25 +263,39 @@ void MacImport::startPreview() {
     previewFlow(passphrase);
 }
 
+// The store opens the selection it holds, decoded when it was read.
 QCoro::Task<> MacImport::previewFlow(QString passphrase) {
     if (!store_.pendingBackup()) {
         co_return;
     }
     QPointer<MacImport> self(this);
     QCoro::Task<std::optional<std::vector<PasswordEntry>>> previewing =
-        store_.previewBackup(store_.pendingBackup()->data, std::move(passphrase));
+        store_.previewBackup(*store_.pendingBackup(), std::move(passphrase));
     std::optional<std::vector<PasswordEntry>> logins = co_await std::move(previewing);
     if (!self) {
         co_return;
     }
     preview_ = std::move(logins);
+    if (preview_) {
+        export_.reset(); // one preview at a time
+        showExport();
+    }
     showPreview();
+    revealPreview();
 }
 
-QCoro::Task<> MacImport::importPasswords() {
-    if (!preview_) {
-        co_return;
+void MacImport::importPasswords() {
+    if (working_) {
+        return; // an export is being read, imported or deleted: one step at a time
     }
+    if (export_ && export_->logins) {
+        importExport();
+    } else if (preview_) {
+        importBackup();
+    }
+}
+
+QCoro::Task<> MacImport::importBackup() {
     QPointer<MacImport> self(this);
     try {
         QCoro::Task<ImportPlan> importing = store_.applyImport(*preview_);
@@ -209,17 +315,245 @@ QCoro::Task<> MacImport::importPasswords() {
     }
 }
 
-void MacImport::showPreview() {
-    previewPart_->setVisible(preview_.has_value());
-    if (!preview_) {
+// The chooser for an export. A cancelled chooser changes nothing.
+void MacImport::chooseExport() {
+    const QPointer<MacImport> self(this);
+    const QString path = panels::openPanel()(this);
+    if (!self || path.isEmpty() || working_) {
         return;
     }
-    controls::setText(*summary_, summaryOf(ImportPlan(store_.entries(), *preview_)));
+    readExportFlow(path);
+}
+
+// The file is read once and its rows read, off the window's thread. A file that cannot be
+// read says why in the status line and keeps the earlier choice.
+QCoro::Task<> MacImport::readExportFlow(QString path) {
+    QPointer<MacImport> self(this);
+    setWorking(true);
+    QFuture<Outcome<ChosenExport>> reading =
+        inBackground([path = std::move(path)] { return readChosenExport(path); });
+    Outcome<ChosenExport> read = co_await reading;
+    if (!self) {
+        co_return;
+    }
+    setWorking(false);
+    if (!read.value) {
+        setStatus(read.error);
+        co_return;
+    }
+    export_ = std::move(read.value);
+    preview_.reset(); // one preview at a time
+    apps_->clear();
+    for (imports::ExportFormat candidate : export_->detection.candidates) {
+        apps_->addItem(appName(candidate));
+    }
+    apps_->setCurrentIndex(-1);
+    setStatus(QString());
+    showExport();
+    showPreview();
+    revealPreview();
+}
+
+// The user named the app that wrote an unclear file: its text, already in memory, is read
+// again as that app's export.
+QCoro::Task<> MacImport::readAsFlow(int candidate) {
+    if (!export_ || candidate < 0 ||
+        static_cast<std::size_t>(candidate) >= export_->detection.candidates.size() || working_) {
+        co_return;
+    }
+    QPointer<MacImport> self(this);
+    const imports::ExportFormat format = export_->detection.candidates[candidate];
+    const std::shared_ptr<const crypto::SecretBytes> text = export_->text;
+    setWorking(true);
+    QFuture<Outcome<std::shared_ptr<const imports::ImportedLogins>>> reading =
+        inBackground([text, format] { return readExportAs(*text, format); });
+    Outcome<std::shared_ptr<const imports::ImportedLogins>> read = co_await reading;
+    if (!self) {
+        co_return;
+    }
+    setWorking(false);
+    if (!export_ || export_->text != text) {
+        co_return; // the export was imported or replaced meanwhile
+    }
+    export_->logins = read.value ? std::move(*read.value) : nullptr;
+    export_->detection.format = format;
+    setStatus(read.value ? QString() : read.error);
+    showExport();
+    showPreview();
+    revealPreview();
+}
+
+// The same plan as a backup's, within the vault's limit: nothing is imported when the vault
+// would then hold more than 5,000 logins.
+QCoro::Task<> MacImport::importExport() {
+    QPointer<MacImport> self(this);
+    const std::shared_ptr<const crypto::SecretBytes> text = export_->text;
+    const QString path = export_->path;
+    try {
+        ImportPlan plan = imports::planWithinLimit(store_.entries(), export_->logins->logins);
+        setWorking(true);
+        QCoro::Task<ImportPlan> importing = store_.applyImport(std::move(plan.additions));
+        ImportPlan applied = co_await std::move(importing);
+        const int added = static_cast<int>(applied.additions.size());
+        imports::wipeLogins(applied.additions);
+        if (!self) {
+            co_return;
+        }
+        setWorking(false);
+        if (export_ && export_->text == text) {
+            export_.reset();
+        }
+        erasablePath_ = path;
+        setStatus(tr("Imported %n password(s).", nullptr, added));
+        showExport();
+        showPreview();
+    } catch (const std::exception& error) {
+        if (self) {
+            setWorking(false);
+            setStatus(QString::fromStdString(userDescription(error)));
+        }
+    }
+}
+
+void MacImport::confirmErasure() {
+    if (erasure_ || erasablePath_.isEmpty() || working_) {
+        return;
+    }
+    const QString name = QFileInfo(erasablePath_).fileName();
+    const QString question =
+        tr("Overwrite and delete “%1”? The file cannot be restored afterwards.").arg(name);
+    erasure_ = new QMessageBox(QMessageBox::Warning, tr("Delete the exported file?"), question,
+                               QMessageBox::Cancel, this);
+    erasure_->setAttribute(Qt::WA_DeleteOnClose);
+    erasure_->setWindowModality(Qt::WindowModal);
+    QPushButton* confirm = erasure_->addButton(tr("Delete file"), QMessageBox::DestructiveRole);
+    confirm->setAccessibleName(confirm->text());
+    QAbstractButton* cancel = erasure_->button(QMessageBox::Cancel);
+    cancel->setAccessibleName(cancel->text());
+    appearance::makeAlarming(*confirm);
+    erasure_->setDefaultButton(QMessageBox::Cancel);
+    erasure_->setEscapeButton(QMessageBox::Cancel);
+    connect(erasure_, &QMessageBox::finished, this, [this, confirm] {
+        const bool confirmed = erasure_ && erasure_->clickedButton() == confirm;
+        erasure_ = nullptr;
+        if (confirmed) {
+            eraseFlow();
+        }
+    });
+    erasure_->open();
+}
+
+// Overwrites and deletes the imported export off the window's thread: the overwrite and
+// the flushes may take a while on a slow disk.
+QCoro::Task<> MacImport::eraseFlow() {
+    QPointer<MacImport> self(this);
+    const QString path = erasablePath_;
+    setWorking(true);
+    QFuture<Outcome<bool>> erasing =
+        inBackground([file = QFile::encodeName(path).toStdString()] {
+            files::eraseFile(file);
+            return true;
+        });
+    Outcome<bool> erased = co_await erasing;
+    if (!self) {
+        co_return;
+    }
+    setWorking(false);
+    if (!erased.value) {
+        setStatus(erased.error); // the file stays, and so does the offer
+        co_return;
+    }
+    if (erasablePath_ == path) {
+        erasablePath_.clear();
+    }
+    setStatus(tr("Deleted “%1”.").arg(QFileInfo(path).fileName()));
+    showExport();
+}
+
+// The logins a preview shows: the backup's, or the chosen export's once it is read.
+const std::vector<PasswordEntry>* MacImport::previewed() const {
+    if (export_ && export_->logins) {
+        return &export_->logins->logins;
+    }
+    return preview_ ? &*preview_ : nullptr;
+}
+
+// Planned when a preview arrives or the vault's logins change, not on every refresh.
+void MacImport::showPreview() {
+    const std::vector<PasswordEntry>* incoming = previewed();
+    previewPart_->setVisible(incoming != nullptr);
+    if (!incoming) {
+        return;
+    }
+    const bool fromExport = export_ && export_->logins;
+    bool refused = false;
+    ImportPlan plan;
+    if (fromExport) {
+        try {
+            plan = imports::planWithinLimit(store_.entries(), *incoming);
+        } catch (const VaultError&) {
+            refused = true;
+            plan = ImportPlan(store_.entries(), *incoming);
+        }
+    } else {
+        plan = ImportPlan(store_.entries(), *incoming);
+    }
+    controls::setText(*summary_, summaryOf(plan));
+    imports::wipeLogins(plan.additions);
+    refusal_->setVisible(refused);
     QStringList shown;
-    for (std::size_t index = 0; index < preview_->size() && index < listedTitles; ++index) {
-        shown << QString::fromStdString((*preview_)[index].title);
+    for (std::size_t index = 0; index < incoming->size() && index < listedTitles; ++index) {
+        shown << QString::fromStdString((*incoming)[index].title);
     }
     controls::setText(*titles_, shown.join(QLatin1Char('\n')));
+    showSkippedRows();
+}
+
+// A new preview scrolls into view down to its "Import passwords", once the sheet has laid
+// it out.
+void MacImport::revealPreview() {
+    if (!previewed()) {
+        return;
+    }
+    QTimer::singleShot(0, this, [this] { scroll_->ensureWidgetVisible(importButton_); });
+}
+
+void MacImport::showSkippedRows() {
+    skippedRows_->clear();
+    const bool any = export_ && export_->logins && !export_->logins->skipped.empty();
+    skippedHeading_->setVisible(any);
+    skippedRows_->setVisible(any);
+    if (!any) {
+        return;
+    }
+    const std::vector<imports::SkippedRow>& skipped = export_->logins->skipped;
+    controls::setText(*skippedHeading_, tr("%n row(s) of the file will be skipped:", nullptr,
+                                           static_cast<int>(skipped.size())));
+    for (const imports::SkippedRow& row : skipped) {
+        skippedRows_->addItem(describe(row));
+    }
+}
+
+// The chosen export's name and app, the app choice when the file does not say, and the
+// offer to delete an imported export.
+void MacImport::showExport() {
+    exportName_->setVisible(export_.has_value());
+    appChoice_->setVisible(export_ && export_->detection.certainty ==
+                                          imports::Detection::Certainty::unsure);
+    if (export_) {
+        controls::setText(*exportName_,
+                          export_->detection.format && export_->logins
+                              ? tr("%1, exported by %2")
+                                    .arg(export_->filename, appName(*export_->detection.format))
+                              : export_->filename);
+    }
+    erasePart_->setVisible(!erasablePath_.isEmpty());
+    if (!erasablePath_.isEmpty()) {
+        controls::setText(*eraseNotice_,
+                          tr("“%1” still holds your passwords in plain text. Delete it now that "
+                             "they are in your vault.")
+                              .arg(QFileInfo(erasablePath_).fileName()));
+    }
 }
 
 void MacImport::refresh() {
@@ -230,11 +564,12 @@ void MacImport::refresh() {
         companyWarning_->setVisible(pending->isCompany());
     }
     previewButton_->setEnabled(!store_.busy());
-    spinner_->setVisible(store_.busy());
+    chooseExportButton_->setEnabled(!working_);
+    apps_->setEnabled(!working_);
+    spinner_->setVisible(store_.busy() || working_);
     controls::setText(*message_, store_.message());
     message_->setVisible(!store_.message().isNull());
     status_->setVisible(!status_->text().isEmpty());
-    showPreview();
 }
 
 } // namespace pellmora

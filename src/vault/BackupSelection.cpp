@@ -100,17 +100,19 @@ BackupSelection::BackupSelection(Bytes data, std::string filename)
     , data(std::move(data))
     , filename(std::move(filename)) {
     try {
-        company_ = VaultCrypto::decode(this->data, true).format == companyBackupFormat;
+        envelope_ = std::make_shared<const EncryptedVault>(VaultCrypto::decode(this->data, true));
+        company_ = envelope_->format == companyBackupFormat;
     } catch (const std::exception&) {
         company_ = false;
     }
 }
 
-BackupSelection::BackupSelection(Bytes data, std::string filename, bool company)
+BackupSelection::BackupSelection(Bytes data, std::string filename, EncryptedVault envelope)
     : id(randomUUID(LetterCase::upper))
     , data(std::move(data))
     , filename(std::move(filename))
-    , company_(company) {}
+    , envelope_(std::make_shared<const EncryptedVault>(std::move(envelope)))
+    , company_(envelope_->format == companyBackupFormat) {}
 
 BackupSelection BackupSelection::read(std::string_view address) {
     const std::filesystem::path path = localPathOf(address);
@@ -129,8 +131,8 @@ BackupSelection BackupSelection::read(std::string_view address) {
 }
 
 BackupSelection BackupSelection::decoded(Bytes data, std::string filename) {
-    const bool company = VaultCrypto::decode(data, true).format == companyBackupFormat;
-    return BackupSelection(std::move(data), std::move(filename), company);
+    EncryptedVault envelope = VaultCrypto::decode(data, true);
+    return BackupSelection(std::move(data), std::move(filename), std::move(envelope));
 }
 
 } // namespace pellmora

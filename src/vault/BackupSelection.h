@@ -1,6 +1,9 @@
 #pragma once
 
 #include "crypto/Bytes.h"
+#include "vault/EncryptedVault.h"
+
+#include <memory>
 
 #include <string>
 #include <string_view>
@@ -28,6 +31,11 @@ struct BackupSelection {
     // is made.
     bool isCompany() const { return company_; }
 
+    // The envelope the bytes decoded to when the selection was made, shared by every copy
+    // of the selection, so that a preview neither copies nor decodes the file again. Null
+    // when the bytes are no backup.
+    const std::shared_ptr<const EncryptedVault>& envelope() const { return envelope_; }
+
     // Selections are equal only when they are the same selection (same id).
     bool operator==(const BackupSelection&) const = default;
 
@@ -36,8 +44,9 @@ struct BackupSelection {
     std::string filename;
 
 private:
-    BackupSelection(Bytes data, std::string filename, bool company);
+    BackupSelection(Bytes data, std::string filename, EncryptedVault envelope);
 
+    std::shared_ptr<const EncryptedVault> envelope_;
     bool company_ = false;
 };
 

@@ -82,6 +82,20 @@ TEST_F(StoreTest, PreviewReportsWrongPassphrasesAndOpensCompanyBackups) {
     ASSERT_TRUE(logins);
     EXPECT_EQ(logins->size(), 3u);
     EXPECT_TRUE(store->message().isNull());
+
+    // The selection itself, opened from the envelope it was decoded to, says the same.
+    const BackupSelection selection = *store->pendingBackup();
+    EXPECT_FALSE(
+        QCoro::waitFor(store->previewBackup(selection, QStringLiteral("not the passphrase!"))));
+    EXPECT_EQ(messageOf(*store),
+              "The passphrase is incorrect or the vault has been changed or damaged.");
+    const auto fromSelection = QCoro::waitFor(store->previewBackup(selection, backupPassphrase));
+    ASSERT_TRUE(fromSelection);
+    EXPECT_EQ(*fromSelection, *logins);
+    // Bytes that are no backup give the envelope's own error, as from the bytes alone.
+    const BackupSelection notABackup(Bytes{'{'}, "x");
+    EXPECT_FALSE(QCoro::waitFor(store->previewBackup(notABackup, backupPassphrase)));
+    EXPECT_TRUE(messageOf(*store).starts_with("The data couldn't be read")) << messageOf(*store);
 }
 
 TEST_F(StoreTest, AFileOpenedWhileLockedWaitsForTheUnlock) {

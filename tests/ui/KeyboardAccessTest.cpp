@@ -82,6 +82,30 @@ protected:
         return false;
     }
 
+    // The controls the user can reach with Tab under `root` that have no accessible name.
+    static QStringList unnamed(QWidget* root) {
+        QStringList found;
+        QList<QWidget*> widgets = root->findChildren<QWidget*>();
+        widgets.prepend(root);
+        for (QWidget* widget : widgets) {
+            if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus)) {
+                continue;
+            }
+            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+                found << QString::fromLatin1(widget->metaObject()->className());
+            }
+        }
+        return found;
+    }
+    // Presses Tab until the control named `name` has the focus; false when it never does.
+    static bool tabTo(const QString& name) {
+        for (int step = 0; step < 40 && focusedName() != name; ++step) {
+            press(Qt::Key_Tab);
+        }
+        return focusedName() == name;
+    }
+
     // A new vault; a new vault brings the offer of fingerprint unlock, answered "Not now".
     void created() {
         createThroughScreen();
@@ -432,6 +456,51 @@ TEST_F(KeyboardAccess, EnterInTheImportPassphrasePreviewsAndEscapeCloses) {
     EXPECT_TRUE(waitUntil([this] { return importSheet() == nullptr; }));
 }
 
+// The import of another app's export without a mouse: Tab reaches each control, Enter
+// presses the focused button, Escape answers the deletion question with Cancel, and every
+// control of the preview and of the deletion offer has a name.
+TEST_F(KeyboardAccess, AnExportIsImportedAndDeletedFromTheKeyboard) {
+    MouseCounter mouse;
+    qApp->installEventFilter(&mouse);
+    openPath = files.filePath("passwords.csv");
+    writeText(openPath, "name,url,username,password,note\n"
+                        "Mail,https://mail.example.org,me,not real,\n"
+                        "Shop,https://shop.example.org,me,,\n");
+    start();
+    created();
+    store().setShowImport(true);
+    ASSERT_TRUE(waitUntil([this] { return importSheet() && importSheet()->isVisible(); }));
+    ASSERT_TRUE(active(importSheet()));
+    ASSERT_TRUE(tabTo("Import from a file exported by another app…"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return shows("Rows that will be skipped", importSheet()); }));
+    EXPECT_EQ(unnamed(importSheet()), QStringList());
+    ASSERT_TRUE(tabTo("Rows that will be skipped"));
+    ASSERT_TRUE(tabTo("Import passwords"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return shows("Imported 1 password.", importSheet()); }));
+    EXPECT_EQ(unnamed(importSheet()), QStringList());
+
+    ASSERT_TRUE(tabTo("Delete the exported file…"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() != nullptr; }));
+    ASSERT_TRUE(active(importSheet()->erasureConfirmation()));
+    EXPECT_EQ(focusedName(), "Cancel"); // a destructive question defaults to Cancel
+    press(Qt::Key_Escape);
+    ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() == nullptr; }));
+    EXPECT_TRUE(QFile::exists(openPath));
+
+    ASSERT_TRUE(active(importSheet()));
+    ASSERT_TRUE(tabTo("Delete the exported file…"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() != nullptr; }));
+    ASSERT_TRUE(active(importSheet()->erasureConfirmation()));
+    ASSERT_TRUE(tabTo("Delete file"));
+    press(Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([this] { return !QFile::exists(openPath); }));
+    EXPECT_EQ(mouse.events, 0);
+}
+
 TEST_F(KeyboardAccess, TheBiometricOfferAnswersEscapeWithNotNow) {
     defaults.setBool(QStringLiteral("biometric-offer-shown"), false);
     start();
@@ -562,21 +631,6 @@ TEST_F(KeyboardAccess, EmptyValuesHaveTheirOwnAccessibleText) {
 
 // Every control the user can reach, on every screen and sheet, has a name.
 TEST_F(KeyboardAccess, EveryReachableControlHasAName) {
-    const auto unnamed = [](QWidget* root) {
-        QStringList found;
-        QList<QWidget*> widgets = root->findChildren<QWidget*>();
-        widgets.prepend(root);
-        for (QWidget* widget : widgets) {
-            if (!widget->isVisible() || !(widget->focusPolicy() & Qt::TabFocus)) {
-                continue;
-            }
-            QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
-            if (!accessible || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
-                found << QString::fromLatin1(widget->metaObject()->className());
-            }
-        }
-        return found;
-    };
     start();
     EXPECT_EQ(unnamed(window), QStringList());
     created();

@@ -1,6 +1,6 @@
 // Shows the vault home with a long login, the editor, the settings sheet, the import sheet
-// and the window at 640 pixels wide on the current X display, and saves a screenshot of the
-// display for each, for people to look at:
+// (a backup, then another app's export previewed) and the window at 640 pixels wide on the
+// current X display, and saves a screenshot of the display for each, for people to look at:
 //   sheet-screenshots OUTPUT_DIRECTORY
 // Runs on the in-memory platform with a throw-away vault; the smoke test calls it on Xvfb.
 #include "support/WaitFor.h"
@@ -15,6 +15,7 @@
 #include "ui/MacEntryDetail.h"
 #include "ui/MacImport.h"
 #include "ui/MacRoot.h"
+#include "ui/FilePanels.h"
 #include "ui/MacSettings.h"
 #include "ui/PellmoraMacApp.h"
 
@@ -181,6 +182,35 @@ int main(int argc, char** argv) {
     if (!waitUntil([window] { return window->home()->importSheet(); }) ||
         !screenshot(out.filePath(QStringLiteral("pellmora-import.png")))) {
         std::cerr << "no import screenshot\n";
+        return 1;
+    }
+
+    // A browser's export with two rows that are left out, previewed in the same sheet.
+    const QString csv = folder.filePath(QStringLiteral("passwords.csv"));
+    writeText(csv, "name,url,username,password,note\n"
+                   "Mail,https://mail.example.org,me@example.org,not real,\n"
+                   "Bank,https://bank.example.org,me,\"not, real\",\"two\nlines\"\n"
+                   ",https://forum.example.org/login,me,not real either,\n"
+                   "Shop,https://shop.example.org,me@example.org,,\n"
+                   "Wiki,https://wiki.example.org,,,\n");
+    panels::openPanel() = [csv](QWidget*) { return csv; };
+    MacImport* sheet = window->home()->importSheet();
+    for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+        if (button->text() == MacImport::tr("Import from a file exported by another app…")) {
+            button->click();
+        }
+    }
+    const auto previewed = [sheet] {
+        for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
+            if (button->isVisible() && button->text() == MacImport::tr("Import passwords")) {
+                return true;
+            }
+        }
+        return false;
+    };
+    if (!waitUntil(previewed) ||
+        !screenshot(out.filePath(QStringLiteral("pellmora-import-export.png")))) {
+        std::cerr << "no screenshot of an export's preview\n";
         return 1;
     }
     std::cout << "sheets shown; screenshots in " << out.path().toStdString() << '\n';

@@ -3,7 +3,8 @@
 # saves a screenshot next to the build: pellmora-smoke.png in the given directory. Then, on
 # the same display, shows the vault home with a long login, the editor, both sheets and the
 # window at 640 pixels of a real window and saves pellmora-home.png, pellmora-editor.png,
-# pellmora-settings.png, pellmora-import.png and pellmora-640.png.
+# pellmora-settings.png, pellmora-import.png, pellmora-import-export.png (another app's
+# export previewed) and pellmora-640.png.
 #   smoke-test.sh PELLMORA_EXECUTABLE OUTPUT_DIRECTORY SHEET_SCREENSHOTS_EXECUTABLE
 set -euo pipefail
 app=$1
@@ -51,7 +52,7 @@ grep -qx "KTX protected Keychain .*" "$work/app.log" ||
   { echo "no keychain self-check line" >&2; cat "$work/app.log" >&2; exit 1; }
 echo "window shown; screenshot in $out/pellmora-smoke.png"
 
-shots=(home editor settings import 640)
+shots=(home editor settings import import-export 640)
 for sheet in "${shots[@]}"; do rm -f "$out/pellmora-$sheet.png"; done
 "$sheets" "$out"
 for sheet in "${shots[@]}"; do

@@ -165,6 +165,21 @@ TEST_F(BackupFiles, RecognisesCompanyBackups) {
     EXPECT_FALSE(BackupSelection(Bytes(), "x").isCompany());
 }
 
+// A selection keeps the envelope it was decoded to, shared by its copies, so that opening it
+// later decodes nothing again; bytes that are no backup have none.
+TEST_F(BackupFiles, ASelectionKeepsTheEnvelopeItDecoded) {
+    const EncryptedVault backup = desktopBackup(someLogins(2), false);
+    const std::filesystem::path path =
+        write("personal.pellmoravault", VaultCrypto::encode(backup));
+    const BackupSelection read = BackupSelection::read(path.string());
+    ASSERT_NE(read.envelope(), nullptr);
+    EXPECT_EQ(*read.envelope(), backup);
+    const BackupSelection copy = read;
+    EXPECT_EQ(copy.envelope().get(), read.envelope().get());
+    EXPECT_EQ(*BackupSelection(read.data, "again").envelope(), backup);
+    EXPECT_EQ(BackupSelection(Bytes{0x7B, 0x64}, "x").envelope(), nullptr);
+}
+
 TEST(ImportPlan, SkipsExactDuplicatesIncludingWithinTheBackup) {
     const PasswordEntry mail = login("A", "Mail");
     PasswordEntry sameMailOtherId = mail;
