@@ -8,8 +8,9 @@
 #include "platform/Keychain.h"
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
-#include "store/CopiedSecret.h"
+#include "store/ClipboardGuard.h"
 #include "store/OpenVault.h"
+#include "store/UnlockThrottle.h"
 #include "sync/PersonalSyncClient.h"
 #include "sync/SyncPeer.h"
 #include "vault/BackupSelection.h"
@@ -246,9 +247,8 @@ private:
     QUuid session_ = QUuid::createUuid();
     // Boot-time readings of the clock: spans, never wall dates.
     std::chrono::nanoseconds lastActivity_;
-    std::optional<CopiedSecret> copiedSecret_;
-    int failures_ = 0;
-    std::chrono::nanoseconds nextAttempt_{0};
+    ClipboardGuard clipboardGuard_;
+    UnlockThrottle throttle_;
     QString location_;
     bool isolatedTesting_ = false;
 };

@@ -71,22 +71,11 @@ QCoro::Task<> VaultStore::deleteEntry(PasswordEntry entry) {
 
 void VaultStore::copy(const QString& text) {
     touch();
-    platform_.clipboard.setSecretText(text);
-    copiedSecret_.emplace(platform_.clipboard, text);
-    const std::uint64_t copy = copiedSecret_->change();
-    platform_.clock.after(clipboardLifetime, this, [this, copy] {
-        if (copiedSecret_ && copiedSecret_->change() == copy) { // not replaced by a later copy
-            clearClipboard();
-        }
-    });
+    clipboardGuard_.copy(text);
 }
 
-// Clears only while the clipboard still holds the secret: see CopiedSecret::stillOn.
 void VaultStore::clearClipboard() {
-    if (copiedSecret_ && copiedSecret_->stillOn(platform_.clipboard)) {
-        platform_.clipboard.clear();
-    }
-    copiedSecret_.reset();
+    clipboardGuard_.clear();
 }
 
 } // namespace pellmora

@@ -36,11 +36,6 @@ StorePlatform withKeychain(const StorePlatform& platform, Keychain& keychain) {
             platform.clock,    platform.paths, platform.launch};
 }
 
-// 2, 4, 8, 16 seconds, then 30 for every further failure in a row.
-std::chrono::seconds throttleFor(int failures) {
-    return std::chrono::seconds(std::min(30, 1 << std::min(failures, 5)));
-}
-
 } // namespace
 
 VaultStore::VaultStore(StorePlatform platform, QObject* parent)
@@ -51,7 +46,9 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     , platform_(isolatedKeychain_ ? withKeychain(platform, *isolatedKeychain_)
                                   : std::move(platform))
     , syncClient_(new PersonalSyncClient(this))
-    , lastActivity_(platform_.clock.sinceBoot()) {
+    , lastActivity_(platform_.clock.sinceBoot())
+    , clipboardGuard_(platform_.clipboard, platform_.clock, clipboardLifetime)
+    , throttle_(platform_.clock) {
     biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
     biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
     isolatedTesting_ = platform_.launch.isolated();
@@ -162,8 +159,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         }
         applyOpened(envelope, value.key, std::move(value.vault));
         publish(exists_, true, &VaultStore::existsChanged);
-        failures_ = 0;
-        nextAttempt_ = std::chrono::nanoseconds(0);
+        throttle_.succeeded();
         touch();
         // The vault is usable while the keyring is read: other work may start meanwhile.
         busy.reset();
@@ -181,14 +177,11 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
 }
 
 std::chrono::seconds VaultStore::unlockWait() const {
-    const std::chrono::nanoseconds left = nextAttempt_ - platform_.clock.sinceBoot();
-    return left.count() > 0 ? std::chrono::ceil<std::chrono::seconds>(left)
-                            : std::chrono::seconds(0);
+    return throttle_.wait();
 }
 
 void VaultStore::recordFailure(const QString& description) {
-    ++failures_;
-    nextAttempt_ = platform_.clock.sinceBoot() + throttleFor(failures_);
+    throttle_.failed();
     setMessage(description);
 }
 
