@@ -200,9 +200,9 @@ private:
                     QString passphrase);
     template <class T>
     std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
-    bool startSyncFlow(bool refuseWhileBusy);
-    void adoptSyncFlow(QCoro::Task<> flow, const QUuid& own);
-    void endSyncFlow(const QUuid& own);
+    void startSyncFlow(bool refuseWhileBusy, const QString& status,
+                       const std::function<QCoro::Task<>(QUuid)>& flow);
+    QCoro::Task<> runSyncFlow(QCoro::Task<> flow, QUuid own);
     bool flowIsCurrent(const QUuid& own) const;
     void setSyncStatus(const QString& text);
     void setSyncDesktop(const QString& name);

@@ -25,25 +25,39 @@ void VaultStore::setSyncDesktop(const QString& name) {
     publish(syncDesktop_, name, &VaultStore::syncDesktopChanged);
 }
 
-// The checks every action makes before it starts a flow; true when the flow may start.
-bool VaultStore::startSyncFlow(bool refuseWhileBusy) {
+// Every sync action starts the same way: one flow at a time, only while unlocked (and,
+// for a sync, while no edit runs), never in isolated test mode.
+void VaultStore::startSyncFlow(bool refuseWhileBusy, const QString& status,
+                               const std::function<QCoro::Task<>(QUuid)>& flow) {
     if (!unlocked_ || syncBusy_ || (refuseWhileBusy && busy_) || isolatedTesting_) {
-        return false;
+        return;
     }
     publish(syncBusy_, true, &VaultStore::syncBusyChanged);
-    return true;
-}
-
-// Keeps the running flow's handle so that a lock can cancel it. A flow that already ended
-// (it failed before its first wait) has cleaned up after itself.
-void VaultStore::adoptSyncFlow(QCoro::Task<> flow, const QUuid& own) {
-    if (!flow.isReady() && session_ == own) {
-        syncTask_.emplace(std::move(flow));
+    const QUuid own = session_;
+    if (!status.isEmpty()) {
+        setSyncStatus(status);
+    }
+    touch();
+    QCoro::Task<> running = runSyncFlow(flow(own), own);
+    // A flow that already ended (it failed before its first wait) has cleaned up after
+    // itself; a running one is kept so that a lock can cancel it.
+    if (!running.isReady() && session_ == own) {
+        syncTask_.emplace(std::move(running));
     }
 }
 
-void VaultStore::endSyncFlow(const QUuid& own) {
-    if (session_ == own) {
+// The shell around every flow: its failure becomes the sync status (unless a lock came
+// first), and the sync fields are free again when it ends.
+QCoro::Task<> VaultStore::runSyncFlow(QCoro::Task<> flow, QUuid own) {
+    QPointer<VaultStore> self(this);
+    try {
+        co_await std::move(flow);
+    } catch (const std::exception& error) {
+        if (self && session_ == own) {
+            setSyncStatus(store::describe(error));
+        }
+    }
+    if (self && session_ == own) {
         publish(syncBusy_, false, &VaultStore::syncBusyChanged);
         syncTask_.reset(); // the running coroutine finishes on its own
     }
@@ -54,32 +68,17 @@ bool VaultStore::flowIsCurrent(const QUuid& own) const {
 }
 
 void VaultStore::pairDesktop(const QString& code) {
-    if (!startSyncFlow(false)) {
-        return;
-    }
-    const QUuid own = session_;
-    setSyncStatus(QStringLiteral("Approve this device in your desktop app…"));
-    touch();
-    adoptSyncFlow(pairFlow(code, own), own);
+    startSyncFlow(false, QStringLiteral("Approve this device in your desktop app…"),
+                  [this, code](QUuid own) { return pairFlow(code, own); });
 }
 
 void VaultStore::syncNow() {
-    if (!startSyncFlow(true)) {
-        return;
-    }
-    const QUuid own = session_;
-    setSyncStatus(QStringLiteral("Syncing encrypted passwords…"));
-    touch();
-    adoptSyncFlow(syncFlow(own), own);
+    startSyncFlow(true, QStringLiteral("Syncing encrypted passwords…"),
+                  [this](QUuid own) { return syncFlow(own); });
 }
 
 void VaultStore::disconnectDesktop() {
-    if (!startSyncFlow(false)) {
-        return;
-    }
-    const QUuid own = session_;
-    touch();
-    adoptSyncFlow(disconnectFlow(own), own);
+    startSyncFlow(false, QString(), [this](QUuid own) { return disconnectFlow(own); });
 }
 
 // The saved pairing, read on the pool: a locked keyring may hold the call for as long as
@@ -125,98 +124,75 @@ QCoro::Task<> VaultStore::removePairing() {
 
 QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
     QPointer<VaultStore> self(this);
-    try {
-        QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(true);
-        if (co_await std::move(loading)) {
-            throw VaultError("Disconnect the current desktop before pairing another.");
-        }
-        if (!self || !flowIsCurrent(own)) {
-            throw VaultError("The vault was locked.");
-        }
-        QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName());
-        const SyncPeer peer = co_await std::move(pairing);
-        // After a lock the device forgets this pairing. The lock's cancellation keeps
-        // anything further from reaching the desktop, so no revoke is sent either.
-        if (self && flowIsCurrent(own)) {
-            try {
-                QCoro::Task<> saving = savePairing(peer);
-                co_await std::move(saving);
-                if (!self || !flowIsCurrent(own)) {
-                    throw VaultError("The vault was locked.");
-                }
-                setSyncDesktop(QString::fromStdString(peer.name));
-                setSyncStatus(QStringLiteral("Paired. Choose Sync now to merge the vaults."));
-            } catch (const std::exception& error) {
-                if (self && session_ == own) {
-                    setSyncStatus(store::describe(error));
-                }
-            }
-        }
-    } catch (const std::exception& error) {
-        if (self && session_ == own) {
-            setSyncStatus(store::describe(error));
-        }
+    QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(true);
+    if (co_await std::move(loading)) {
+        throw VaultError("Disconnect the current desktop before pairing another.");
     }
-    if (self) {
-        endSyncFlow(own);
+    if (!self || !flowIsCurrent(own)) {
+        throw VaultError("The vault was locked.");
     }
+    QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName());
+    const SyncPeer peer = co_await std::move(pairing);
+    // After a lock the device forgets this pairing. The lock's cancellation keeps anything
+    // further from reaching the desktop, so no revoke is sent either.
+    if (!self || !flowIsCurrent(own)) {
+        co_return;
+    }
+    QCoro::Task<> saving = savePairing(peer);
+    co_await std::move(saving);
+    if (!self || !flowIsCurrent(own)) {
+        throw VaultError("The vault was locked.");
+    }
+    setSyncDesktop(QString::fromStdString(peer.name));
+    setSyncStatus(QStringLiteral("Paired. Choose Sync now to merge the vaults."));
 }
 
 QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     QPointer<VaultStore> self(this);
-    try {
-        // An unverified pairing ends the flow here with its own message.
-        QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(false);
-        const std::optional<SyncPeer> peer = co_await std::move(loading);
-        if (!peer) {
-            throw VaultError("Pair your desktop first.");
-        }
-        if (!self || !flowIsCurrent(own)) {
-            throw VaultError("The vault was locked.");
-        }
-        // The vault file holds every edit asked for so far, and a history, before anything
-        // is sent.
-        QCoro::Task<OpenVault::State> settling = commitChange(
-            [](const NormalizedHistory& history, const std::vector<PasswordEntry>& shown) {
-                NormalizedHistory reconciled = history.reconciling(shown);
-                if (reconciled.operations().size() == history.operations().size()) {
-                    return std::optional<NormalizedHistory>(); // written already
+    // An unverified pairing ends the flow here with its own message.
+    QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(false);
+    const std::optional<SyncPeer> peer = co_await std::move(loading);
+    if (!peer) {
+        throw VaultError("Pair your desktop first.");
+    }
+    if (!self || !flowIsCurrent(own)) {
+        throw VaultError("The vault was locked.");
+    }
+    // The vault file holds every edit asked for so far, and a history, before anything
+    // is sent.
+    QCoro::Task<OpenVault::State> settling = commitChange(
+        [](const NormalizedHistory& history, const std::vector<PasswordEntry>& shown) {
+            NormalizedHistory reconciled = history.reconciling(shown);
+            if (reconciled.operations().size() == history.operations().size()) {
+                return std::optional<NormalizedHistory>(); // written already
+            }
+            return std::optional(std::move(reconciled));
+        });
+    const OpenVault::State settled = co_await std::move(settling);
+    QCoro::Task<NormalizedHistory> exchanging =
+        syncClient_->exchange(settled.history ? *settled.history : NormalizedHistory(), *peer);
+    NormalizedHistory theirs = co_await std::move(exchanging);
+    if (!self) {
+        co_return;
+    }
+    if (flowIsCurrent(own)) {
+        // Edits saved while the exchange ran are part of the history merged here.
+        QCoro::Task<OpenVault::State> merging = commitChange(
+            [theirs = std::move(theirs)](const NormalizedHistory& history,
+                                         const std::vector<PasswordEntry>&) {
+                if (history.includes(theirs)) {
+                    return std::optional<NormalizedHistory>(); // nothing new to write
                 }
-                return std::optional(std::move(reconciled));
+                return std::optional(history.merging(theirs));
             });
-        const OpenVault::State settled = co_await std::move(settling);
-        QCoro::Task<NormalizedHistory> exchanging =
-            syncClient_->exchange(settled.history ? *settled.history : NormalizedHistory(), *peer);
-        NormalizedHistory theirs = co_await std::move(exchanging);
-        if (!self) {
+        co_await std::move(merging);
+        if (!self || !flowIsCurrent(own)) {
             co_return;
         }
-        if (flowIsCurrent(own)) {
-            // Edits saved while the exchange ran are part of the history merged here.
-            QCoro::Task<OpenVault::State> merging = commitChange(
-                [theirs = std::move(theirs)](const NormalizedHistory& history,
-                                             const std::vector<PasswordEntry>&) {
-                    if (history.includes(theirs)) {
-                        return std::optional<NormalizedHistory>(); // nothing new to write
-                    }
-                    return std::optional(history.merging(theirs));
-                });
-            co_await std::move(merging);
-            if (!self || !flowIsCurrent(own)) {
-                co_return;
-            }
-            setSyncStatus(syncConflicts_ != 0
-                              ? QStringLiteral("Sync complete. Review conflicting versions below; "
-                                               "both have been kept.")
-                              : QStringLiteral("Sync complete."));
-        }
-    } catch (const std::exception& error) {
-        if (self && session_ == own) {
-            setSyncStatus(store::describe(error));
-        }
-    }
-    if (self) {
-        endSyncFlow(own);
+        setSyncStatus(syncConflicts_ != 0
+                          ? QStringLiteral("Sync complete. Review conflicting versions below; "
+                                           "both have been kept.")
+                          : QStringLiteral("Sync complete."));
     }
 }
 
@@ -264,9 +240,6 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
                 setSyncStatus(store::describe(error));
             }
         }
-    }
-    if (self) {
-        endSyncFlow(own);
     }
 }
 
