@@ -4,8 +4,10 @@
 #include "vault/JsonBudget.h"
 
 #include <algorithm>
-#include <boost/json/monotonic_resource.hpp>
 #include <cstddef>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace pellmora::json {
 
@@ -81,6 +83,61 @@ class WipingResource final : public boost::json::memory_resource {
     }
 };
 
+// Blocks handed out in order and never given back one by one: each block is wiped and
+// freed when the arena goes, with the size and alignment it was made with (Boost.JSON's
+// own monotonic resource gives its blocks back with another size than it asked for, which
+// would leave their ends unwiped).
+class WipingArena final : public boost::json::memory_resource {
+public:
+    WipingArena() = default;
+    WipingArena(const WipingArena&) = delete;
+    WipingArena& operator=(const WipingArena&) = delete;
+    ~WipingArena() override {
+        for (const Block& block : blocks_) {
+            crypto::wipe(block.start, block.size);
+            ::operator delete(block.start, block.size, blockAlignment);
+        }
+    }
+
+private:
+    struct Block {
+        void* start;
+        std::size_t size;
+    };
+    static constexpr std::align_val_t blockAlignment{alignof(std::max_align_t)};
+    static constexpr std::size_t firstBlock = 64 * 1024;
+    static constexpr std::size_t largestBlock = 4 * 1024 * 1024;
+
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        if (void* fitted = std::align(alignment, bytes, next_, left_)) {
+            next_ = static_cast<char*>(fitted) + bytes;
+            left_ -= bytes;
+            return fitted;
+        }
+        // A new block: at least twice the last one (up to a limit), and always room for
+        // this request at its alignment. What the old block had left stays unused.
+        const std::size_t size = std::max(std::min(lastSize_ * 2, largestBlock),
+                                          bytes + alignment);
+        blocks_.push_back({::operator new(size, blockAlignment), size});
+        lastSize_ = std::max(lastSize_, std::min(size, largestBlock));
+        next_ = blocks_.back().start;
+        left_ = size;
+        void* fitted = std::align(alignment, bytes, next_, left_);
+        next_ = static_cast<char*>(fitted) + bytes;
+        left_ -= bytes;
+        return fitted;
+    }
+    void do_deallocate(void*, std::size_t, std::size_t) override {}
+    bool do_is_equal(const memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::vector<Block> blocks_;
+    void* next_ = nullptr;
+    std::size_t left_ = 0;
+    std::size_t lastSize_ = firstBlock / 2;
+};
+
 } // namespace
 
 boost::json::storage_ptr wipingStorage() {
@@ -89,8 +146,7 @@ boost::json::storage_ptr wipingStorage() {
 }
 
 boost::json::storage_ptr wipingArena() {
-    return boost::json::make_shared_resource<boost::json::monotonic_resource>(
-        std::size_t{64 * 1024}, wipingStorage());
+    return boost::json::make_shared_resource<WipingArena>();
 }
 
 // The text is written in fixed pieces and joined once at the end: growing one buffer would

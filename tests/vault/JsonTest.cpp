@@ -28,6 +28,36 @@ TEST(Json, ParseFailuresReleaseWipedMemoryAsAllocated) {
     }
 }
 
+// The arena hands out blocks of its own sizes: small values share a block, a value larger
+// than any block gets one of its own, and a failed parse leaves nothing half-released.
+TEST(Json, AnArenaHoldsWhatTheHeapWouldHold) {
+    const std::string huge(5 * 1024 * 1024, 'x'); // larger than the arena's largest block
+    std::string text = "{\"small\":[";
+    for (int n = 0; n < 20000; ++n) {
+        text += (n ? "," : "") + std::string("{\"n\":") + std::to_string(n) + ",\"d\":1.5}";
+    }
+    text += "],\"huge\":\"" + huge + "\",\"after\":\"tail\"}";
+    const boost::json::value expected = json::parse(text);
+    for (int round = 0; round < 2; ++round) {
+        const boost::json::value parsed = json::parse(text, json::wipingArena());
+        EXPECT_EQ(parsed, expected);
+        EXPECT_EQ(json::write(parsed), json::write(expected));
+    }
+    for (const char* broken : {"{\"a\":[1,2,", "[\"unterminated", "{\"a\":1,\"a\":2}"}) {
+        EXPECT_THROW(json::parse(broken, json::wipingArena()), JsonError) << broken;
+    }
+
+    boost::json::object built(json::wipingArena());
+    built.emplace("huge", huge);
+    boost::json::array& list = built["list"].emplace_array();
+    for (int n = 0; n < 1000; ++n) {
+        list.emplace_back(std::string(100, static_cast<char>('a' + n % 26)));
+    }
+    EXPECT_EQ(built.at("huge").as_string(), huge);
+    EXPECT_EQ(list.size(), 1000u);
+    EXPECT_EQ(list[999].as_string(), std::string(100, 'a' + 999 % 26));
+}
+
 TEST(Json, DeepNestingFailsWithoutCrashing) {
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_THROW(json::parse(deep), JsonError);
