@@ -32,7 +32,7 @@ void PersonalSyncClient::cancel() {
 QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::string host,
                                                       std::uint16_t port, std::string route,
                                                       crypto::SecretBytes key, std::string id) {
-    if (!SyncAddress::isLocal(host) || port < 1024) {
+    if (!SyncAddress::isUsable(host, port)) {
         throw VaultError("Sync supports local-network addresses only.");
     }
     const std::string body = json::write(toJson(outer));
