@@ -3,7 +3,7 @@
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "history/HistoryJson.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>

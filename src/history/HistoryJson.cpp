@@ -1,7 +1,7 @@
 #include "history/HistoryJson.h"
 
 #include "history/HistoryInternals.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 namespace pellmora {
 

@@ -3,7 +3,7 @@
 #include "history/HistoryInternals.h"
 #include "history/HistoryJson.h"
 #include "history/SyncDocument.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <atomic>

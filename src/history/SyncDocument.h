@@ -1,8 +1,8 @@
 #pragma once
 
 #include "history/SyncOperation.h"
-#include "vault/Limits.h"
-#include "vault/PasswordEntry.h"
+#include "records/Limits.h"
+#include "records/PasswordEntry.h"
 
 #include <cstdint>
 #include <string>

@@ -8,15 +8,15 @@
 #include "platform/Keychain.h"
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
+#include "records/PasswordEntry.h"
 #include "store/CopiedSecret.h"
 #include "store/OpenVault.h"
 #include "sync/PersonalSyncClient.h"
 #include "sync/SyncPeer.h"
 #include "vault/BackupSelection.h"
 #include "vault/EncryptedVault.h"
-#include "vault/VaultCrypto.h"
 #include "vault/ImportPlan.h"
-#include "vault/PasswordEntry.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultPayload.h"
 
 #include <QObject>

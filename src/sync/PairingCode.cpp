@@ -1,9 +1,9 @@
 #include "sync/PairingCode.h"
 
 #include "crypto/Base64.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "sync/SyncPeer.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <algorithm>
 #include <chrono>

@@ -2,10 +2,10 @@
 
 #include "platform/Background.h"
 #include "platform/PlatformError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "sync/PairingCode.h"
 #include "sync/SyncAddress.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <QPointer>
 

@@ -4,8 +4,8 @@
 #include "crypto/AesGcm.h"
 #include "crypto/CryptoError.h"
 #include "crypto/SecureRandom.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 namespace pellmora {
 

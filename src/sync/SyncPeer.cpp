@@ -2,8 +2,8 @@
 
 #include "crypto/Base64.h"
 #include "history/SyncDocument.h"
+#include "records/Json.h"
 #include "sync/SyncAddress.h"
-#include "vault/Json.h"
 
 #include <boost/json.hpp>
 #include <limits>

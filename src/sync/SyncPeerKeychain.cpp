@@ -1,9 +1,9 @@
 #include "sync/SyncPeerKeychain.h"
 
 #include "platform/KeychainNames.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "sync/PairingProof.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <QUuid>
 

@@ -2,11 +2,11 @@
 
 #include "crypto/Base64.h"
 #include "crypto/SecureRandom.h"
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>

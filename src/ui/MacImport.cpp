@@ -1,11 +1,11 @@
 #include "ui/MacImport.h"
 
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
 #include "vault/ImportPlan.h"
-#include "vault/VaultError.h"
 
 #include <QGroupBox>
 #include <QPointer>

@@ -2,8 +2,8 @@
 
 #include "crypto/SecureRandom.h"
 #include "files/ReadableFile.h"
+#include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 #include <filesystem>
 

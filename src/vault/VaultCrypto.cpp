@@ -5,9 +5,9 @@
 #include "crypto/CryptoError.h"
 #include "crypto/Pbkdf2.h"
 #include "crypto/SecureRandom.h"
-#include "vault/Json.h"
-#include "vault/TextLength.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/TextLength.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <unordered_set>

@@ -3,10 +3,10 @@
 #include "crypto/Bytes.h"
 #include "crypto/Wipe.h"
 #include "history/SyncDocument.h"
+#include "records/Limits.h"
+#include "records/PasswordEntry.h"
+#include "records/VaultError.h"
 #include "vault/EncryptedVault.h"
-#include "vault/Limits.h"
-#include "vault/PasswordEntry.h"
-#include "vault/VaultError.h"
 #include "vault/VaultPayload.h"
 
 #include <optional>

@@ -1,8 +1,8 @@
 #include "files/FileError.h"
+#include "records/Json.h"
 #include "support/TinyValues.h"
 #include "vault/BackupSelection.h"
 #include "vault/ImportPlan.h"
-#include "vault/Json.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultFixtures.h"
 

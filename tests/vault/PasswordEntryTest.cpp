@@ -1,8 +1,8 @@
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
-#include "vault/Json.h"
-#include "vault/TextLength.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/TextLength.h"
+#include "records/VaultError.h"
 
 #include <functional>
 #include <gtest/gtest.h>

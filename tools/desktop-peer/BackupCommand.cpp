@@ -3,7 +3,7 @@
 #include "FileOutput.h"
 #include "PassphraseInput.h"
 #include "crypto/SecureRandom.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <iostream>

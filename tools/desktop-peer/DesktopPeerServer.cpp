@@ -2,8 +2,8 @@
 
 #include "PeerConnection.h"
 #include "crypto/SecureRandom.h"
+#include "records/Json.h"
 #include "sync/SyncAddress.h"
-#include "vault/Json.h"
 
 #include <QDateTime>
 #include <QHostAddress>

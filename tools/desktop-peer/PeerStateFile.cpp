@@ -5,9 +5,9 @@
 #include "crypto/AesGcm.h"
 #include "crypto/SecureRandom.h"
 #include "files/AtomicFile.h"
-#include "vault/Json.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 #include <cerrno>
 #include <fcntl.h>

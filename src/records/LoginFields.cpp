@@ -1,8 +1,8 @@
-#include "vault/LoginFields.h"
+#include "records/LoginFields.h"
 
-#include "vault/Json.h"
-#include "vault/TextLength.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/TextLength.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 

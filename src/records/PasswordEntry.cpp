@@ -1,7 +1,7 @@
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
 #include "crypto/SecureRandom.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 namespace pellmora {
 

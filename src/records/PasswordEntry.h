@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vault/LoginFields.h"
+#include "records/LoginFields.h"
 
 #include <boost/json/value.hpp>
 #include <string>
