@@ -3,7 +3,7 @@
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "history/HistoryJson.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
@@ -122,7 +122,9 @@ int main(int argc, char** argv) {
     std::printf("\n%-10s %12s %14s %18s %10s\n", "operations", "parse (ms)", "normalized (ms)",
                 "normalized/parse", "JSON (MB)");
     for (const std::size_t size : {2000u, 20000u}) {
-        const std::string suffix = "/" + std::to_string(size);
+        // Appended, not `"/" + text`: g++ 12 at -O3 misreads that insertion as an
+        // overlapping copy (-Wrestrict).
+        const std::string suffix = std::string(1, '/').append(std::to_string(size));
         const auto parse = reporter.times.find("Parse" + suffix);
         const auto normalized = reporter.times.find("Normalized" + suffix);
         if (parse != reporter.times.end() && normalized != reporter.times.end()) {

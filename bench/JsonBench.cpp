@@ -5,7 +5,7 @@
 #include "HeapCounter.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <benchmark/benchmark.h>

@@ -5,7 +5,7 @@
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "history/HistoryJson.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <benchmark/benchmark.h>

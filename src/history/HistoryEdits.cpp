@@ -2,7 +2,7 @@
 // normalised already; each adds or unites operations and validates the result once; none
 // edits or removes an existing operation.
 #include "history/HistoryInternals.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <unordered_map>

@@ -1,6 +1,6 @@
 // Identifier and timestamp forms of the history.
+#include "crypto/SecureRandom.h"
 #include "history/SyncDocument.h"
-#include "vault/Random.h"
 
 #include <chrono>
 #include <cstdio>
@@ -49,7 +49,7 @@ SyncDocument::SyncDocument(std::string format, std::int64_t version,
     , operations(std::move(operations)) {}
 
 std::string SyncDocument::identifier() {
-    return randomUUID(LetterCase::lower);
+    return crypto::randomUUID(crypto::LetterCase::lower);
 }
 
 bool SyncDocument::validID(std::string_view text) {

@@ -1,7 +1,7 @@
 #include "history/HistoryJson.h"
 
 #include "history/HistoryInternals.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 namespace pellmora {
 
@@ -10,12 +10,7 @@ namespace {
 SyncValue readSyncValue(const boost::json::value& value) {
     const json::ObjectReader reader(value, "history value");
     SyncValue result;
-    result.title = reader.string("title");
-    result.username = reader.string("username");
-    result.password = reader.string("password");
-    result.url = reader.string("url");
-    result.notes = reader.string("notes");
-    result.category = reader.string("category");
+    static_cast<LoginFields&>(result) = readLoginFields(reader);
     return result;
 }
 
@@ -89,13 +84,10 @@ std::size_t compactJsonSize(const SyncOperation& operation) {
 }
 
 boost::json::value toJson(const SyncValue& value, boost::json::storage_ptr storage) {
-    return boost::json::object({{"title", value.title},
-                                {"username", value.username},
-                                {"password", value.password},
-                                {"url", value.url},
-                                {"notes", value.notes},
-                                {"category", value.category}},
-                               std::move(storage));
+    boost::json::object object(std::move(storage));
+    object.reserve(6);
+    writeLoginFields(object, value);
+    return object;
 }
 
 boost::json::value toJson(const SyncOperation& operation, boost::json::storage_ptr storage) {

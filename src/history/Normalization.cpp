@@ -3,7 +3,7 @@
 #include "history/HistoryInternals.h"
 #include "history/HistoryJson.h"
 #include "history/SyncDocument.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <atomic>
@@ -154,7 +154,7 @@ template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNe
 NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
     validations.fetch_add(1, std::memory_order_relaxed);
     std::vector<SyncOperation>& operations = document.operations;
-    require(document.format == "PellmoraSync" && document.version == 1 &&
+    require(document.format == limits::historyFormat && document.version == 1 &&
             operations.size() <= SyncDocument::maximumOperations);
     std::size_t operationBytes = 0;
     for (const SyncOperation& operation : operations) {
@@ -290,7 +290,7 @@ NormalizedHistory SyncDocument::normalized() const {
 }
 
 NormalizedHistory::NormalizedHistory()
-    : document_("PellmoraSync", 1, {})
+    : document_(limits::historyFormat, 1, {})
     , operationBytes_(0) {}
 
 NormalizedHistory::NormalizedHistory(SyncDocument document, std::size_t operationBytes)

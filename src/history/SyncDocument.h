@@ -1,7 +1,8 @@
 #pragma once
 
 #include "history/SyncOperation.h"
-#include "vault/PasswordEntry.h"
+#include "records/Limits.h"
+#include "records/PasswordEntry.h"
 
 #include <cstdint>
 #include <string>
@@ -25,8 +26,8 @@ struct VisibleOperation {
 struct SyncDocument {
     static constexpr std::size_t maximumOperations = 20000;
     // Limits shared with the vault: largest compact JSON form and most visible logins.
-    static constexpr std::size_t maximumJsonBytes = 20'971'520;
-    static constexpr std::size_t maximumLiveHeads = 5000;
+    static constexpr std::size_t maximumJsonBytes = limits::payloadBytes;
+    static constexpr std::size_t maximumLiveHeads = limits::logins;
     static constexpr std::size_t maximumParents = 5000;
 
     SyncDocument() = default;
@@ -45,7 +46,7 @@ struct SyncDocument {
 
     bool operator==(const SyncDocument&) const = default;
 
-    std::string format = "PellmoraSync";
+    std::string format = limits::historyFormat;
     std::int64_t version = 1;
     std::vector<SyncOperation> operations;
 };

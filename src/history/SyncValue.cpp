@@ -2,7 +2,6 @@
 
 #include "crypto/Sha256.h"
 #include "crypto/Wipe.h"
-#include "vault/VaultError.h"
 
 namespace pellmora {
 
@@ -20,22 +19,11 @@ void appendField(std::string& canonical, const std::string& field) {
 } // namespace
 
 SyncValue::SyncValue(const PasswordEntry& entry)
-    : title(entry.title)
-    , username(entry.username)
-    , password(entry.password)
-    , url(entry.url)
-    , notes(entry.notes)
-    , category(entry.category) {}
+    : LoginFields(entry) {}
 
 PasswordEntry SyncValue::entry(const std::string& id) const {
     validate();
     return PasswordEntry(id, title, username, password, url, notes, category);
-}
-
-void SyncValue::validate() const {
-    if (!isValidLogin(title, username, password, url, notes, category)) {
-        throw VaultError(invalidLoginMessage);
-    }
 }
 
 std::string SyncValue::digest() const {

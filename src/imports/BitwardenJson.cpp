@@ -1,8 +1,8 @@
 #include "imports/BitwardenJson.h"
 
 #include "imports/LoginFields.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 #include <string>
 #include <unordered_map>

@@ -2,7 +2,7 @@
 
 #include "imports/CsvReader.h"
 #include "imports/LoginFields.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <array>

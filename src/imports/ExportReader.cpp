@@ -4,7 +4,7 @@
 #include "imports/BitwardenJson.h"
 #include "imports/CsvExports.h"
 #include "imports/Utf8.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 namespace pellmora::imports {
 

@@ -1,8 +1,8 @@
 #include "imports/ImportLimit.h"
 
 #include "history/SyncDocument.h"
+#include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 namespace pellmora::imports {
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/PasswordEntry.h"
 #include "vault/ImportPlan.h"
-#include "vault/PasswordEntry.h"
 
 #include <vector>
 

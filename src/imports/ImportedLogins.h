@@ -1,7 +1,7 @@
 #pragma once
 
 #include "imports/ExportFormat.h"
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
 #include <cstddef>
 #include <string>

@@ -1,6 +1,6 @@
 #include "imports/LoginFields.h"
 
-#include "vault/TextLength.h"
+#include "records/TextLength.h"
 
 #include <array>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "crypto/Wipe.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <QString>
 #include <QtConcurrent/QtConcurrent>

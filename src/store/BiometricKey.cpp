@@ -3,8 +3,8 @@
 #include "platform/BiometricAccess.h"
 #include "platform/KeychainNames.h"
 #include "platform/PlatformError.h"
+#include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 namespace pellmora::BiometricKey {
 

@@ -3,7 +3,7 @@
 #include "crypto/Bytes.h"
 #include "crypto/Wipe.h"
 #include "history/NormalizedHistory.h"
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
 #include <QObject>
 #include <QString>

@@ -2,8 +2,8 @@
 
 // Pieces shared by the store's own units; not for use outside src/store.
 #include "crypto/Wipe.h"
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
-#include "vault/VaultError.h"
 #include "vault/VaultPayload.h"
 
 #include <QPointer>

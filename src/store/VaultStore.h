@@ -8,6 +8,7 @@
 #include "platform/Keychain.h"
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
+#include "records/PasswordEntry.h"
 #include "store/ClipboardGuard.h"
 #include "store/OpenVault.h"
 #include "store/UnlockThrottle.h"
@@ -15,9 +16,8 @@
 #include "sync/SyncPeer.h"
 #include "vault/BackupSelection.h"
 #include "vault/EncryptedVault.h"
-#include "vault/VaultCrypto.h"
 #include "vault/ImportPlan.h"
-#include "vault/PasswordEntry.h"
+#include "vault/VaultCrypto.h"
 #include "vault/VaultPayload.h"
 
 #include <QObject>

@@ -1,7 +1,7 @@
 // Backups: files opened with the application, previewing, importing and exporting.
+#include "crypto/SecureRandom.h"
 #include "platform/Background.h"
 #include "store/StoreSupport.h"
-#include "vault/Random.h"
 #include "vault/VaultCrypto.h"
 
 namespace pellmora {
@@ -103,7 +103,7 @@ VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>(
 QCoro::Task<ImportPlan> VaultStore::applyImport(std::vector<PasswordEntry> incoming) {
     // Backup identifiers are never reused, so imported logins cannot collide with ours.
     for (PasswordEntry& entry : incoming) {
-        entry.id = randomUUID(LetterCase::upper);
+        entry.id = crypto::randomUUID(crypto::LetterCase::upper);
     }
     // The plan is made against the logins as they are when the import's turn comes.
     auto plan = std::make_shared<std::optional<ImportPlan>>();
@@ -132,7 +132,7 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     std::string secret = passphrase.toStdString();
     QFuture<Outcome<Bytes>> running = inBackground([logins = entries_, secret]() mutable {
         // Only an unlocked vault is exported, and an unlocked vault has its logins.
-        const Bytes salt = VaultCrypto::random(VaultCrypto::saltLength);
+        const Bytes salt = crypto::randomBytes(VaultCrypto::saltLength);
         const crypto::SecretBytes key = VaultCrypto::derive(secret, salt);
         crypto::wipe(secret);
         const std::string text =

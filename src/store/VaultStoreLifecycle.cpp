@@ -1,12 +1,12 @@
 // Start-up, passphrase unlock and create with throttling, writing the vault file, locking
 // and the idle lock.
 #include "crypto/Base64.h"
+#include "crypto/SecureRandom.h"
 #include "platform/Background.h"
 #include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"
-#include "vault/Random.h"
 #include "vault/VaultCrypto.h"
 
 #include <QDir>
@@ -22,7 +22,8 @@ const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
 QString vaultLocation(const StorePlatform& platform, bool isolated) {
     if (isolated) {
         const QString folder =
-            QStringLiteral("VaultUITest-") + QString::fromStdString(randomUUID(LetterCase::upper));
+            QStringLiteral("VaultUITest-") +
+            QString::fromStdString(crypto::randomUUID(crypto::LetterCase::upper));
         return QDir(platform.paths.temporary)
             .filePath(folder + QStringLiteral("/personal-vault.json"));
     }
@@ -121,7 +122,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         Bytes salt;
         if (create) {
             refuseExistingVault();
-            salt = VaultCrypto::random(VaultCrypto::saltLength);
+            salt = crypto::randomBytes(VaultCrypto::saltLength);
         }
         QFuture<Outcome<Opened>> running = inBackground(
             [secret, salt, create, location = location_, &keychain = platform_.keychain]() mutable {

@@ -34,50 +34,8 @@ QString connectionMessage(QAbstractSocket::SocketError error) {
     }
 }
 
-QByteArray trimSpacesAndTabs(QByteArray text) {
-    while (!text.isEmpty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove(0, 1);
-    }
-    while (!text.isEmpty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.chop(1);
-    }
-    return text;
-}
-
-// The lines of a header block, split at every CR LF.
-QList<QByteArray> linesOf(const QByteArray& block) {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
-    for (;;) {
-        const qsizetype end = block.indexOf("\r\n", start);
-        lines.append(block.mid(start, end < 0 ? -1 : end - start));
-        if (end < 0) {
-            return lines;
-        }
-        start = end + 2;
-    }
-}
-
-// The value of the one Content-Length line: an optional sign, then decimal digits.
-std::optional<long long> declaredLength(const QByteArray& text) {
-    const QByteArray trimmed = trimSpacesAndTabs(text);
-    if (trimmed.isEmpty()) {
-        return std::nullopt;
-    }
-    bool ok = false;
-    const long long value = trimmed.toLongLong(&ok, 10);
-    const bool digitsOnly =
-        std::all_of(trimmed.begin() + ((trimmed[0] == '+' || trimmed[0] == '-') ? 1 : 0),
-                    trimmed.end(), [](char c) { return c >= '0' && c <= '9'; });
-    if (!ok || !digitsOnly) {
-        return std::nullopt;
-    }
-    return value;
-}
-
-bool isAscii(const QByteArray& bytes) {
-    return std::all_of(bytes.begin(), bytes.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+std::string_view viewOf(const QByteArray& bytes) {
+    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 } // namespace
@@ -216,66 +174,53 @@ void LocalHTTPExchange::receive(const QByteArray& data) {
         return; // finished with an error
     }
     if (!headerEnd_) {
-        if (static_cast<std::size_t>(buffer_.size()) > headerLimit) {
-            fail(QStringLiteral("Invalid sync response headers."));
-        }
         return;
     }
-    const qsizetype complete = *headerEnd_ + *bodyLength_;
-    if (buffer_.size() == complete) {
-        const QByteArray body = buffer_.mid(*headerEnd_);
-        finish({Bytes(body.begin(), body.end()), {}, false});
-    } else if (buffer_.size() > complete) {
+    switch (
+        http::bodyProgress(*headerEnd_, bodyLength_, static_cast<std::size_t>(buffer_.size()))) {
+    case http::BodyProgress::incomplete:
+        return;
+    case http::BodyProgress::extraData:
         fail(QStringLiteral("Unexpected sync response data."));
+        return;
+    case http::BodyProgress::complete: {
+        const QByteArray body = buffer_.mid(static_cast<qsizetype>(*headerEnd_));
+        finish({Bytes(body.begin(), body.end()), {}, false});
+        return;
+    }
     }
 }
 
-// Looks for the end of the header block and reads it once found. False when the
-// exchange finished with an error.
+// Reads the header block once it has arrived. False when the exchange finished with an
+// error. The status decides before the length: a refusal may come without a body.
 bool LocalHTTPExchange::readHeaderBlock() {
-    const qsizetype terminator = buffer_.indexOf("\r\n\r\n");
-    if (terminator < 0) {
-        return true;
-    }
-    const qsizetype end = terminator + 4;
-    const QByteArray block = buffer_.left(terminator);
-    if (static_cast<std::size_t>(end) > headerLimit || !isAscii(block)) {
-        fail(QStringLiteral("Invalid sync response."));
+    const auto read = http::readHead(viewOf(buffer_));
+    if (const auto* error = std::get_if<http::FramingError>(&read)) {
+        fail(*error == http::FramingError::headerTooLong
+                 ? QStringLiteral("Invalid sync response headers.")
+                 : QStringLiteral("Invalid sync response."));
         return false;
     }
-    const QList<QByteArray> lines = linesOf(block);
-    const QList<QByteArray> status = lines.first().split(' ');
-    QList<QByteArray> tokens;
-    for (const QByteArray& token : status) {
-        if (!token.isEmpty()) {
-            tokens.append(token);
-        }
+    const auto* head = std::get_if<http::Head>(&read);
+    if (head == nullptr) {
+        return true; // not all there yet
     }
-    if (tokens.size() < 2 || (tokens[1] != "200" && tokens[1] != "409")) {
-        bool number = false;
-        const int status = tokens.size() < 2 ? 0 : tokens[1].toInt(&number);
-        finish({std::nullopt,
-                QStringLiteral("The desktop refused sync. Unlock it or generate a new pairing code."),
-                false, number ? status : 0});
+    const http::StatusLine status = http::readStatusLine(head->startLine);
+    if (status.code != "200" && status.code != "409") {
+        finish(
+            {std::nullopt,
+             QStringLiteral("The desktop refused sync. Unlock it or generate a new pairing code."),
+             false, status.number});
         return false;
     }
-    QList<QByteArray> lengths;
-    bool chunked = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        const QByteArray lower = lines[i].toLower();
-        chunked = chunked || lower.startsWith("transfer-encoding:");
-        if (i > 0 && lower.startsWith("content-length:")) {
-            lengths.append(lines[i].mid(15));
-        }
-    }
-    const std::optional<long long> length =
-        lengths.size() == 1 ? declaredLength(lengths.first()) : std::nullopt;
-    if (chunked || !length || *length <= 0 || static_cast<unsigned long long>(*length) > maximum) {
+    const auto length = http::contentLength(*head);
+    const auto* bodyLength = std::get_if<std::size_t>(&length);
+    if (bodyLength == nullptr || *bodyLength == 0) { // a response always carries a packet
         fail(QStringLiteral("Invalid sync response size."));
         return false;
     }
-    headerEnd_ = end;
-    bodyLength_ = static_cast<qsizetype>(*length);
+    headerEnd_ = head->length;
+    bodyLength_ = *bodyLength;
     return true;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/Bytes.h"
+#include "sync/HttpFraming.h"
 
 #include <QByteArray>
 #include <QFuture>
@@ -32,9 +33,9 @@ struct ExchangeOutcome {
 class LocalHTTPExchange final : public QObject {
     Q_OBJECT
 public:
-    static constexpr std::size_t maximum = 41'943'040; // largest body sent or accepted
-    static constexpr std::size_t headerLimit = 8192;   // the header block ends within this
-    static constexpr std::size_t readLimit = 65'536;   // largest single read
+    static constexpr std::size_t maximum = http::bodyLimit;       // largest body sent or accepted
+    static constexpr std::size_t headerLimit = http::headerLimit; // the header block ends here
+    static constexpr std::size_t readLimit = 65'536;              // largest single read
     static constexpr std::chrono::milliseconds defaultTimeout{30'000};
 
     // Ends a running exchange at once, from any thread; harmless once it has finished.
@@ -92,8 +93,8 @@ private:
     bool connected_ = false;
     bool finished_ = false;
     QByteArray buffer_;
-    std::optional<qsizetype> headerEnd_;
-    std::optional<qsizetype> bodyLength_;
+    std::optional<std::size_t> headerEnd_;
+    std::size_t bodyLength_ = 0;
 };
 
 } // namespace pellmora

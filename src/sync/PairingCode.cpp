@@ -1,10 +1,9 @@
 #include "sync/PairingCode.h"
 
 #include "crypto/Base64.h"
-#include "history/SyncDocument.h"
-#include "sync/SyncAddress.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
+#include "sync/SyncPeer.h"
 
 #include <algorithm>
 #include <chrono>
@@ -82,9 +81,9 @@ PairingCode readCode(const boost::json::value& value) {
 }
 
 bool acceptable(const PairingCode& code, double now) {
-    return code.version == 1 && SyncAddress::isLocal(code.host) && code.port >= 1024 &&
-           SyncDocument::validID(code.pairingID) && code.key.size() == 32 && code.expires > now &&
-           code.expires <= now + pairingCodeLifetime;
+    return code.version == 1 &&
+           isValidPeer(code.host, code.port, code.pairingID, code.key.size()) &&
+           code.expires > now && code.expires <= now + pairingCodeLifetime;
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "crypto/Base64.h"
 #include "crypto/Hkdf.h"
 #include "crypto/Hmac.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 namespace pellmora::PairingProof {
 

@@ -2,10 +2,10 @@
 
 #include "platform/Background.h"
 #include "platform/PlatformError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "sync/PairingCode.h"
 #include "sync/SyncAddress.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <QPointer>
 
@@ -32,7 +32,7 @@ void PersonalSyncClient::cancel() {
 QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::string host,
                                                       std::uint16_t port, std::string route,
                                                       crypto::SecretBytes key, std::string id) {
-    if (!SyncAddress::isLocal(host) || port < 1024) {
+    if (!SyncAddress::isUsable(host, port)) {
         throw VaultError("Sync supports local-network addresses only.");
     }
     // A history's request is megabytes of text: written on the pool, not the window's thread.

@@ -52,4 +52,8 @@ bool isLocal(std::string_view host) {
            (a == 169 && b == 254);
 }
 
+bool isUsable(std::string_view host, std::uint16_t port) {
+    return isLocal(host) && port >= 1024;
+}
+
 } // namespace pellmora::SyncAddress

@@ -1,7 +1,7 @@
 #include "sync/SyncMessages.h"
 
 #include "history/HistoryJson.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 namespace pellmora {
 

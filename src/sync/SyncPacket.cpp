@@ -3,9 +3,9 @@
 #include "BuildSettings.h"
 #include "crypto/AesGcm.h"
 #include "crypto/CryptoError.h"
-#include "vault/Json.h"
-#include "vault/Random.h"
-#include "vault/VaultError.h"
+#include "crypto/SecureRandom.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 namespace pellmora {
 
@@ -31,7 +31,7 @@ SyncPacket SyncPacket::seal(const boost::json::value& value, ByteView key, std::
         throw VaultError("Sync message is too large.");
     }
     SyncPacket packet;
-    packet.iv = secureRandomBytes(crypto::gcmNonceLength);
+    packet.iv = crypto::randomBytes(crypto::gcmNonceLength);
     packet.ciphertext =
         crypto::aesGcmSeal(key, packet.iv, text, asBytes(context(route, direction)));
     return packet;

@@ -1,12 +1,19 @@
 #include "sync/SyncPeer.h"
 
 #include "crypto/Base64.h"
-#include "vault/Json.h"
+#include "history/SyncDocument.h"
+#include "records/Json.h"
+#include "sync/SyncAddress.h"
 
 #include <boost/json.hpp>
 #include <limits>
 
 namespace pellmora {
+
+bool isValidPeer(std::string_view host, std::uint16_t port, std::string_view id,
+                 std::size_t keyLength) {
+    return SyncAddress::isUsable(host, port) && SyncDocument::validID(id) && keyLength == 32;
+}
 
 boost::json::value toJson(const SyncPeer& peer, boost::json::storage_ptr storage) {
     boost::json::object object(std::move(storage));

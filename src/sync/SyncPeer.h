@@ -5,6 +5,7 @@
 #include <boost/json/value.hpp>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace pellmora {
 
@@ -19,6 +20,11 @@ struct SyncPeer {
 
     bool operator==(const SyncPeer&) const = default;
 };
+
+// The rule every desktop endpoint keeps, from a pairing code or a stored pairing: a usable
+// local address, an identifier in the history's form and a 32-byte key.
+bool isValidPeer(std::string_view host, std::uint16_t port, std::string_view id,
+                 std::size_t keyLength);
 
 // The stored form: host, port, peerID, key (base64), name, in that order. Build it in
 // json::wipingStorage(): it holds the key.

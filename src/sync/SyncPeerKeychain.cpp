@@ -1,11 +1,9 @@
 #include "sync/SyncPeerKeychain.h"
 
-#include "history/SyncDocument.h"
 #include "platform/KeychainNames.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "sync/PairingProof.h"
-#include "sync/SyncAddress.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <QUuid>
 
@@ -24,8 +22,7 @@ struct WipedBytes {
 };
 
 bool isValid(const SyncPeer& peer) {
-    return SyncAddress::isLocal(peer.host) && peer.port >= 1024 &&
-           SyncDocument::validID(peer.peerID) && peer.key.size() == 32;
+    return isValidPeer(peer.host, peer.port, peer.peerID, peer.key.size());
 }
 
 const char* const proofMember = "proof";

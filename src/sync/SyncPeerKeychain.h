@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/Keychain.h"
+#include "records/VaultError.h"
 #include "sync/SyncPeer.h"
-#include "vault/VaultError.h"
 
 #include <optional>
 #include <string>

@@ -2,7 +2,7 @@
 
 #include "imports/ExportReader.h"
 #include "imports/Utf8.h"
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <QFileInfo>
 

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
-#include "vault/VaultError.h"
 
 #include <QPointer>
 #include <qcoro/qcorotask.h>

@@ -1,11 +1,11 @@
 #include "ui/MacEntryDetail.h"
 
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
-#include "ui/EditReporting.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
+#include "ui/EditReporting.h"
 #include "ui/TextViews.h"
-#include "vault/VaultError.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

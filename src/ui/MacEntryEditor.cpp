@@ -1,11 +1,12 @@
 #include "ui/MacEntryEditor.h"
 
 #include "crypto/Base64.h"
+#include "crypto/SecureRandom.h"
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -99,7 +100,7 @@ PasswordEntry MacEntryEditor::entry() const {
 }
 
 QString MacEntryEditor::generatedPassword() {
-    return qt(crypto::base64Encode(VaultCrypto::random(24)));
+    return qt(crypto::base64Encode(crypto::randomBytes(24)));
 }
 
 // The editor stays open until the login is written, so a failure is shown here.

@@ -4,12 +4,12 @@
 #include "history/SyncDocument.h"
 #include "imports/ImportLimit.h"
 #include "platform/Background.h"
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
 #include "vault/ImportPlan.h"
-#include "vault/VaultError.h"
 
 #include <QComboBox>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "records/PasswordEntry.h"
 #include "ui/ChosenExport.h"
-#include "vault/PasswordEntry.h"
 
 #include <QDialog>
 #include <QPointer>

@@ -2,13 +2,13 @@
 
 #include "BuildSettings.h"
 #include "platform/VaultFile.h"
+#include "records/VaultError.h"
 #include "store/VaultStore.h"
-#include "ui/EditReporting.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
+#include "ui/EditReporting.h"
 #include "ui/FilePanels.h"
 #include "ui/MacEntryDetail.h"
-#include "vault/VaultError.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>

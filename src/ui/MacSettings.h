@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/SyncOperation.h"
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
 #include <QDialog>
 #include <QMessageBox>

@@ -1,10 +1,9 @@
 #include "vault/BackupSelection.h"
 
-#include "vault/Random.h"
-#include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
-
+#include "crypto/SecureRandom.h"
 #include "files/ReadableFile.h"
+#include "records/VaultError.h"
+#include "vault/VaultCrypto.h"
 
 #include <filesystem>
 
@@ -96,7 +95,7 @@ std::string localPathOf(std::string_view address) {
 }
 
 BackupSelection::BackupSelection(Bytes data, std::string filename)
-    : id(randomUUID(LetterCase::upper))
+    : id(crypto::randomUUID(crypto::LetterCase::upper))
     , data(std::move(data))
     , filename(std::move(filename)) {
     try {
@@ -108,7 +107,7 @@ BackupSelection::BackupSelection(Bytes data, std::string filename)
 }
 
 BackupSelection::BackupSelection(Bytes data, std::string filename, EncryptedVault envelope)
-    : id(randomUUID(LetterCase::upper))
+    : id(crypto::randomUUID(crypto::LetterCase::upper))
     , data(std::move(data))
     , filename(std::move(filename))
     , envelope_(std::make_shared<const EncryptedVault>(std::move(envelope)))

@@ -1,8 +1,8 @@
 #include "vault/EncryptedVault.h"
 
-#include "vault/Json.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 namespace pellmora {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
 #include <cstddef>
 #include <vector>

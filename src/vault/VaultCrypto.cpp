@@ -4,10 +4,10 @@
 #include "crypto/AesGcm.h"
 #include "crypto/CryptoError.h"
 #include "crypto/Pbkdf2.h"
-#include "vault/Json.h"
-#include "vault/Random.h"
-#include "vault/TextLength.h"
-#include "vault/VaultError.h"
+#include "crypto/SecureRandom.h"
+#include "records/Json.h"
+#include "records/TextLength.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -29,7 +29,7 @@ EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteVi
     EncryptedVault vault;
     vault.format = format;
     vault.salt.assign(salt.begin(), salt.end());
-    vault.iv = random(nonceLength);
+    vault.iv = crypto::randomBytes(nonceLength);
     vault.ciphertext = crypto::aesGcmSeal(key, vault.iv, payload, asBytes(label));
     return vault;
 }
@@ -145,8 +145,9 @@ std::string_view desktopCompanyContext() {
     return build::desktopCompanyLabel;
 }
 
-Bytes random(std::size_t count) {
-    return secureRandomBytes(count);
+SealLabels desktopBackupLabels(bool company) {
+    return company ? SealLabels{companyKind, desktopCompanyContext(), companyBackupFormat}
+                   : SealLabels{personalKind, desktopPersonalContext(), personalBackupFormat};
 }
 
 crypto::SecretBytes derive(std::string_view passphrase, ByteView salt) {

@@ -3,9 +3,10 @@
 #include "crypto/Bytes.h"
 #include "crypto/Wipe.h"
 #include "history/SyncDocument.h"
+#include "records/Limits.h"
+#include "records/PasswordEntry.h"
+#include "records/VaultError.h"
 #include "vault/EncryptedVault.h"
-#include "vault/PasswordEntry.h"
-#include "vault/VaultError.h"
 #include "vault/VaultPayload.h"
 
 #include <optional>
@@ -16,14 +17,14 @@
 // operation may run on any thread, and nothing is written or cached.
 namespace pellmora::VaultCrypto {
 
-inline constexpr std::size_t maximum = 20'971'520;     // largest payload JSON
+inline constexpr std::size_t maximum = limits::payloadBytes; // largest payload JSON
 inline constexpr std::size_t inputLimit = 2 * maximum; // largest envelope text
 inline constexpr std::size_t keyLength = 32;
 inline constexpr std::size_t saltLength = 32;
 inline constexpr std::size_t nonceLength = 12;
 inline constexpr std::size_t tagLength = 16;
 inline constexpr std::int64_t rounds = 600000;
-inline constexpr std::size_t entryLimit = 5000;
+inline constexpr std::size_t entryLimit = limits::logins;
 
 inline constexpr const char* personalKind = "personal-passwords";
 inline constexpr const char* companyKind = "company-passwords";
@@ -33,8 +34,6 @@ std::string_view context();
 // The desktop application's labels for its personal and company backups.
 std::string_view desktopPersonalContext();
 std::string_view desktopCompanyContext();
-
-Bytes random(std::size_t count);
 
 // PBKDF2-HMAC-SHA256 of the passphrase (UTF-8, unchanged) with 600,000 rounds.
 crypto::SecretBytes derive(std::string_view passphrase, ByteView salt);
@@ -64,6 +63,9 @@ struct SealLabels {
     std::string_view label;
     std::string_view format;
 };
+
+// The labels of the desktop application's personal or company backups.
+SealLabels desktopBackupLabels(bool company);
 
 // `seal` with any labels: the desktop's backups are written this way by the reference
 // desktop peer and the tests. `sync` may be null.

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/SyncDocument.h"
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
 #include <boost/json/value.hpp>
 #include <cstdint>

@@ -39,7 +39,7 @@ template <class Action> std::string failureOf(Action&& action);
 
 } // namespace pellmora::testing
 
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 template <class Action> std::string pellmora::testing::failureOf(Action&& action) {
     try {

@@ -1,7 +1,7 @@
 #include "history/HistoryJson.h"
 
 #include "history/HistoryFixtures.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // of a file that cannot be read at all, and format detection.
 #include "ImportFixtures.h"
 #include "imports/ExportReader.h"
+#include "records/Json.h"
 #include "support/Failures.h"
-#include "vault/Json.h"
 
 #include <gtest/gtest.h>
 #include <optional>

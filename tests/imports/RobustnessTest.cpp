@@ -2,8 +2,8 @@
 // read either fails with a sentence or gives logins that keep every login rule and skipped
 // rows that point into the file.
 #include "imports/ExportReader.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

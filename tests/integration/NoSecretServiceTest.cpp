@@ -3,11 +3,11 @@
 #include "integration/IntegrationStore.h"
 #include "platform/KeychainNames.h"
 #include "platform/SecretServiceKeychain.h"
+#include "records/VaultError.h"
 #include "store/BiometricKey.h"
 #include "support/Failures.h"
 #include "support/PeerSample.h"
 #include "sync/SyncPeerKeychain.h"
-#include "vault/VaultError.h"
 
 #include <gtest/gtest.h>
 

@@ -2,16 +2,16 @@
 // on the session may: a paired desktop of its choosing, a biometric key of its own. The
 // store on the real gnome-keyring must use neither. Isolated test mode must leave the real
 // vault's items as they are.
-#include "support/WaitFor.h"
-#include "support/ConnectionCounter.h"
 #include "integration/IntegrationStore.h"
 #include "platform/BiometricAccess.h"
 #include "platform/KeychainNames.h"
 #include "platform/SecretServiceKeychain.h"
+#include "records/Json.h"
 #include "store/BiometricKey.h"
+#include "support/ConnectionCounter.h"
 #include "support/ReferencePeer.h"
+#include "support/WaitFor.h"
 #include "sync/SyncPeerKeychain.h"
-#include "vault/Json.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>

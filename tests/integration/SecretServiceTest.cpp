@@ -2,11 +2,11 @@
 // throw-away login keyring, on this test's private bus.
 #include "platform/KeychainNames.h"
 #include "platform/SecretServiceKeychain.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "support/Failures.h"
 #include "support/PeerSample.h"
 #include "sync/SyncPeerKeychain.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>

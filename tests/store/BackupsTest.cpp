@@ -1,3 +1,4 @@
+#include "crypto/SecureRandom.h"
 #include "platform/VaultFile.h"
 #include "store/StoreFixture.h"
 #include "vault/VaultCrypto.h"
@@ -15,14 +16,9 @@ const QString backupPassphrase = QStringLiteral("the backup passphrase");
 // A desktop backup file of the given logins, written with the backup passphrase.
 QString writeDesktopBackup(const QString& path, const std::vector<PasswordEntry>& logins,
                            bool company) {
-    const Bytes salt = VaultCrypto::random(VaultCrypto::saltLength);
+    const Bytes salt = crypto::randomBytes(VaultCrypto::saltLength);
     const auto key = VaultCrypto::derive(backupPassphrase.toStdString(), salt);
-    const VaultCrypto::SealLabels labels =
-        company
-            ? VaultCrypto::SealLabels{VaultCrypto::companyKind,
-                                      VaultCrypto::desktopCompanyContext(), companyBackupFormat}
-            : VaultCrypto::SealLabels{VaultCrypto::personalKind,
-                                      VaultCrypto::desktopPersonalContext(), personalBackupFormat};
+    const VaultCrypto::SealLabels labels = VaultCrypto::desktopBackupLabels(company);
     const std::string text =
         VaultCrypto::encode(VaultCrypto::sealWith(logins, nullptr, key, salt, labels));
     VaultFile::writeAtomically(path, asBytes(text));

@@ -1,14 +1,14 @@
 // Desktop sync in the store, against the reference desktop peer on 127.0.0.1: two devices,
 // each with its own vault file and keychain.
-#include "support/ConnectionCounter.h"
 #include "crypto/Base64.h"
 #include "platform/KeychainNames.h"
 #include "platform/VaultFile.h"
+#include "records/Json.h"
 #include "store/StoreFixture.h"
+#include "support/ConnectionCounter.h"
 #include "support/ReferencePeer.h"
 #include "sync/PairingProof.h"
 #include "sync/SyncPeerKeychain.h"
-#include "vault/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>

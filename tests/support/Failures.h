@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 #include <functional>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "HttpRequestReader.h"
+#include "records/Json.h"
 #include "sync/SyncMessages.h"
-#include "vault/Json.h"
 
 #include <QTcpServer>
 #include <QTcpSocket>

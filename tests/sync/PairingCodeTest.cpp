@@ -1,8 +1,8 @@
 #include "sync/PairingCode.h"
 
 #include "crypto/Base64.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

@@ -3,9 +3,9 @@
 #include "crypto/Base64.h"
 #include "crypto/Hkdf.h"
 #include "crypto/Hmac.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "support/PeerSample.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <functional>
 #include <gtest/gtest.h>

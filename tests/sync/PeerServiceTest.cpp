@@ -1,12 +1,12 @@
 // The reference desktop peer as a long-running service: what survives a restart, codes
 // that renew themselves, request ids answered once, and the limits that keep hostile
 // connections from starving a real device.
-#include "support/Failures.h"
-#include "support/SampleLogin.h"
 #include "DesktopPeerServer.h"
 #include "FileOutput.h"
 #include "crypto/Base64.h"
-#include "vault/Json.h"
+#include "records/Json.h"
+#include "support/Failures.h"
+#include "support/SampleLogin.h"
 #include "support/WaitFor.h"
 #include "sync/PairingCode.h"
 #include "sync/PersonalSyncClient.h"

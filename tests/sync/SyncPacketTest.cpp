@@ -1,8 +1,8 @@
 #include "sync/SyncPacket.h"
 
 #include "crypto/AesGcm.h"
+#include "records/Json.h"
 #include "sync/SyncMessages.h"
-#include "vault/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "sync/SyncPeerKeychain.h"
 
 #include "platform/KeychainNames.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "support/Failures.h"
 #include "support/PeerSample.h"
 #include "sync/PairingProof.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
 
 #include <functional>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "sync/SyncPeer.h"
 
+#include "records/Json.h"
 #include "support/PeerSample.h"
-#include "vault/Json.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // The desktop peer's backup command, run as a program, writes backups this application
 // opens with the same passphrase.
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "vault/BackupSelection.h"
-#include "vault/Json.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 #include <cstdlib>
 #include <filesystem>

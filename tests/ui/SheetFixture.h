@@ -2,10 +2,10 @@
 
 #include "BackupCommand.h"
 #include "UiFixture.h"
+#include "records/Json.h"
 #include "ui/FilePanels.h"
 #include "ui/MacImport.h"
 #include "ui/MacSettings.h"
-#include "vault/Json.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,7 +1,7 @@
 #include "UiFixture.h"
+#include "records/PasswordEntry.h"
 #include "ui/MacEntryDetail.h"
 #include "ui/MacEntryEditor.h"
-#include "vault/PasswordEntry.h"
 
 #include <QListWidget>
 #include <QMessageBox>

@@ -1,8 +1,8 @@
 #include "files/FileError.h"
+#include "records/Json.h"
 #include "support/TinyValues.h"
 #include "vault/BackupSelection.h"
 #include "vault/ImportPlan.h"
-#include "vault/Json.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultFixtures.h"
 
@@ -22,12 +22,7 @@ const std::string wrongPassphrase =
 
 EncryptedVault desktopBackup(const std::vector<PasswordEntry>& logins, bool company,
                              std::string_view kind = "") {
-    const VaultCrypto::SealLabels labels =
-        company
-            ? VaultCrypto::SealLabels{VaultCrypto::companyKind,
-                                      VaultCrypto::desktopCompanyContext(), companyBackupFormat}
-            : VaultCrypto::SealLabels{VaultCrypto::personalKind,
-                                      VaultCrypto::desktopPersonalContext(), personalBackupFormat};
+    const VaultCrypto::SealLabels labels = VaultCrypto::desktopBackupLabels(company);
     VaultCrypto::SealLabels chosen = labels;
     if (!kind.empty()) {
         chosen.kind = kind;

@@ -1,4 +1,5 @@
 // The only tests that pay for 600,000 rounds.
+#include "crypto/SecureRandom.h"
 #include "support/TestBytes.h"
 #include "vault/VaultCrypto.h"
 #include "vault/VaultFixtures.h"
@@ -50,7 +51,7 @@ TEST(Derivation, MatchesPbkdf2WithTheFixedRoundsAtBothLimits) {
 }
 
 TEST(Derivation, KeyOpensWhatItSealed) {
-    const Bytes salt = VaultCrypto::random(VaultCrypto::saltLength);
+    const Bytes salt = crypto::randomBytes(VaultCrypto::saltLength);
     const crypto::SecretBytes key = VaultCrypto::derive("a long enough passphrase", salt);
     const EncryptedVault vault = VaultCrypto::seal(someLogins(2), key, salt, std::nullopt);
     const crypto::SecretBytes again = VaultCrypto::derive("a long enough passphrase", vault.salt);

@@ -1,4 +1,4 @@
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include "RealisticHistory.h"
 #include "vault/VaultCrypto.h"

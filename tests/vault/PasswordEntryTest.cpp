@@ -1,8 +1,8 @@
-#include "vault/PasswordEntry.h"
+#include "records/PasswordEntry.h"
 
-#include "vault/Json.h"
-#include "vault/TextLength.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/TextLength.h"
+#include "records/VaultError.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -51,7 +51,9 @@ TEST(PasswordEntry, ValidateAppliesEveryRule) {
         {"title of spaces", [](auto& e) { e.title = "   "; }, true},
         {"empty title", [](auto& e) { e.title = ""; }, false},
         {"empty password", [](auto& e) { e.password = ""; }, false},
-        {"password of a space", [](auto& e) { e.password = " "; }, true},
+        // Built from a count: g++ 12 at -O3 misreads a one-character literal assignment here
+        // as an overlapping copy (-Wrestrict).
+        {"password of a space", [](auto& e) { e.password = std::string(1, ' '); }, true},
         {"username of 256", [](auto& e) { e.username = std::string(256, 'u'); }, true},
         {"username of 257", [](auto& e) { e.username = std::string(257, 'u'); }, false},
         {"password of 2048", [](auto& e) { e.password = std::string(2048, 'p'); }, true},

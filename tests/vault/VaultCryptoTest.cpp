@@ -2,8 +2,8 @@
 
 #include "crypto/AesGcm.h"
 #include "history/SyncDocument.h"
+#include "records/Json.h"
 #include "support/TinyValues.h"
-#include "vault/Json.h"
 #include "vault/VaultFixtures.h"
 
 #include <algorithm>

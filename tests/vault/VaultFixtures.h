@@ -1,8 +1,8 @@
 #pragma once
 
 #include "crypto/Bytes.h"
-#include "vault/PasswordEntry.h"
-#include "vault/VaultError.h"
+#include "records/PasswordEntry.h"
+#include "records/VaultError.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #include "vault/VaultPayload.h"
 
 #include "history/SyncDocument.h"
-#include "vault/Json.h"
-#include "vault/VaultError.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 
 #include <gtest/gtest.h>
 

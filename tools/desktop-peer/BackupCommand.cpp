@@ -2,8 +2,8 @@
 
 #include "FileOutput.h"
 #include "PassphraseInput.h"
-#include "crypto/Wipe.h"
-#include "vault/Json.h"
+#include "crypto/SecureRandom.h"
+#include "records/Json.h"
 #include "vault/VaultCrypto.h"
 
 #include <iostream>
@@ -59,18 +59,14 @@ void writeBackup(const BackupOptions& options) {
     }
     const std::vector<PasswordEntry> logins = json::readArray(list.as_array(), readPasswordEntry);
 
-    std::string passphrase = readPassphrase(options.passphrasePath);
-    const Bytes salt = VaultCrypto::random(VaultCrypto::saltLength);
-    const crypto::SecretBytes key = VaultCrypto::derive(passphrase, salt);
-    crypto::wipe(passphrase);
+    const Bytes salt = crypto::randomBytes(VaultCrypto::saltLength);
+    const crypto::SecretBytes key =
+        withPassphrase(options.passphrasePath, [&](const std::string& passphrase) {
+            return VaultCrypto::derive(passphrase, salt);
+        });
 
     const bool company = options.kind == "company";
-    const VaultCrypto::SealLabels labels =
-        company
-            ? VaultCrypto::SealLabels{VaultCrypto::companyKind,
-                                      VaultCrypto::desktopCompanyContext(), companyBackupFormat}
-            : VaultCrypto::SealLabels{VaultCrypto::personalKind,
-                                      VaultCrypto::desktopPersonalContext(), personalBackupFormat};
+    const VaultCrypto::SealLabels labels = VaultCrypto::desktopBackupLabels(company);
     const EncryptedVault backup = VaultCrypto::sealWith(logins, nullptr, key, salt, labels);
     writeFileAtomically(options.outputPath, VaultCrypto::encode(backup));
 }

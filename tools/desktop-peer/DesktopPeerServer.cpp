@@ -1,9 +1,9 @@
 #include "DesktopPeerServer.h"
 
 #include "PeerConnection.h"
+#include "crypto/SecureRandom.h"
+#include "records/Json.h"
 #include "sync/SyncAddress.h"
-#include "vault/Json.h"
-#include "vault/Random.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -79,7 +79,7 @@ void DesktopPeerServer::offerNewPairingCode() {
     code.host = options_.address.toStdString();
     code.port = server_->serverPort();
     code.pairingID = SyncDocument::identifier();
-    code.key = secureRandomBytes(32);
+    code.key = crypto::randomBytes(32);
     code.expires = static_cast<double>(nowMilliseconds() + options_.codeLifetime.count());
     code_ = std::move(code);
     codeExpiry_->start(options_.codeLifetime);
@@ -197,7 +197,7 @@ void DesktopPeerServer::pair(PeerConnection* connection, const OuterRequest& out
         PairedDevice paired;
         paired.id = SyncDocument::identifier();
         paired.name = request.deviceName;
-        const Bytes key = secureRandomBytes(32);
+        const Bytes key = crypto::randomBytes(32);
         paired.key.assign(key.begin(), key.end());
         paired.pairedAt = nowMilliseconds();
         try {
@@ -217,47 +217,47 @@ void DesktopPeerServer::pair(PeerConnection* connection, const OuterRequest& out
     });
 }
 
-template <class Request, class Read>
-std::optional<std::pair<PairedDevice, Request>>
-DesktopPeerServer::openFromDevice(const OuterRequest& outer, const std::string& route, Read read) {
+template <class Request, class Read, class Accept>
+std::optional<DesktopPeerServer::DeviceRequest<Request>>
+DesktopPeerServer::openFromDevice(PeerConnection* connection, const OuterRequest& outer,
+                                  const std::string& route, Read read, Accept accept) {
+    std::optional<DeviceRequest<Request>> opened;
     try {
-        if (!outer.peerID) {
-            return std::nullopt;
-        }
         const PeerState& state = history_.devices().state();
-        const auto found = state.devices.find(*outer.peerID);
-        if (found == state.devices.end()) {
-            return std::nullopt;
+        const auto found = outer.peerID ? state.devices.find(*outer.peerID) : state.devices.end();
+        if (found != state.devices.end()) {
+            const PairedDevice& device = found->second;
+            Request request = outer.packet.open(ByteView(device.key.data(), device.key.size()),
+                                                route, read, "request");
+            // A request id already answered is a replay.
+            if (!device.wasAnswered(request.requestID) && accept(request)) {
+                opened = DeviceRequest<Request>{device, std::move(request), {}};
+                opened->response.requestID = opened->request.requestID;
+            }
         }
-        const PairedDevice& device = found->second;
-        Request request =
-            outer.packet.open(ByteView(device.key.data(), device.key.size()), route, read,
-                              "request");
-        if (device.wasAnswered(request.requestID)) {
-            return std::nullopt; // a replay
-        }
-        return std::make_pair(device, std::move(request));
     } catch (const std::exception&) {
-        return std::nullopt;
+        opened.reset();
     }
+    if (!opened) {
+        connection->respond(403, QByteArray());
+    }
+    return opened;
 }
 
 void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& outer) {
-    auto opened = openFromDevice<DocumentRequest>(outer, "/sync", readDocumentRequest);
+    auto opened = openFromDevice<DocumentRequest>(connection, outer, "/sync", readDocumentRequest,
+                                                  [](const DocumentRequest&) { return true; });
     if (!opened) {
-        connection->respond(403, QByteArray());
         return;
     }
-    const PairedDevice& device = opened->first;
-    const ByteView key(device.key.data(), device.key.size());
-    SyncResponse response;
-    response.requestID = opened->second.requestID;
+    const PairedDevice& device = opened->device;
+    SyncResponse& response = opened->response;
     int status = 200;
     try {
         // One validation of what the device sent, one of the union; a device that brings
         // nothing new leaves the file as it is, and one that sends exactly the history
         // held here (the usual case once both are in step) needs no validation at all.
-        const SyncDocument& sent = opened->second.document;
+        const SyncDocument& sent = opened->request.document;
         if (!(history_.history() == sent)) {
             const NormalizedHistory received = sent.normalized();
             if (!history_.history().includes(received)) {
@@ -287,7 +287,7 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     if (status == 200) {
         emit historyMerged(static_cast<int>(history_.history().operations().size()));
     }
-    respond(connection, status, response, key, QStringLiteral("/sync"));
+    respond(connection, status, response, opened->key(), QStringLiteral("/sync"));
 }
 
 namespace {
@@ -322,15 +322,14 @@ bool isTimely(const RevokeRequest& request) {
 // The device disconnects itself: its pairing and key are gone for good, so whoever else
 // holds that key can no longer sync either.
 void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& outer) {
-    auto opened = openFromDevice<RevokeRequest>(outer, "/revoke", readRevokeRequest);
-    if (!opened || !isTimely(opened->second)) {
-        connection->respond(403, QByteArray());
+    auto opened =
+        openFromDevice<RevokeRequest>(connection, outer, "/revoke", readRevokeRequest, isTimely);
+    if (!opened) {
         return;
     }
-    const PairedDevice& device = opened->first;
-    const ByteView key(device.key.data(), device.key.size());
-    SyncResponse response;
-    response.requestID = opened->second.requestID;
+    const PairedDevice& device = opened->device;
+    const ByteView key = opened->key();
+    SyncResponse& response = opened->response;
     try {
         history_.devices().update([&](PeerState& state) { state.devices.erase(device.id); });
     } catch (const std::exception& error) {

@@ -81,12 +81,21 @@ private:
     void pair(PeerConnection* connection, const OuterRequest& outer);
     void sync(PeerConnection* connection, const OuterRequest& outer);
     void revoke(PeerConnection* connection, const OuterRequest& outer);
-    // The device that sealed `outer` and the request it holds, or nothing (the caller
-    // refuses): unknown device, a packet that does not open, or a request id already answered.
-    template <class Request, class Read>
-    std::optional<std::pair<PairedDevice, Request>> openFromDevice(const OuterRequest& outer,
-                                                                   const std::string& route,
-                                                                   Read read);
+    // A request from a paired device: the device, the request it sealed, and the response
+    // that answers it (its requestID set).
+    template <class Request> struct DeviceRequest {
+        PairedDevice device;
+        Request request;
+        SyncResponse response;
+        ByteView key() const { return ByteView(device.key.data(), device.key.size()); }
+    };
+    // The device that sealed `outer` and the request it holds, when `accept` takes it; or
+    // nothing, answered with 403: an unknown device, a packet that does not open, a request
+    // id already answered, or a request `accept` refuses.
+    template <class Request, class Read, class Accept>
+    std::optional<DeviceRequest<Request>>
+    openFromDevice(PeerConnection* connection, const OuterRequest& outer, const std::string& route,
+                   Read read, Accept accept);
     void respond(PeerConnection* connection, int status, const SyncResponse& response,
                  ByteView key, const QString& route);
 

@@ -2,7 +2,6 @@
 
 #include "PassphraseInput.h"
 #include "PeerStateFile.h"
-#include "crypto/Wipe.h"
 
 #include <QDateTime>
 #include <iostream>
@@ -45,15 +44,9 @@ std::optional<DeviceOptions> parseOptions(const std::vector<std::string>& argume
 }
 
 PeerStateFile openDevices(const DeviceOptions& options) {
-    std::string passphrase = readPassphrase(options.passphrasePath);
-    try {
-        PeerStateFile file = PeerStateFile::open(options.historyPath, passphrase);
-        crypto::wipe(passphrase);
-        return file;
-    } catch (...) {
-        crypto::wipe(passphrase);
-        throw;
-    }
+    return withPassphrase(options.passphrasePath, [&](const std::string& passphrase) {
+        return PeerStateFile::open(options.historyPath, passphrase);
+    });
 }
 
 std::string timeText(std::optional<std::int64_t> milliseconds) {

@@ -1,8 +1,6 @@
 #include "HttpRequestReader.h"
 
-#include "sync/LocalHTTPExchange.h"
-
-#include <QList>
+#include "sync/HttpFraming.h"
 
 namespace pellmora::peer {
 
@@ -17,74 +15,44 @@ HttpRequestReader::State HttpRequestReader::feed(const QByteArray& data) {
             return state_;
         }
     }
-    const qsizetype complete = *headerEnd_ + bodyLength_;
-    if (buffer_.size() > complete) {
+    switch (http::bodyProgress(static_cast<std::size_t>(*headerEnd_),
+                               static_cast<std::size_t>(bodyLength_),
+                               static_cast<std::size_t>(buffer_.size()))) {
+    case http::BodyProgress::incomplete:
+        return state_;
+    case http::BodyProgress::extraData:
         return state_ = State::invalid;
+    case http::BodyProgress::complete:
+        break;
     }
-    if (buffer_.size() == complete) {
-        body_ = std::move(buffer_);
-        body_.remove(0, *headerEnd_);
-        buffer_ = QByteArray();
-        return state_ = State::complete;
-    }
-    return state_;
+    body_ = std::move(buffer_);
+    body_.remove(0, *headerEnd_);
+    buffer_ = QByteArray();
+    return state_ = State::complete;
 }
-
-namespace {
-
-// Whether a line feed within the first `length` bytes comes without its carriage return.
-bool hasBareLineFeed(const QByteArray& bytes, qsizetype length) {
-    for (qsizetype at = bytes.indexOf('\n'); at >= 0 && at < length;
-         at = bytes.indexOf('\n', at + 1)) {
-        if (at == 0 || bytes[at - 1] != '\r') {
-            return true;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 HttpRequestReader::State HttpRequestReader::readHeaderBlock() {
-    const qsizetype terminator = buffer_.indexOf("\r\n\r\n");
-    if (hasBareLineFeed(buffer_, terminator < 0 ? buffer_.size() : terminator + 4)) {
+    const auto read =
+        http::readHead({buffer_.constData(), static_cast<std::size_t>(buffer_.size())});
+    if (std::holds_alternative<http::FramingError>(read)) {
         return State::invalid;
     }
-    if (terminator < 0) {
-        return buffer_.size() > static_cast<qsizetype>(LocalHTTPExchange::headerLimit)
-                   ? State::invalid
-                   : State::incomplete;
+    const auto* head = std::get_if<http::Head>(&read);
+    if (head == nullptr) {
+        return State::incomplete;
     }
-    if (terminator + 4 > static_cast<qsizetype>(LocalHTTPExchange::headerLimit)) {
+    const std::optional<http::RequestLine> request = http::readRequestLine(head->startLine);
+    if (!request || request->method != "POST") {
         return State::invalid;
     }
-    const QList<QByteArray> lines = buffer_.left(terminator).split('\n'); // each ends in CR
-    const QList<QByteArray> requestLine = lines.first().trimmed().split(' ');
-    if (requestLine.size() != 3 || requestLine[0] != "POST" ||
-        !requestLine[2].startsWith("HTTP/1.")) {
+    const auto length = http::contentLength(*head);
+    if (std::holds_alternative<http::FramingError>(length)) {
         return State::invalid;
     }
-    int lengths = 0;
-    for (qsizetype i = 1; i < lines.size(); ++i) {
-        const QByteArray line = lines[i].trimmed();
-        if (line.toLower().startsWith("transfer-encoding:")) {
-            return State::invalid;
-        }
-        if (line.toLower().startsWith("content-length:")) {
-            bool ok = false;
-            bodyLength_ = line.mid(15).trimmed().toLongLong(&ok);
-            if (!ok || bodyLength_ < 0 ||
-                bodyLength_ > static_cast<qsizetype>(LocalHTTPExchange::maximum)) {
-                return State::invalid;
-            }
-            ++lengths;
-        }
-    }
-    if (lengths != 1) {
-        return State::invalid;
-    }
-    route_ = QString::fromLatin1(requestLine[1]);
-    headerEnd_ = terminator + 4;
+    bodyLength_ = static_cast<qsizetype>(std::get<std::size_t>(length));
+    route_ =
+        QString::fromLatin1(request->target.data(), static_cast<qsizetype>(request->target.size()));
+    headerEnd_ = static_cast<qsizetype>(head->length);
     return State::incomplete;
 }
 

@@ -6,10 +6,9 @@
 
 namespace pellmora::peer {
 
-// Reads one HTTP/1.1 POST from the bytes a connection delivers, with the same limits the
-// application applies to responses: the header block within 8192 bytes with CR LF line
-// endings (a bare line feed is refused at once), one Content-Length, a body of at most
-// 40 MiB and nothing after it. Nothing is reserved from the declared length: the buffer
+// Reads one HTTP/1.1 POST from the bytes a connection delivers, framed by the rules the
+// application applies to responses (sync/HttpFraming.h); a bare line feed is refused at
+// once. Nothing is reserved from the declared length: the buffer
 // holds what arrived.
 class HttpRequestReader {
 public:

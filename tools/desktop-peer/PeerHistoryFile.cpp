@@ -1,6 +1,7 @@
 #include "PeerHistoryFile.h"
 
 #include "FileOutput.h"
+#include "crypto/SecureRandom.h"
 #include "files/AtomicFile.h"
 #include "vault/VaultCrypto.h"
 
@@ -13,7 +14,7 @@ PeerHistoryFile::PeerHistoryFile(std::string path, std::string_view passphrase)
     // A peer killed during a save leaves its temporary copy of the history behind.
     files::removeLeftovers(path_);
     if (!std::filesystem::exists(path_)) {
-        salt_ = VaultCrypto::random(VaultCrypto::saltLength);
+        salt_ = crypto::randomBytes(VaultCrypto::saltLength);
         key_ = VaultCrypto::derive(passphrase, salt_);
         save(NormalizedHistory());
         devices_.emplace(path_, key_, salt_);

@@ -1,7 +1,7 @@
 #include "PeerState.h"
 
 #include "crypto/Base64.h"
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include <algorithm>
 

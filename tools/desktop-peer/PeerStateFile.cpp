@@ -3,10 +3,11 @@
 #include "BuildSettings.h"
 #include "FileOutput.h"
 #include "crypto/AesGcm.h"
+#include "crypto/SecureRandom.h"
 #include "files/AtomicFile.h"
-#include "vault/Json.h"
+#include "records/Json.h"
+#include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
-#include "vault/VaultError.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -137,7 +138,7 @@ void PeerStateFile::write(const PeerState& state) {
     const crypto::SecretBytes text = json::writeSecret(toJson(state));
     EncryptedVault envelope;
     envelope.salt = salt_;
-    envelope.iv = VaultCrypto::random(VaultCrypto::nonceLength);
+    envelope.iv = crypto::randomBytes(VaultCrypto::nonceLength);
     envelope.ciphertext =
         crypto::aesGcmSeal(ByteView(key_.data(), key_.size()), envelope.iv,
                            ByteView(text.data(), text.size()), label());

@@ -2,7 +2,6 @@
 
 #include "DesktopPeerServer.h"
 #include "PassphraseInput.h"
-#include "crypto/Wipe.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
@@ -152,9 +151,9 @@ int runServeCommand(int argc, char** argv, const std::vector<std::string>& argum
     QCoreApplication application(argc, argv);
     std::unique_ptr<PeerHistoryFile> history;
     try {
-        std::string passphrase = readPassphrase(options->passphrasePath);
-        history = std::make_unique<PeerHistoryFile>(options->historyPath, passphrase);
-        crypto::wipe(passphrase);
+        history = withPassphrase(options->passphrasePath, [&](const std::string& passphrase) {
+            return std::make_unique<PeerHistoryFile>(options->historyPath, passphrase);
+        });
     } catch (const std::exception& error) {
         std::cerr << "desktop-peer: " << error.what() << '\n';
         return 1;

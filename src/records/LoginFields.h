@@ -1,25 +1,24 @@
 #pragma once
 
-#include <boost/json/value.hpp>
+#include <boost/json/object.hpp>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace pellmora {
 
-// One stored login. Every field is text; equality compares all seven exactly.
-struct PasswordEntry {
-    // A new login: a fresh upper-case UUID and every other field empty.
-    PasswordEntry();
-    PasswordEntry(std::string id, std::string title, std::string username, std::string password,
-                  std::string url, std::string notes, std::string category);
+namespace json {
+class ObjectReader;
+}
 
+// The six texts of a login, without its id: what a stored login holds and what one version
+// of it in the history holds. Their rules and their JSON members live here once.
+struct LoginFields {
     // Fails with the one login-validation VaultError when a rule is broken.
     void validate() const;
 
-    bool operator==(const PasswordEntry&) const = default;
+    bool operator==(const LoginFields&) const = default;
 
-    std::string id;
     std::string title;
     std::string username;
     std::string password;
@@ -41,7 +40,7 @@ inline constexpr std::size_t category = 80;
 // Whether a category is free of control characters (below U+0020, and U+007F).
 bool isCleanCategory(std::string_view category);
 
-// Whether six login fields keep every login rule (the id is never examined).
+// Whether six login fields keep every login rule.
 bool isValidLogin(std::string_view title, std::string_view username, std::string_view password,
                   std::string_view url, std::string_view notes, std::string_view category);
 
@@ -49,9 +48,11 @@ bool isValidLogin(std::string_view title, std::string_view username, std::string
 inline constexpr const char* invalidLoginMessage =
     "Enter a title and password, and keep fields within their length limits.";
 
-boost::json::value toJson(const PasswordEntry& entry, boost::json::storage_ptr storage = {});
+// Adds the six members to `object`, in field order.
+void writeLoginFields(boost::json::object& object, const LoginFields& fields);
 
-// Reads one login object: JsonError for a wrong shape, then VaultError from validate().
-PasswordEntry readPasswordEntry(const boost::json::value& value);
+// Reads the six members, each required, in field order (JsonError for a wrong shape). The
+// rules are not checked here.
+LoginFields readLoginFields(const json::ObjectReader& reader);
 
 } // namespace pellmora

@@ -1,4 +1,4 @@
-#include "vault/VaultError.h"
+#include "records/VaultError.h"
 
 namespace pellmora {
 

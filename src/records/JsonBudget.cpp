@@ -1,6 +1,6 @@
-#include "vault/JsonBudget.h"
+#include "records/JsonBudget.h"
 
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>

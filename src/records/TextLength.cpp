@@ -1,4 +1,4 @@
-#include "vault/TextLength.h"
+#include "records/TextLength.h"
 
 namespace pellmora {
 

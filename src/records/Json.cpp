@@ -1,7 +1,7 @@
-#include "vault/Json.h"
+#include "records/Json.h"
 
 #include "crypto/Base64.h"
-#include "vault/JsonBudget.h"
+#include "records/JsonBudget.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "records/LoginFields.h"
+
+#include <boost/json/value.hpp>
+#include <string>
+
+namespace pellmora {
+
+// One stored login: its id and its six fields. Equality compares all seven exactly.
+struct PasswordEntry : LoginFields {
+    // A new login: a fresh upper-case UUID and every other field empty.
+    PasswordEntry();
+    PasswordEntry(std::string id, std::string title, std::string username, std::string password,
+                  std::string url, std::string notes, std::string category);
+
+    bool operator==(const PasswordEntry&) const = default;
+
+    std::string id;
+};
+
+boost::json::value toJson(const PasswordEntry& entry, boost::json::storage_ptr storage = {});
+
+// Reads one login object: JsonError for a wrong shape, then VaultError from validate().
+PasswordEntry readPasswordEntry(const boost::json::value& value);
+
+} // namespace pellmora
