@@ -67,8 +67,7 @@ protected:
     }
 
     SecretServiceKeychain keychain;
-    MemoryAuthenticator authenticator;
-    IntegrationStore parts{keychain, authenticator};
+    IntegrationStore parts{{.keychain = &keychain}};
 };
 
 TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
