@@ -122,7 +122,8 @@ int main(int argc, char** argv) {
     std::printf("\n%-10s %12s %14s %18s %10s\n", "operations", "parse (ms)", "normalized (ms)",
                 "normalized/parse", "JSON (MB)");
     for (const std::size_t size : {2000u, 20000u}) {
-        const std::string suffix = "/" + std::to_string(size);
+        std::string suffix = "/";
+        suffix += std::to_string(size);
         const auto parse = reporter.times.find("Parse" + suffix);
         const auto normalized = reporter.times.find("Normalized" + suffix);
         if (parse != reporter.times.end() && normalized != reporter.times.end()) {

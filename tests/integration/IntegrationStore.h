@@ -11,8 +11,9 @@ namespace pellmora::testing {
 // The store over a real keychain or fingerprint reader, with the other facilities in
 // memory and the vault in a private temporary folder.
 struct IntegrationStore : MemoryPlatform {
-    explicit IntegrationStore(RealFacilities facilities)
+    explicit IntegrationStore(RealFacilities facilities, LaunchOptions options = {})
         : real(facilities) {
+        launch = std::move(options);
         restart();
     }
 

@@ -67,7 +67,8 @@ protected:
     }
 
     SecretServiceKeychain keychain;
-    IntegrationStore parts{{.keychain = &keychain}};
+    MemoryAuthenticator authenticator;
+    IntegrationStore parts{{.keychain = &keychain, .authenticator = &authenticator}};
 };
 
 TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
@@ -149,7 +150,8 @@ TEST_F(PlantedItems, IsolatedModeLeavesTheRealVaultsItemsAsTheyWere) {
 
     LaunchOptions isolatedLaunch;
     isolatedLaunch.arguments = {QStringLiteral("pellmora"), QStringLiteral("--isolated-ui-test")};
-    IntegrationStore isolated(keychain, authenticator, isolatedLaunch);
+    IntegrationStore isolated({.keychain = &keychain, .authenticator = &authenticator},
+                              isolatedLaunch);
     QCoro::waitFor(isolated.store->unlock(passphrase, true));
     ASSERT_TRUE(isolated.store->unlocked());
     for (const bool on : {true, false, true}) {

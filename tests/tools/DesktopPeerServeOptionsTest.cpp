@@ -1,7 +1,10 @@
 // `desktop-peer serve`'s command line: the options it takes change what the running peer
 // does, and a refused command line prints the usage and ends with status 2 before any
 // file is read or written.
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QTcpServer>
 #include <QTcpSocket>

@@ -51,7 +51,8 @@ TEST(PasswordEntry, ValidateAppliesEveryRule) {
         {"title of spaces", [](auto& e) { e.title = "   "; }, true},
         {"empty title", [](auto& e) { e.title = ""; }, false},
         {"empty password", [](auto& e) { e.password = ""; }, false},
-        {"password of a space", [](auto& e) { e.password = " "; }, true},
+        // (assign: g++ 12 at -O3 sees a false overlap in `= " "`)
+        {"password of a space", [](auto& e) { e.password.assign(1, ' '); }, true},
         {"username of 256", [](auto& e) { e.username = std::string(256, 'u'); }, true},
         {"username of 257", [](auto& e) { e.username = std::string(257, 'u'); }, false},
         {"password of 2048", [](auto& e) { e.password = std::string(2048, 'p'); }, true},

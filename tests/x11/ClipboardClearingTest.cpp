@@ -124,7 +124,7 @@ TEST_P(X11ClipboardClearing, RemovesTheSecretAndNothingElse) {
     }
 
     if (clearing == Clearing::afterThirtySeconds) {
-        clock.advance(30s);
+        platform.clock.advance(30s);
     } else {
         store.lock();
     }
