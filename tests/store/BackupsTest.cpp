@@ -119,7 +119,7 @@ TEST_F(StoreTest, LockKeepsTheMessageAndThePendingBackup) {
     EXPECT_EQ(store->pendingBackup()->data, pending);
     EXPECT_FALSE(store->showImport());
 
-    clock.advance(1s); // the wait after the failed attempt
+    clock.advance(30s); // past the wait after the failed attempt
     unlock(*store);
     ASSERT_TRUE(store->unlocked()) << messageOf(*store);
     EXPECT_TRUE(store->showImport()); // the backup still waits to be imported
