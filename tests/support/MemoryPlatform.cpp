@@ -10,7 +10,7 @@ MemoryPlatform::MemoryPlatform()
 // The temporary folder goes beside the data folder, so that whoever removes the data's
 // parent removes it too, even when this process is killed and cannot.
 MemoryPlatform::MemoryPlatform(const QString& dataFolder)
-    : folder(QDir(dataFolder).absoluteFilePath("../memory-platform-XXXXXX"))
+    : folder(QDir::cleanPath(QDir(dataFolder).absoluteFilePath("../memory-platform-XXXXXX")))
     , paths{dataFolder, QDir(dataFolder).filePath("tmp")} {}
 
 StorePlatform MemoryPlatform::storePlatform(RealFacilities real) {

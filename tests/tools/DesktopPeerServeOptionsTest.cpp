@@ -186,7 +186,7 @@ const Refused refusedCases[] = {
 
 class ServeRefuses : public ServeCommandLine, public ::testing::WithParamInterface<Refused> {};
 
-TEST_P(ServeRefuses, PrintsTheUsageAndEndsWithStatus2) {
+TEST_P(ServeRefuses, ShowsTheUsageAndStatus2) {
     QStringList arguments;
     for (const char* argument : GetParam().arguments) {
         arguments << (QString(argument) == "HISTORY" ? history() : QString(argument));
