@@ -126,7 +126,7 @@ void PrintTo(const StepCase& row, std::ostream* out) {
 
 class FailingErasureStep : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(FailingErasureStep, IsReportedAndNeverTakenForSuccess) {
+TEST_P(FailingErasureStep, IsNeverTakenForSuccess) {
     const StepCase& c = GetParam();
     Folder folder;
     const fs::path path = folder.path() / "passwords.csv";

@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                ::testing::PrintToString(std::get<1>(info.param));
     });
 
-TEST_F(StoreTest, AManagerTakingOverAnEarlierCopyLeavesTheLaterOneItsOwnThirtySeconds) {
+TEST_F(StoreTest, AManagerTakingAnEarlierCopyLeavesTheLaterOneItsThirtySeconds) {
     auto store = createdStore();
     store->copy("first secret");
     clock.advance(20s);
