@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 #include <numeric>
+#include <ostream>
 
 using namespace pellmora;
 using namespace pellmora::crypto;
@@ -35,6 +36,11 @@ struct HkdfCase {
     Bytes info;
     const char* output;
 };
+
+// A row is shown by its name, not as a dump of its bytes and pointers.
+void PrintTo(const HkdfCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class HkdfVectors : public ::testing::TestWithParam<HkdfCase> {};
 
@@ -79,6 +85,10 @@ struct HmacCase {
     Bytes message;
     const char* tag; // a prefix of the full tag where the RFC truncates
 };
+
+void PrintTo(const HmacCase& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class HmacVectors : public ::testing::TestWithParam<HmacCase> {};
 

@@ -89,7 +89,7 @@ ssize_t writeHalfThenNoSpace(int descriptor, const void* data, std::size_t size)
     return -1;
 }
 
-TEST_P(FailingStep, ReportsTheCauseKeepsTheOldFileAndLeavesNoTemporaryFile) {
+TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
     const StepCase& c = GetParam();
     Folder folder;
     const fs::path vault = folder.path() / "personal-vault.json";

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -118,9 +119,14 @@ struct StepCase {
     bool removed; // whether the name was gone when the step failed
 };
 
+// A row is shown by its name, not as a dump of its pointers.
+void PrintTo(const StepCase& row, std::ostream* out) {
+    *out << row.name;
+}
+
 class FailingErasureStep : public ::testing::TestWithParam<StepCase> {};
 
-TEST_P(FailingErasureStep, IsReportedAndNeverTakenForSuccess) {
+TEST_P(FailingErasureStep, IsNeverTakenForSuccess) {
     const StepCase& c = GetParam();
     Folder folder;
     const fs::path path = folder.path() / "passwords.csv";

@@ -6,10 +6,12 @@
 #include "records/Json.h"
 #include "support/Failures.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <optional>
-#include <regex>
 #include <set>
+#include <string>
+#include <string_view>
 
 using namespace pellmora;
 using namespace pellmora::imports;
@@ -20,6 +22,21 @@ using pellmora::testing::Login;
 using pellmora::testing::textsOf;
 
 namespace {
+
+// A random (version 4) UUID in upper-case hex: H is any hex digit, V one of 8, 9, A, B.
+bool isRandomUuid(const std::string& text) {
+    constexpr std::string_view shape = "HHHHHHHH-HHHH-4HHH-VHHH-HHHHHHHHHHHH";
+    const auto fits = [](char wanted, char c) {
+        const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
+        switch (wanted) {
+        case 'H': return hex;
+        case 'V': return c == '8' || c == '9' || c == 'A' || c == 'B';
+        default: return c == wanted;
+        }
+    };
+    return text.size() == shape.size() &&
+           std::equal(shape.begin(), shape.end(), text.begin(), fits);
+}
 
 const std::string noPassword = "It has no password, and every login in the vault needs one.";
 const std::string nothingToLogIn = "It has neither a user name nor a password.";
@@ -213,10 +230,9 @@ TEST(ExportFormats, EveryLoginIsNewWithAFreshUpperCaseId) {
     const ImportedLogins first = readExport(pellmora::testing::chromeRows(50));
     const ImportedLogins second = readExport(pellmora::testing::chromeRows(50));
     std::set<std::string> ids;
-    const std::regex uuid("[0-9A-F]{8}-[0-9A-F]{4}-4[0-9A-F]{3}-[89AB][0-9A-F]{3}-[0-9A-F]{12}");
     for (const auto* read : {&first, &second}) {
         for (const PasswordEntry& login : read->logins) {
-            EXPECT_TRUE(std::regex_match(login.id, uuid)) << login.id;
+            EXPECT_TRUE(isRandomUuid(login.id)) << login.id;
             ids.insert(login.id);
         }
     }

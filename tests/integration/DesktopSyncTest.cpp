@@ -49,13 +49,12 @@ private:
 struct Device {
     explicit Device(Keychain& shared, const QString& prefix)
         : keychain(shared, prefix)
-        , parts(keychain, authenticator) {
+        , parts({.keychain = &keychain}) {
         QCoro::waitFor(store().unlock(passphrase, true));
     }
     VaultStore& store() { return *parts.store; }
 
     NamespacedKeychain keychain;
-    MemoryAuthenticator authenticator;
     IntegrationStore parts;
 };
 

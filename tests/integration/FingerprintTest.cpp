@@ -182,7 +182,7 @@ protected:
 
     SecretServiceKeychain keychain_;
     FprintdAuthenticator reader_;
-    pellmora::testing::IntegrationStore vault_{keychain_, reader_};
+    pellmora::testing::IntegrationStore vault_{{.keychain = &keychain_, .authenticator = &reader_}};
 };
 
 TEST_F(FingerprintStore, UnlocksWithAMatchingFinger) {

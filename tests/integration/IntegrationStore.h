@@ -1,28 +1,19 @@
 #pragma once
 
-#include "platform/BiometricAuthenticator.h"
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "store/VaultStore.h"
+#include "support/MemoryPlatform.h"
 
-#include <QTemporaryDir>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace pellmora::testing {
 
-inline const QString passphrase = QStringLiteral("correct horse battery staple");
-
 // The store over a real keychain or fingerprint reader, with the other facilities in
 // memory and the vault in a private temporary folder.
-struct IntegrationStore {
-    IntegrationStore(Keychain& keychain, BiometricAuthenticator& authenticator,
-                     LaunchOptions launch = {})
-        : keychain(keychain)
-        , authenticator(authenticator)
-        , launch(std::move(launch)) {
+struct IntegrationStore : MemoryPlatform {
+    explicit IntegrationStore(RealFacilities facilities, LaunchOptions options = {})
+        : real(facilities) {
+        launch = std::move(options);
         restart();
     }
 
@@ -30,18 +21,10 @@ struct IntegrationStore {
     // the application again.
     void restart() {
         store.reset();
-        store = std::make_unique<VaultStore>(
-            StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                          PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, launch});
+        store = std::make_unique<VaultStore>(storePlatform(real));
     }
 
-    Keychain& keychain;
-    BiometricAuthenticator& authenticator;
-    LaunchOptions launch;
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryClipboard clipboard;
-    ManualClock clock;
+    RealFacilities real;
     std::unique_ptr<VaultStore> store;
 };
 

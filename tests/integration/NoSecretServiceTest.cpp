@@ -51,18 +51,14 @@ TEST(WithoutSecretService, EveryMessageCarriesTheStatus) {
 // Creating a vault clears any old biometric key first; with no keychain there is none.
 TEST(WithoutSecretService, VaultsAreCreatedAndOpenWithThePassphrase) {
     SecretServiceKeychain missing;
-    MemoryAuthenticator authenticator;
-    pellmora::testing::IntegrationStore created(missing, authenticator);
+    pellmora::testing::IntegrationStore created({.keychain = &missing});
     QCoro::waitFor(created.store->unlock(pellmora::testing::passphrase, true));
     ASSERT_TRUE(created.store->unlocked()) << created.store->message().toStdString();
     created.store->lock();
 
     // The same vault folder, now over the keychain that is not there.
     SecretServiceKeychain keychain;
-    VaultStore store(StorePlatform{
-        created.defaults, keychain, authenticator, created.clipboard, created.clock,
-        PlatformPaths{created.folder.filePath("data"), created.folder.filePath("tmp")},
-        LaunchOptions{}});
+    VaultStore store(created.storePlatform({.keychain = &keychain}));
     QCoro::waitFor(store.unlock(pellmora::testing::passphrase, false));
     EXPECT_TRUE(store.unlocked()) << store.message().toStdString();
 

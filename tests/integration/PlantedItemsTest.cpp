@@ -68,7 +68,7 @@ protected:
 
     SecretServiceKeychain keychain;
     MemoryAuthenticator authenticator;
-    IntegrationStore parts{keychain, authenticator};
+    IntegrationStore parts{{.keychain = &keychain, .authenticator = &authenticator}};
 };
 
 TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
@@ -150,7 +150,8 @@ TEST_F(PlantedItems, IsolatedModeLeavesTheRealVaultsItemsAsTheyWere) {
 
     LaunchOptions isolatedLaunch;
     isolatedLaunch.arguments = {QStringLiteral("pellmora"), QStringLiteral("--isolated-ui-test")};
-    IntegrationStore isolated(keychain, authenticator, isolatedLaunch);
+    IntegrationStore isolated({.keychain = &keychain, .authenticator = &authenticator},
+                              isolatedLaunch);
     QCoro::waitFor(isolated.store->unlock(passphrase, true));
     ASSERT_TRUE(isolated.store->unlocked());
     for (const bool on : {true, false, true}) {

@@ -58,24 +58,47 @@ TEST(VaultFile, WritesPrivateFilesInPrivateFolders) {
               1); // no leftovers
 }
 
+// What is on the disk at `path`, read past the vault file layer; empty when unreadable.
+QByteArray rawBytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+ino_t inodeOf(const QString& path) {
+    struct stat status {};
+    ::stat(QFile::encodeName(path).constData(), &status);
+    return status.st_ino;
+}
+
 // A failure at the very path of the old file: the platform error names file and cause, and
 // the old bytes stay.
 TEST(VaultFile, FailsWithoutTouchingTheOldFile) {
     QTemporaryDir root;
     const QString path = root.filePath("vault/vault.json");
-    VaultFile::writeAtomically(path, asBytes("kept"));
+    // An old file larger than one write, with every byte value in it.
+    std::string old(70'000, '\0');
+    for (std::size_t i = 0; i < old.size(); ++i) {
+        old[i] = static_cast<char>(i * 7 % 256);
+    }
+    VaultFile::writeAtomically(path, asBytes(old));
+    const QByteArray before = rawBytes(path);
+    ASSERT_EQ(before, QByteArray::fromStdString(old));
+    const ino_t inode = inodeOf(path);
     {
+        // The save's own writes fail, as on a disk that fills up during the save.
         pellmora::testing::DiskFull full;
         try {
-            VaultFile::writeAtomically(path, asBytes("new contents"));
+            VaultFile::writeAtomically(path, asBytes(std::string(90'000, 'n')));
             ADD_FAILURE() << "the save reported success on a full disk";
         } catch (const PlatformError& error) {
             EXPECT_STREQ(error.what(), "Could not save \u201Cvault.json\u201D: the disk is full.");
         }
     }
-    EXPECT_EQ(asText(VaultFile::read(path, 100)), "kept");
+    EXPECT_EQ(inodeOf(path), inode); // the old file was not replaced
+    EXPECT_EQ(rawBytes(path), before);
+    EXPECT_EQ(asText(VaultFile::read(path, old.size())), old);
     EXPECT_EQ(QDir(root.filePath("vault")).entryList(QDir::Files | QDir::Hidden),
-              QStringList{"vault.json"});
+              QStringList{"vault.json"}); // and the half-written one is gone
 
     const QString blocked = root.filePath("file/vault.json");
     QFile(root.filePath("file")).open(QIODevice::WriteOnly); // a file where a folder should be

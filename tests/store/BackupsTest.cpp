@@ -8,6 +8,7 @@
 
 using namespace pellmora;
 using namespace pellmora::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -109,6 +110,29 @@ TEST_F(StoreTest, AFileOpenedWhileLockedWaitsForTheUnlock) {
               "Could not open the encrypted backup. Choose the exported backup file "
               "inside the folder.");
     EXPECT_TRUE(store->pendingBackup()); // the earlier selection stays
+}
+
+TEST_F(StoreTest, LockKeepsTheMessageAndThePendingBackup) {
+    auto store = createdStore();
+    waitOrThrow(store->receiveBackup(
+        writeDesktopBackup(folder.filePath("b.pellmoravault"), desktopLogins(), false)));
+    ASSERT_TRUE(store->pendingBackup());
+    const Bytes pending = store->pendingBackup()->data;
+    store->lock();
+    unlock(*store, otherPassphrase);
+    const QString message = store->message();
+    ASSERT_FALSE(message.isEmpty());
+
+    store->lock();
+    EXPECT_EQ(store->message(), message);
+    ASSERT_TRUE(store->pendingBackup());
+    EXPECT_EQ(store->pendingBackup()->data, pending);
+    EXPECT_FALSE(store->showImport());
+
+    clock.advance(30s); // past the wait after the failed attempt
+    unlock(*store);
+    ASSERT_TRUE(store->unlocked()) << messageOf(*store);
+    EXPECT_TRUE(store->showImport()); // the backup still waits to be imported
 }
 
 TEST_F(StoreTest, ExportedBackupsOpenWithTheirOwnPassphrase) {

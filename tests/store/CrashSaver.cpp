@@ -2,17 +2,12 @@
 // standard input, then saves the login titled "Counter" again and again with its notes
 // counting up, printing "ready" once open and then each number once its save has returned. The crash test kills it
 // at random moments.
-#include "support/WaitFor.h"
 #include "files/AtomicFile.h"
-#include "platform/BiometricAuthenticator.h"
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "store/VaultStore.h"
+#include "support/MemoryPlatform.h"
+#include "support/WaitFor.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <algorithm>
 #include <iostream>
 #include <unistd.h>
@@ -42,15 +37,8 @@ int main(int argc, char** argv) {
     std::getline(std::cin, words);
     files::seams::systemCalls().write = slowWrite;
 
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    MemoryClipboard clipboard;
-    ManualClock clock;
-    LaunchOptions launch;
-    const QString data = QString::fromLocal8Bit(argv[1]);
-    VaultStore store(StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                                   PlatformPaths{data, QDir(data).filePath("tmp")}, launch});
+    pellmora::testing::MemoryPlatform platform(QString::fromLocal8Bit(argv[1]));
+    VaultStore store(platform.storePlatform());
     QCoro::waitFor(store.unlock(QString::fromStdString(words), false));
     if (!store.unlocked()) {
         std::cerr << store.message().toStdString() << '\n';

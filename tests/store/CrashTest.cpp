@@ -59,7 +59,7 @@ void PrintTo(const CrashCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterTheInterruptedSave) {
+TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     const CrashCase& c = GetParam();
     auto created = createdStore();
     std::vector<PasswordEntry> logins;

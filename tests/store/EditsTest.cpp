@@ -172,14 +172,15 @@ const ClipboardCase clipboardCases[] = {
 enum class Clearing { afterThirtySeconds, atLock };
 
 void PrintTo(Clearing clearing, std::ostream* out) {
-    *out << (clearing == Clearing::atLock ? "AtLock" : "AfterThirtySeconds");
+    *out << (clearing == Clearing::atLock ? "AtLock" : "After30s");
 }
 
 class ClipboardClearing
     : public StoreTest,
       public ::testing::WithParamInterface<std::tuple<ClipboardCase, Clearing>> {};
 
-TEST_P(ClipboardClearing, RemovesTheSecretAndNothingElse) {
+// The clearing removes the secret and nothing else.
+TEST_P(ClipboardClearing, Clears) {
     const auto& [clipboardCase, clearing] = GetParam();
     auto store = createdStore();
     store->copy(secret);
@@ -208,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(
                ::testing::PrintToString(std::get<1>(info.param));
     });
 
-TEST_F(StoreTest, AManagerTakingOverAnEarlierCopyLeavesTheLaterOneItsOwnThirtySeconds) {
+TEST_F(StoreTest, AManagerTakingAnEarlierCopyLeavesTheLaterOneItsThirtySeconds) {
     auto store = createdStore();
     store->copy("first secret");
     clock.advance(20s);

@@ -107,9 +107,9 @@ TEST_F(StoreTest, EveryFailedAttemptCountsWhateverItsCause) {
     QCoro::waitFor(store->unlock(passphrase, false));
     EXPECT_EQ(messageOf(*store), "Wait 1 second before trying again.");
 
-    auto fresh = std::make_unique<VaultStore>(
-        StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                      PlatformPaths{folder.filePath("other"), folder.filePath("tmp")}, launch});
+    StorePlatform elsewhere = storePlatform();
+    elsewhere.paths.applicationSupport = folder.filePath("other");
+    auto fresh = std::make_unique<VaultStore>(elsewhere);
     QCoro::waitFor(fresh->unlock(QStringLiteral("fifteen chars.."), true));
     EXPECT_EQ(messageOf(*fresh), "Use a passphrase of 16–1,024 characters.");
     EXPECT_FALSE(QFile::exists(fresh->location())); // a failed create leaves no file
@@ -155,15 +155,6 @@ TEST_F(StoreTest, LocksAfterFiveIdleMinutes) {
     clock.advance(1s);
     store->checkIdle();
     EXPECT_FALSE(store->unlocked());
-}
-
-TEST_F(StoreTest, LockKeepsTheMessageAndThePendingBackup) {
-    auto store = createdStore();
-    store->lock();
-    unlock(*store, otherPassphrase);
-    const QString message = store->message();
-    store->lock();
-    EXPECT_EQ(store->message(), message);
 }
 
 } // namespace

@@ -1,36 +1,28 @@
 #pragma once
 
 #include "i18n/Translations.h"
-#include "platform/BiometricAuthenticator.h"
-#include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "store/VaultStore.h"
+#include "support/MemoryPlatform.h"
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
 namespace pellmora::testing {
 
-inline const QString passphrase = QStringLiteral("correct horse battery staple");
 inline const QString otherPassphrase = QStringLiteral("wrong horse battery staple!");
 
 // A store on the in-memory platform, its vault under a private temporary folder.
-class StoreTest : public ::testing::Test {
+class StoreTest : public ::testing::Test, protected MemoryPlatform {
 protected:
     // The store's texts as the application shows them, English plurals included.
     StoreTest() { i18n::install(*QCoreApplication::instance()); }
 
     std::unique_ptr<VaultStore> makeStore() {
-        return std::make_unique<VaultStore>(
-            StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                          PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, launch});
+        return std::make_unique<VaultStore>(storePlatform());
     }
 
     // A store with a new, unlocked vault.
@@ -51,14 +43,6 @@ protected:
         entry.password = password;
         return entry;
     }
-
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    MemoryClipboard clipboard;
-    ManualClock clock;
-    LaunchOptions launch;
 };
 
 // The bytes of a file as they are on the disk now; empty when it cannot be read.

@@ -15,7 +15,6 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QTemporaryDir>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -23,21 +22,19 @@ using namespace std::chrono_literals;
 
 namespace {
 
-// One device: its own keychain and vault folder, sharing the fixture's clock and clipboard.
-struct Device {
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    MemoryClipboard clipboard;
-    ManualClock clock;
+// One device: its own in-memory platform and vault.
+struct Device : MemoryPlatform {
     std::unique_ptr<VaultStore> store;
 
     Device() {
-        store = std::make_unique<VaultStore>(StorePlatform{
-            defaults, keychain, authenticator, clipboard, clock,
-            PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, LaunchOptions{}});
+        restart();
         QCoro::waitFor(store->unlock(passphrase, true));
+    }
+
+    // A new store on the same vault and platform, as after quitting and starting again.
+    void restart() {
+        store.reset();
+        store = std::make_unique<VaultStore>(storePlatform());
     }
 
     VaultStore& operator*() { return *store; }
@@ -265,9 +262,7 @@ TEST_F(DesktopSyncTest, AnUnreachableDesktopLeavesTheLocalHistorySaved) {
               "local-network permission.");
     EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
 
-    auto restarted = std::make_unique<VaultStore>(StorePlatform{
-        a.defaults, a.keychain, a.authenticator, a.clipboard, a.clock,
-        PlatformPaths{a.folder.filePath("data"), a.folder.filePath("tmp")}, LaunchOptions{}});
+    auto restarted = std::make_unique<VaultStore>(a.storePlatform());
     unlock(*restarted);
     EXPECT_EQ(restarted->syncDocument(), a->syncDocument());
 }
@@ -356,10 +351,7 @@ TEST_F(DesktopSyncTest, APairingThisVaultDidNotWriteIsNeverShownOrContacted) {
     pair(a);
     EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
     waitOrThrow(a->save(newLogin("Mail")));
-    a.store.reset();
-    a.store = std::make_unique<VaultStore>(StorePlatform{
-        a.defaults, a.keychain, a.authenticator, a.clipboard, a.clock,
-        PlatformPaths{a.folder.filePath("data"), a.folder.filePath("tmp")}, LaunchOptions{}});
+    a.restart();
     unlock(*a);
     EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1");
     sync(a);

@@ -29,7 +29,7 @@ struct SearchCase {
 
 class LoginSearch : public ::testing::TestWithParam<SearchCase> {};
 
-TEST_P(LoginSearch, KeepsWhatTheRulesKeep) {
+TEST_P(LoginSearch, FollowsTheRules) {
     EXPECT_EQ(kept(GetParam().entries, GetParam().search), GetParam().expected);
 }
 

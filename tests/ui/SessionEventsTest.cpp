@@ -253,7 +253,7 @@ TEST_F(MockLogind, SleepLocksToTheEndBeforeTheInhibitorIsReleased) {
     EXPECT_TRUE(holdsNothing());
 }
 
-TEST_F(MockLogind, UnlockingWhileTheSystemPreparesForSleepDelaysTheNextSleepAfterWaking) {
+TEST_F(MockLogind, UnlockingWhileSleepIsPreparedDelaysTheNextSleepAfterWaking) {
     startWatched();
     ASSERT_TRUE(holdsSleepDelay());
     prepareForSleep(true);

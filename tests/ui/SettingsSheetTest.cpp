@@ -17,17 +17,9 @@
 namespace pellmora::testing {
 namespace {
 
-// A second device syncing with the same desktop: its own store, keychain and folder.
-struct OtherDevice {
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    MemoryClipboard clipboard;
-    ManualClock clock;
-    VaultStore store{StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                                   PlatformPaths{folder.filePath("data"), folder.filePath("tmp")},
-                                   LaunchOptions{}}};
+// A second device syncing with the same desktop: its own store on its own platform.
+struct OtherDevice : MemoryPlatform {
+    VaultStore store{storePlatform()};
 };
 
 class SettingsSheet : public SheetTest {

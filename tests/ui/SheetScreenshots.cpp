@@ -6,11 +6,8 @@
 #include "support/WaitFor.h"
 #include "BackupCommand.h"
 #include "i18n/Translations.h"
-#include "platform/BiometricAuthenticator.h"
-#include "platform/Clipboard.h"
 #include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
+#include "support/MemoryPlatform.h"
 #include "ui/Appearance.h"
 #include "ui/MacEntryDetail.h"
 #include "ui/MacImport.h"
@@ -26,7 +23,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
 #include <iostream>
 
 using namespace pellmora;
@@ -76,18 +72,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     const QDir out(QString::fromLocal8Bit(argv[1]));
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    defaults.setBool(QStringLiteral("biometric-offer-shown"), true);
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
-    authenticator.setAvailable(false); // no biometric offer over the sheets
-    MemoryClipboard clipboard;
+    pellmora::testing::MemoryPlatform platform;
+    platform.defaults.setBool(QStringLiteral("biometric-offer-shown"), true);
+    platform.authenticator.setAvailable(false); // no biometric offer over the sheets
     SystemClock clock;
-    PellmoraMacApp app(StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                                     PlatformPaths{folder.filePath("data"), folder.filePath("tmp")},
-                                     LaunchOptions{}},
-                       nullptr);
+    PellmoraMacApp app(platform.storePlatform({.clock = &clock}), nullptr);
     MacRoot* window = app.newWindow();
     VaultStore& store = app.store();
     store.unlock(QStringLiteral("a passphrase for screenshots"), true);
@@ -168,9 +157,9 @@ int main(int argc, char** argv) {
     window->home()->settings()->accept();
 
     // A company backup from the desktop, opened with the application.
-    const QString logins = folder.filePath(QStringLiteral("logins.json"));
-    const QString words = folder.filePath(QStringLiteral("passphrase"));
-    const QString file = folder.filePath(QStringLiteral("Company.pellmoravault"));
+    const QString logins = platform.folder.filePath(QStringLiteral("logins.json"));
+    const QString words = platform.folder.filePath(QStringLiteral("passphrase"));
+    const QString file = platform.folder.filePath(QStringLiteral("Company.pellmoravault"));
     writeText(logins, R"([{"title":"Intranet","username":"me","password":"not real"}])");
     writeText(words, "a desktop passphrase\n");
     if (peer::runBackupCommand({"--kind", "company", "--logins", logins.toStdString(), "--output",
@@ -186,7 +175,7 @@ int main(int argc, char** argv) {
     }
 
     // A browser's export with two rows that are left out, previewed in the same sheet.
-    const QString csv = folder.filePath(QStringLiteral("passwords.csv"));
+    const QString csv = platform.folder.filePath(QStringLiteral("passwords.csv"));
     writeText(csv, "name,url,username,password,note\n"
                    "Mail,https://mail.example.org,me@example.org,not real,\n"
                    "Bank,https://bank.example.org,me,\"not, real\",\"two\nlines\"\n"

@@ -33,10 +33,7 @@ protected:
 
     void start(std::chrono::milliseconds tick = PellmoraMacApp::tickInterval,
                SessionEvents* events = nullptr) {
-        app = std::make_unique<PellmoraMacApp>(
-            StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                          PlatformPaths{folder.filePath("data"), folder.filePath("tmp")}, launch},
-            events, tick);
+        app = std::make_unique<PellmoraMacApp>(storePlatform(), events, tick);
         window = app->newWindow();
     }
     VaultStore& store() { return app->store(); }

@@ -18,7 +18,8 @@ const QString key = QString::fromUcs4(U"\U0001F511"); // two UTF-16 units
 
 class EnablingRules : public UiTest, public ::testing::WithParamInterface<EnablingCase> {};
 
-TEST_P(EnablingRules, PrimaryButtonFollowsLengthAndConfirmation) {
+// The primary button follows the passphrase's length and its confirmation.
+TEST_P(EnablingRules, PrimaryButton) {
     const EnablingCase& c = GetParam();
     start();
     if (!c.createMode) {

@@ -129,7 +129,7 @@ TEST_F(VaultHome, FailedSaveShowsTheRecordsMessageAndKeepsTheSheet) {
     EXPECT_EQ(listedTitles(), QStringList{"Mail"});
 }
 
-TEST_F(VaultHome, GeneratedPasswordsAre32Base64CharactersAndCancelKeepsTheStoredLogin) {
+TEST_F(VaultHome, GeneratedPasswordsAre32Base64CharsAndCancelKeepsTheLogin) {
     start();
     createThroughScreen();
     waitOrThrow(store().save(login("Mail", "old password")));

@@ -139,7 +139,7 @@ TEST(PasswordEntry, ReadsOptionalMembersAsEmptyAndMissingIdAsFresh) {
     EXPECT_EQ(readPasswordEntry(toJson(written)), written); // nothing trimmed
 }
 
-TEST(PasswordEntry, ReadingFailsOnShapeWithTheReaderErrorAndOnRulesWithTheLoginError) {
+TEST(PasswordEntry, ReadingFailsWithTheReaderErrorOnShapeTheLoginErrorOnRules) {
     for (const char* text : {R"({"password":"pw"})", R"({"title":"Mail"})",
                              R"({"title":null,"password":"pw"})", R"({"title":1,"password":"pw"})",
                              R"({"title":"Mail","password":"pw","notes":false})", R"(["Mail"])"}) {

@@ -1,12 +1,9 @@
 // The store's clipboard clearing on the real SystemClipboard, with xclip as the other X
 // client: a clipboard manager that takes over the copied text, or an application that
 // copies something else.
-#include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
-#include "platform/Clock.h"
-#include "platform/Keychain.h"
-#include "platform/UserDefaults.h"
 #include "store/VaultStore.h"
+#include "support/MemoryPlatform.h"
 
 #include <QClipboard>
 #include <QDeadlineTimer>
@@ -14,7 +11,6 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <functional>
 #include <gtest/gtest.h>
@@ -104,19 +100,13 @@ protected:
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
         ASSERT_FALSE(QStandardPaths::findExecutable("xclip").isEmpty())
             << "xclip is missing: run scripts/install-packages";
-        ASSERT_TRUE(folder.isValid());
+        ASSERT_TRUE(platform.folder.isValid());
     }
 
-    QTemporaryDir folder;
-    MemoryUserDefaults defaults;
-    MemoryKeychain keychain;
-    MemoryAuthenticator authenticator;
+    // The X11 clipboard; the rest of the platform in memory.
     SystemClipboard clipboard;
-    ManualClock clock;
-    LaunchOptions launch;
-    VaultStore store{StorePlatform{defaults, keychain, authenticator, clipboard, clock,
-                                   PlatformPaths{folder.filePath("data"), folder.filePath("tmp")},
-                                   launch}};
+    pellmora::testing::MemoryPlatform platform;
+    VaultStore store{platform.storePlatform({.clipboard = &clipboard})};
 };
 
 TEST_P(X11ClipboardClearing, RemovesTheSecretAndNothingElse) {
@@ -134,7 +124,7 @@ TEST_P(X11ClipboardClearing, RemovesTheSecretAndNothingElse) {
     }
 
     if (clearing == Clearing::afterThirtySeconds) {
-        clock.advance(30s);
+        platform.clock.advance(30s);
     } else {
         store.lock();
     }

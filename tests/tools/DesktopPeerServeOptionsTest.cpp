@@ -1,0 +1,204 @@
+// `desktop-peer serve`'s command line: the options it takes change what the running peer
+// does, and a refused command line prints the usage and ends with status 2 before any
+// file is read or written.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <functional>
+#include <gtest/gtest.h>
+#include <ostream>
+#include <string>
+#include <vector>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* usageStart = "usage: desktop-peer serve --history FILE";
+
+bool eventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+    const QDeadlineTimer deadline(limit);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// A port nobody listens on at the moment.
+quint16 freePort() {
+    QTcpServer probe;
+    EXPECT_TRUE(probe.listen(QHostAddress::LocalHost, 0));
+    return probe.serverPort();
+}
+
+// A TCP connection that sends nothing.
+struct SilentConnection {
+    explicit SilentConnection(quint16 port) {
+        socket.connectToHost(QHostAddress::LocalHost, port);
+        EXPECT_TRUE(socket.waitForConnected(5000));
+    }
+    bool closedWithin(std::chrono::milliseconds limit) {
+        return eventsUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; },
+                           limit);
+    }
+    QTcpSocket socket;
+};
+
+class ServeCommandLine : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QFile words(passphraseFile());
+        ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+        words.write("the peer's own passphrase\n");
+    }
+    void TearDown() override {
+        if (serve.state() != QProcess::NotRunning) {
+            serve.kill();
+            serve.waitForFinished();
+        }
+    }
+
+    QString history() const { return folder.filePath("history.json"); }
+    QString passphraseFile() const { return folder.filePath("passphrase"); }
+
+    // `serve` with the history and passphrase file and `options`, until it listens.
+    void start(const QStringList& options) {
+        serve.start(DESKTOP_PEER_PATH, QStringList{"serve", "--history", history(),
+                                                   "--passphrase-file", passphraseFile()} +
+                                           options);
+        ASSERT_TRUE(serve.waitForStarted());
+        ASSERT_TRUE(eventsUntil([&] { return output().contains("listening on"); }, 20s))
+            << output().toStdString() << serve.readAllStandardError().toStdString();
+    }
+    QString output() {
+        printed += QString::fromUtf8(serve.readAllStandardOutput());
+        return printed;
+    }
+    quint16 listeningPort() {
+        const QString text = output();
+        return static_cast<quint16>(
+            text.mid(text.indexOf("listening on 127.0.0.1:") + 23).section('\n', 0, 0).toUInt());
+    }
+
+    struct Ended {
+        int status = -1;
+        std::string out;
+        std::string err;
+    };
+    // `desktop-peer serve arguments...` run to its end.
+    static Ended runToEnd(const QStringList& arguments) {
+        QProcess process;
+        process.start(DESKTOP_PEER_PATH, QStringList{"serve"} + arguments);
+        process.closeWriteChannel();
+        if (!process.waitForFinished(30'000)) {
+            process.kill();
+            process.waitForFinished();
+            ADD_FAILURE() << "serve did not end";
+            return {};
+        }
+        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+                process.readAllStandardOutput().toStdString(),
+                process.readAllStandardError().toStdString()};
+    }
+
+    QTemporaryDir folder;
+    QProcess serve;
+    QString printed;
+};
+
+TEST_F(ServeCommandLine, ListensWhereToldAndOffersAPairingCode) {
+    const quint16 port = freePort();
+    start({"--listen", "127.0.0.1", "--port", QString::number(port), "--approve", "auto",
+           "--code-minutes", "11", "--request-timeout", "1000"});
+    EXPECT_TRUE(output().contains(QStringLiteral("Desktop peer listening on 127.0.0.1:%1\n")
+                                      .arg(port)))
+        << output().toStdString();
+    EXPECT_TRUE(eventsUntil([&] { return output().contains("Pairing code: "); }, 5s));
+    SilentConnection connection(port);
+    EXPECT_EQ(connection.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+// The default header deadline is ten seconds; a silent connection ends long before.
+TEST_F(ServeCommandLine, HeaderTimeoutEndsASilentConnection) {
+    start({"--header-timeout", "200"});
+    SilentConnection silent(listeningPort());
+    EXPECT_TRUE(silent.closedWithin(5s));
+}
+
+// With room for one connection, a second one takes the place of the first, idle one; the
+// deadlines are a minute, so only the limit can end the first.
+TEST_F(ServeCommandLine, MaxConnectionsMakesRoomByDroppingAnIdleConnection) {
+    start({"--max-connections", "1", "--header-timeout", "60000", "--request-timeout", "60000"});
+    SilentConnection first(listeningPort());
+    ASSERT_FALSE(first.closedWithin(300ms));
+    SilentConnection second(listeningPort());
+    EXPECT_TRUE(first.closedWithin(10s));
+    EXPECT_EQ(second.socket.state(), QAbstractSocket::ConnectedState);
+}
+
+TEST_F(ServeCommandLine, AnAddressOutsideTheLocalNetworkEndsWithStatus1) {
+    const Ended ended = runToEnd({"--history", history(), "--passphrase-file", passphraseFile(),
+                                  "--listen", "8.8.8.8"});
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err,
+              "desktop-peer: Listen on a private, loopback or link-local IPv4 address.\n");
+    EXPECT_EQ(ended.out, "");
+}
+
+TEST_F(ServeCommandLine, AMissingPassphraseFileEndsWithStatus1) {
+    const Ended ended =
+        runToEnd({"--history", history(), "--passphrase-file", folder.filePath("missing")});
+    EXPECT_EQ(ended.status, 1);
+    EXPECT_EQ(ended.err.rfind("desktop-peer: ", 0), 0u) << ended.err;
+    EXPECT_FALSE(QFile::exists(history()));
+}
+
+// A refused command line; "HISTORY" stands for the history file.
+struct Refused {
+    const char* name;
+    std::vector<const char*> arguments;
+};
+
+void PrintTo(const Refused& refused, std::ostream* out) {
+    *out << refused.name;
+}
+
+const Refused refusedCases[] = {
+    {"NoHistory", {}},
+    {"UnknownOption", {"--history", "HISTORY", "--verbose", "yes"}},
+    {"OptionWithoutValue", {"--history", "HISTORY", "--port"}},
+    {"PortOver65535", {"--history", "HISTORY", "--port", "65536"}},
+    {"NegativePort", {"--history", "HISTORY", "--port", "-1"}},
+    {"PortWithText", {"--history", "HISTORY", "--port", "80x"}},
+    {"ApproveOther", {"--history", "HISTORY", "--approve", "always"}},
+    {"CodeMinutes0", {"--history", "HISTORY", "--code-minutes", "0"}},
+    {"CodeMinutes12", {"--history", "HISTORY", "--code-minutes", "12"}},
+    {"MaxConnections0", {"--history", "HISTORY", "--max-connections", "0"}},
+    {"MaxConnections1001", {"--history", "HISTORY", "--max-connections", "1001"}},
+    {"HeaderTimeout0", {"--history", "HISTORY", "--header-timeout", "0"}},
+    {"RequestTimeoutOverAnHour", {"--history", "HISTORY", "--request-timeout", "3600001"}},
+};
+
+class ServeRefuses : public ServeCommandLine, public ::testing::WithParamInterface<Refused> {};
+
+TEST_P(ServeRefuses, ShowsTheUsageAndStatus2) {
+    QStringList arguments;
+    for (const char* argument : GetParam().arguments) {
+        arguments << (QString(argument) == "HISTORY" ? history() : QString(argument));
+    }
+    const Ended ended = runToEnd(arguments);
+    EXPECT_EQ(ended.status, 2);
+    EXPECT_EQ(ended.err.rfind(usageStart, 0), 0u) << ended.err;
+    EXPECT_EQ(ended.out, "");
+    EXPECT_FALSE(QFile::exists(history()));
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLines, ServeRefuses, ::testing::ValuesIn(refusedCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
