@@ -62,8 +62,8 @@ const Texts& texts() {
     static const Texts made = [] {
         Texts t;
         const NormalizedHistory history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
-        t.largestPayload =
-            json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history.document()));
+        t.largestPayload = json::write(
+            payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history.document()));
         t.largestVault = VaultCrypto::encode(
             VaultCrypto::seal(history.entries(), Bytes(32, 0x11), Bytes(32, 0x5A), history));
         return t;

@@ -107,8 +107,8 @@ public:
         onPeerThread([this] {
             history_ = std::make_unique<peer::PeerHistoryFile>(
                 folder_.filePath("peer.json").toStdString(), "the peer's own passphrase");
-            server_ = std::make_unique<peer::DesktopPeerServer>(
-                *history_, peer::DesktopPeerServer::Options{});
+            server_ = std::make_unique<peer::DesktopPeerServer>(*history_,
+                                                                peer::DesktopPeerServer::Options{});
             QString error;
             listening_ = server_->listen(error);
         });
@@ -187,9 +187,8 @@ void reportStalls() {
         std::printf("the backup for the preview could not be written\n");
         return;
     }
-    reportStall("a preview of its backup", longestStall([&] {
-                    QCoro::waitFor(store.previewBackup(*backup, passphrase));
-                }));
+    reportStall("a preview of its backup",
+                longestStall([&] { QCoro::waitFor(store.previewBackup(*backup, passphrase)); }));
     reportSyncStalls(store);
 }
 

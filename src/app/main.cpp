@@ -1,12 +1,12 @@
 // Pellmora: the window of a personal password manager.
 #include "app/ProcessHardening.h"
 #include "app/SystemPlatform.h"
+#include "i18n/Translations.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/LaunchOptions.h"
 #include "platform/SessionEvents.h"
 #include "platform/UserDefaults.h"
-#include "i18n/Translations.h"
 #include "ui/Appearance.h"
 #include "ui/ApplicationBus.h"
 #include "ui/PellmoraMacApp.h"

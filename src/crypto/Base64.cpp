@@ -2,8 +2,8 @@
 
 #include <array>
 #include <climits>
-#include <string_view>
 #include <openssl/evp.h>
+#include <string_view>
 
 namespace pellmora::crypto {
 
@@ -12,7 +12,8 @@ namespace {
 // A table, not comparisons: vault files carry megabytes of Base64.
 constexpr std::array<bool, 256> alphabet = [] {
     std::array<bool, 256> table{};
-    for (const char c : std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
+    for (const char c :
+         std::string_view("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")) {
         table[static_cast<unsigned char>(c)] = true;
     }
     return table;

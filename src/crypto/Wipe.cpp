@@ -38,8 +38,8 @@ std::size_t pageSize() {
 } // namespace
 
 LockedKeyBuffer::LockedKeyBuffer() {
-    void* page = ::mmap(nullptr, pageSize(), PROT_READ | PROT_WRITE,
-                        MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* page =
+        ::mmap(nullptr, pageSize(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (page == MAP_FAILED) {
         throw std::bad_alloc();
     }

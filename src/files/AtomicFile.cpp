@@ -81,8 +81,8 @@ void writeAll(const Temporary& file, ByteView contents, const std::string& targe
 namespace seams {
 
 SystemCalls& systemCalls() {
-    static SystemCalls calls{::write, ::fsync, ::close, ::rename, renameNoReplace, ::fsync,
-                             ::unlink};
+    static SystemCalls calls{::write,         ::fsync, ::close, ::rename,
+                             renameNoReplace, ::fsync, ::unlink};
     return calls;
 }
 
@@ -153,8 +153,8 @@ void removeLeftovers(const std::string& path) {
         if (!isTemporaryName(item->d_name, target)) {
             continue;
         }
-        const int descriptor = ::openat(::dirfd(folder), item->d_name,
-                                        O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const int descriptor =
+            ::openat(::dirfd(folder), item->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (descriptor < 0) {
             continue;
         }

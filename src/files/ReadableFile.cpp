@@ -52,9 +52,8 @@ Bytes ReadableFile::readAtMost(std::size_t limit) {
 Bytes readRegularFile(const std::string& path, std::size_t limit) {
     ReadableFile file(path);
     if (!file.isRegular()) {
-        throw FileError("Could not read \u201C" + fileNameOf(path) +
-                            "\u201D: it is not a regular file.",
-                        0);
+        throw FileError(
+            "Could not read \u201C" + fileNameOf(path) + "\u201D: it is not a regular file.", 0);
     }
     return file.readAtMost(limit);
 }

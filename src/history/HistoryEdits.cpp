@@ -31,10 +31,9 @@ bool NormalizedHistory::includes(const NormalizedHistory& other) const {
     const std::vector<SyncOperation>& ours = operations();
     auto candidate = ours.begin();
     for (const SyncOperation& operation : other.operations()) {
-        candidate = std::lower_bound(candidate, ours.end(), operation.id,
-                                     [](const SyncOperation& op, const std::string& id) {
-                                         return op.id < id;
-                                     });
+        candidate = std::lower_bound(
+            candidate, ours.end(), operation.id,
+            [](const SyncOperation& op, const std::string& id) { return op.id < id; });
         if (candidate == ours.end() || !candidate->sameMetadata(operation) ||
             (operation.value && candidate->value != operation.value)) {
             return false;

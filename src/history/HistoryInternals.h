@@ -27,7 +27,8 @@ struct HistoryConstruction {
     // `base` with new operations whose parents all lie in `base`: checks only what the new
     // operations can break, with the same messages in the same order as normalising the
     // whole extended document, and gives the same result.
-    static NormalizedHistory extend(const NormalizedHistory& base, std::vector<SyncOperation> added);
+    static NormalizedHistory extend(const NormalizedHistory& base,
+                                    std::vector<SyncOperation> added);
 };
 
 } // namespace pellmora

@@ -161,7 +161,7 @@ NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
         operationBytes += compactJsonSize(operation);
     }
     require(history::documentJsonSize(document.format, document.version, operations.size(),
-                             operationBytes) <= SyncDocument::maximumJsonBytes);
+                                      operationBytes) <= SyncDocument::maximumJsonBytes);
 
     std::unordered_map<std::string_view, std::uint32_t> positions;
     positions.reserve(operations.size());
@@ -207,7 +207,7 @@ NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
 // In a normalised history an operation keeps its content exactly while it is a live head,
 // and the operations are in id order: both let an extension skip what it cannot change.
 NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
-                                       std::vector<SyncOperation> added) {
+                                              std::vector<SyncOperation> added) {
     validations.fetch_add(1, std::memory_order_relaxed);
     const std::vector<SyncOperation>& existing = base.operations();
     const std::size_t count = existing.size() + added.size();
@@ -217,12 +217,14 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
         operationBytes += compactJsonSize(operation);
     }
     require(history::documentJsonSize(base.document().format, base.document().version, count,
-                             operationBytes) <= SyncDocument::maximumJsonBytes);
+                                      operationBytes) <= SyncDocument::maximumJsonBytes);
 
     const auto positionOf = [&](std::string_view id) -> std::optional<std::size_t> {
-        const auto found = std::lower_bound(
-            existing.begin(), existing.end(), id,
-            [](const SyncOperation& operation, std::string_view key) { return operation.id < key; });
+        const auto found =
+            std::lower_bound(existing.begin(), existing.end(), id,
+                             [](const SyncOperation& operation, std::string_view key) {
+                                 return operation.id < key;
+                             });
         if (found == existing.end() || found->id != id) {
             return std::nullopt;
         }

@@ -57,7 +57,8 @@ auto inBackground(Work work) -> QFuture<Outcome<std::invoke_result_t<Work&>>> {
 // it last.
 template <class T> void releaseInBackground(std::shared_ptr<T> value) {
     if (value) {
-        QThreadPool::globalInstance()->start([value = std::move(value)]() mutable { value.reset(); });
+        QThreadPool::globalInstance()->start(
+            [value = std::move(value)]() mutable { value.reset(); });
     }
 }
 

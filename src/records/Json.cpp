@@ -116,8 +116,7 @@ private:
         }
         // A new block: at least twice the last one (up to a limit), and always room for
         // this request at its alignment. What the old block had left stays unused.
-        const std::size_t size = std::max(std::min(lastSize_ * 2, largestBlock),
-                                          bytes + alignment);
+        const std::size_t size = std::max(std::min(lastSize_ * 2, largestBlock), bytes + alignment);
         blocks_.push_back({::operator new(size, blockAlignment), size});
         lastSize_ = std::max(lastSize_, std::min(size, largestBlock));
         next_ = blocks_.back().start;

@@ -37,9 +37,9 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
     while (vault->ticketsServed_ != ticket) {
         co_await qCoro(vault.get(), &OpenVault::turnEnded);
     }
-    QFuture<Outcome<State>> running = inBackground(
-        [base = vault->state_, change = std::move(change), key = std::move(key),
-         salt = vault->salt_, location = vault->location_]() -> State {
+    QFuture<Outcome<State>> running =
+        inBackground([base = vault->state_, change = std::move(change), key = std::move(key),
+                      salt = vault->salt_, location = vault->location_]() -> State {
             const NormalizedHistory none;
             std::optional<NormalizedHistory> next =
                 change(base.history ? *base.history : none, *base.entries);

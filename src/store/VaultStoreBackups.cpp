@@ -29,8 +29,8 @@ QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
     BusyScope busy(this);
     // Reading and decoding up to 40 MiB runs on the pool; the file is opened once there,
     // so a FIFO or a device is refused without ever blocking the window.
-    QFuture<Outcome<BackupSelection>> reading = inBackground(
-        [address = address.toStdString()] { return BackupSelection::read(address); });
+    QFuture<Outcome<BackupSelection>> reading =
+        inBackground([address = address.toStdString()] { return BackupSelection::read(address); });
     Outcome<BackupSelection> selection = co_await reading;
     if (!self) {
         co_return QString();
@@ -51,8 +51,9 @@ QCoro::Task<> VaultStore::receiveBackup(QString address) {
     if (!self) {
         co_return;
     }
-    setMessage(failure.isEmpty() ? QString()
-                                 : QStringLiteral("Could not open the encrypted backup. ") + failure);
+    setMessage(failure.isEmpty()
+                   ? QString()
+                   : QStringLiteral("Could not open the encrypted backup. ") + failure);
 }
 
 QCoro::Task<std::optional<std::vector<PasswordEntry>>>

@@ -43,25 +43,27 @@ QCoro::Task<> whenLanded(QCoro::Task<OpenVault::State> change) {
 // Not a coroutine: a login that breaks a rule is thrown to the editor at once.
 QCoro::Task<> VaultStore::save(PasswordEntry entry) {
     entry.validate();
-    return whenLanded(commitChange([entry = std::move(entry)](const NormalizedHistory& history,
-                                                              const std::vector<PasswordEntry>& shown) {
-        std::vector<PasswordEntry> list = shown;
-        const auto same = std::find_if(list.begin(), list.end(), [&](const PasswordEntry& existing) {
-            return existing.id == entry.id;
-        });
-        if (same != list.end()) {
-            *same = entry;
-        } else {
-            list.push_back(entry);
-        }
-        return std::optional(history.reconciling(list));
-    }));
+    return whenLanded(
+        commitChange([entry = std::move(entry)](const NormalizedHistory& history,
+                                                const std::vector<PasswordEntry>& shown) {
+            std::vector<PasswordEntry> list = shown;
+            const auto same =
+                std::find_if(list.begin(), list.end(), [&](const PasswordEntry& existing) {
+                    return existing.id == entry.id;
+                });
+            if (same != list.end()) {
+                *same = entry;
+            } else {
+                list.push_back(entry);
+            }
+            return std::optional(history.reconciling(list));
+        }));
 }
 
 QCoro::Task<> VaultStore::deleteEntry(PasswordEntry entry) {
-    QCoro::Task<OpenVault::State> deleting = commitChange(
-        [id = std::move(entry.id)](const NormalizedHistory& history,
-                                   const std::vector<PasswordEntry>& shown) {
+    QCoro::Task<OpenVault::State> deleting =
+        commitChange([id = std::move(entry.id)](const NormalizedHistory& history,
+                                                const std::vector<PasswordEntry>& shown) {
             std::vector<PasswordEntry> list = shown;
             std::erase_if(list, [&](const PasswordEntry& existing) { return existing.id == id; });
             return std::optional(history.reconciling(list));

@@ -51,9 +51,9 @@ QCoro::Task<> VaultStore::keepSyncVersion(PasswordEntry version) {
     if (!history()) {
         co_return;
     }
-    QCoro::Task<OpenVault::State> keeping = commitChange(
-        [id = std::move(version.id)](const NormalizedHistory& history,
-                                     const std::vector<PasswordEntry>&) {
+    QCoro::Task<OpenVault::State> keeping =
+        commitChange([id = std::move(version.id)](const NormalizedHistory& history,
+                                                  const std::vector<PasswordEntry>&) {
             return std::optional(history.resolving(id));
         });
     co_await std::move(keeping);

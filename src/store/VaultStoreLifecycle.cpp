@@ -109,8 +109,8 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         co_return;
     }
     if (const std::chrono::seconds wait = unlockWait(); wait.count() > 0) {
-        setMessage(tr("Wait %n second(s) before trying again.", nullptr,
-                      static_cast<int>(wait.count())));
+        setMessage(
+            tr("Wait %n second(s) before trying again.", nullptr, static_cast<int>(wait.count())));
         co_return;
     }
     QPointer<VaultStore> self(this);
@@ -210,8 +210,8 @@ void VaultStore::refuseExistingVault() {
 // A new, empty vault written where none is, on the pool. Checked again here: another
 // process may have written a vault meanwhile, and its biometric key must survive a
 // refused create.
-EncryptedVault VaultStore::createVault(const QString& location, Keychain& keychain,
-                                       ByteView key, ByteView salt) {
+EncryptedVault VaultStore::createVault(const QString& location, Keychain& keychain, ByteView key,
+                                       ByteView salt) {
     EncryptedVault envelope = VaultCrypto::seal({}, key, salt, std::nullopt);
     if (VaultFile::itemExists(location)) {
         throw VaultFile::AlreadyExists("A vault already exists on this device.");
@@ -269,7 +269,8 @@ void VaultStore::lock() {
     clearClipboard();
     // Once the screens have dropped what they showed, the main thread's dead stack frames
     // go too.
-    QMetaObject::invokeMethod(this, [] { crypto::burnStack(256 * 1024); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [] { crypto::burnStack(256 * 1024); }, Qt::QueuedConnection);
 }
 
 void VaultStore::touch() {

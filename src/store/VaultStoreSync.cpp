@@ -12,7 +12,8 @@ namespace {
 // The name the desktop shows for this device: "Pellmora on <host name>".
 QString deviceName() {
     const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("Pellmora Linux") : QStringLiteral("Pellmora on ") + host;
+    return host.isEmpty() ? QStringLiteral("Pellmora Linux")
+                          : QStringLiteral("Pellmora on ") + host;
 }
 
 } // namespace
@@ -160,8 +161,8 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     }
     // The vault file holds every edit asked for so far, and a history, before anything
     // is sent.
-    QCoro::Task<OpenVault::State> settling = commitChange(
-        [](const NormalizedHistory& history, const std::vector<PasswordEntry>& shown) {
+    QCoro::Task<OpenVault::State> settling =
+        commitChange([](const NormalizedHistory& history, const std::vector<PasswordEntry>& shown) {
             NormalizedHistory reconciled = history.reconciling(shown);
             if (reconciled.operations().size() == history.operations().size()) {
                 return std::optional<NormalizedHistory>(); // written already
@@ -177,9 +178,9 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     }
     if (flowIsCurrent(own)) {
         // Edits saved while the exchange ran are part of the history merged here.
-        QCoro::Task<OpenVault::State> merging = commitChange(
-            [theirs = std::move(theirs)](const NormalizedHistory& history,
-                                         const std::vector<PasswordEntry>&) {
+        QCoro::Task<OpenVault::State> merging =
+            commitChange([theirs = std::move(theirs)](const NormalizedHistory& history,
+                                                      const std::vector<PasswordEntry>&) {
                 if (history.includes(theirs)) {
                     return std::optional<NormalizedHistory>(); // nothing new to write
                 }

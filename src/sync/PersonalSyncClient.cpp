@@ -119,8 +119,8 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
 QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {
     const std::string id = SyncDocument::identifier();
     OuterRequest outer{peer.peerID, std::nullopt,
-                       SyncPacket::seal(toJson(RevokeRequest{id, SyncDocument::timestamp()}), peer.key,
-                                        "/revoke")};
+                       SyncPacket::seal(toJson(RevokeRequest{id, SyncDocument::timestamp()}),
+                                        peer.key, "/revoke")};
     QCoro::Task<SyncResponse> requesting =
         request(std::move(outer), peer.host, peer.port, "/revoke", peer.key, id);
     SyncResponse response = co_await requesting;

@@ -28,7 +28,9 @@ double luminance(const QColor& colour) {
 QColor mixed(const QColor& from, const QColor& to, double share) {
     const QColor a = from.toRgb();
     const QColor b = to.toRgb();
-    const auto mix = [share](float x, float y) { return static_cast<float>(x + (y - x) * share); };
+    const auto mix = [share](float x, float y) {
+        return static_cast<float>(x + (y - x) * share);
+    };
     return QColor::fromRgbF(mix(a.redF(), b.redF()), mix(a.greenF(), b.greenF()),
                             mix(a.blueF(), b.blueF()));
 }

@@ -132,10 +132,11 @@ void MacEntryDetail::confirmDeletion() {
     confirmation_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
     confirmation_->setAttribute(Qt::WA_DeleteOnClose);
     confirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm = confirmation_->addButton(tr("Delete login"), QMessageBox::DestructiveRole);
+    QPushButton* confirm =
+        confirmation_->addButton(tr("Delete login"), QMessageBox::DestructiveRole);
     confirm->setAccessibleName(confirm->text());
-    confirmation_->button(QMessageBox::Cancel)->setAccessibleName(
-        confirmation_->button(QMessageBox::Cancel)->text());
+    confirmation_->button(QMessageBox::Cancel)
+        ->setAccessibleName(confirmation_->button(QMessageBox::Cancel)->text());
     appearance::makeAlarming(*confirm);
     confirmation_->setDefaultButton(QMessageBox::Cancel);
     confirmation_->setEscapeButton(QMessageBox::Cancel);

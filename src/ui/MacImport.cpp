@@ -35,9 +35,11 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
 // "12 passwords to add; 3 exact duplicates to skip. Existing logins will be retained.",
 // with "1 password" and "1 exact duplicate" for one.
 QString summaryOf(const ImportPlan& plan) {
-    return MacImport::tr("%n password(s) to add;", nullptr, static_cast<int>(plan.additions.size())) +
+    return MacImport::tr("%n password(s) to add;", nullptr,
+                         static_cast<int>(plan.additions.size())) +
            QLatin1Char(' ') +
-           MacImport::tr("%n exact duplicate(s) to skip.", nullptr, static_cast<int>(plan.skipped)) +
+           MacImport::tr("%n exact duplicate(s) to skip.", nullptr,
+                         static_cast<int>(plan.skipped)) +
            QLatin1Char(' ') + MacImport::tr("Existing logins will be retained.");
 }
 
@@ -73,11 +75,11 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     auto* pendingColumn = new QVBoxLayout(pending_);
     pendingColumn->setContentsMargins(0, 0, 0, 0);
     filename_ = controls::label(QString(), pending_);
-    companyWarning_ = wrapped(
-        tr("Company passwords will be copied into your personal vault without company "
-           "permissions, sharing, or server updates. Import only if your company "
-           "permits this."),
-        pending_);
+    companyWarning_ =
+        wrapped(tr("Company passwords will be copied into your personal vault without company "
+                   "permissions, sharing, or server updates. Import only if your company "
+                   "permits this."),
+                pending_);
     passphrase_ = controls::field(tr("Backup passphrase"), pending_, QLineEdit::Password);
     previewButton_ = controls::button(tr("Preview import"), pending_);
     controls::onEnter(*passphrase_, [this] {
@@ -305,8 +307,8 @@ QCoro::Task<> MacImport::importBackup() {
         }
         preview_.reset();
         store_.clearPendingBackup();
-        setStatus(tr("Imported %n password(s).", nullptr,
-                     static_cast<int>(applied.additions.size())));
+        setStatus(
+            tr("Imported %n password(s).", nullptr, static_cast<int>(applied.additions.size())));
         showPreview();
     } catch (const std::exception& error) {
         if (self) {
@@ -449,11 +451,10 @@ QCoro::Task<> MacImport::eraseFlow() {
     QPointer<MacImport> self(this);
     const QString path = erasablePath_;
     setWorking(true);
-    QFuture<Outcome<bool>> erasing =
-        inBackground([file = QFile::encodeName(path).toStdString()] {
-            files::eraseFile(file);
-            return true;
-        });
+    QFuture<Outcome<bool>> erasing = inBackground([file = QFile::encodeName(path).toStdString()] {
+        files::eraseFile(file);
+        return true;
+    });
     Outcome<bool> erased = co_await erasing;
     if (!self) {
         co_return;
@@ -538,8 +539,8 @@ void MacImport::showSkippedRows() {
 // offer to delete an imported export.
 void MacImport::showExport() {
     exportName_->setVisible(export_.has_value());
-    appChoice_->setVisible(export_ && export_->detection.certainty ==
-                                          imports::Detection::Certainty::unsure);
+    appChoice_->setVisible(export_ &&
+                           export_->detection.certainty == imports::Detection::Certainty::unsure);
     if (export_) {
         controls::setText(*exportName_,
                           export_->detection.format && export_->logins

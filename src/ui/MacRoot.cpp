@@ -65,11 +65,11 @@ void MacRoot::buildMenu() {
     quit->setShortcut(QKeySequence::Quit);
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
-    copyPassword_ = edit->addAction(tr("Copy &password"), this,
-                                    onHome(&MacVaultHome::copySelectedPassword));
+    copyPassword_ =
+        edit->addAction(tr("Copy &password"), this, onHome(&MacVaultHome::copySelectedPassword));
     copyPassword_->setShortcut(QKeySequence::Copy);
-    copyUsername_ = edit->addAction(tr("Copy &user name"), this,
-                                    onHome(&MacVaultHome::copySelectedUsername));
+    copyUsername_ =
+        edit->addAction(tr("Copy &user name"), this, onHome(&MacVaultHome::copySelectedUsername));
     copyUsername_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
     delete_ = edit->addAction(tr("&Delete login…"), this, onHome(&MacVaultHome::deleteSelected));
     delete_->setShortcut(QKeySequence::Delete);
@@ -80,17 +80,16 @@ void MacRoot::buildMenu() {
     find_ = edit->addAction(tr("&Find"), this, onHome(&MacVaultHome::focusSearch));
     find_->setShortcut(QKeySequence::Find);
     edit->addSeparator();
-    settings_ = edit->addAction(tr("&Settings and sync…"), this, onHome(&MacVaultHome::openSettings));
+    settings_ =
+        edit->addAction(tr("&Settings and sync…"), this, onHome(&MacVaultHome::openSettings));
     settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
     help->addAction(tr("&About Pellmora"), this, &MacRoot::showAbout);
-    help->addAction(tr("&Privacy policy"), this, [] {
-        QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::privacyURL)));
-    });
-    help->addAction(tr("&Support"), this, [] {
-        QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::supportURL)));
-    });
+    help->addAction(tr("&Privacy policy"), this,
+                    [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::privacyURL))); });
+    help->addAction(tr("&Support"), this,
+                    [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::supportURL))); });
     refreshCommands();
 }
 
@@ -145,14 +144,15 @@ void MacRoot::showBiometricOffer() {
     if (offer_) {
         return;
     }
-    offer_ = new QMessageBox(
-        QMessageBox::Question, tr("Enable fingerprint unlock?"),
-        tr("Keep your vault passphrase safely. Fingerprint access is tied to this "
-           "computer and its current fingerprint enrollment."),
-        QMessageBox::NoButton, this);
+    offer_ =
+        new QMessageBox(QMessageBox::Question, tr("Enable fingerprint unlock?"),
+                        tr("Keep your vault passphrase safely. Fingerprint access is tied to this "
+                           "computer and its current fingerprint enrollment."),
+                        QMessageBox::NoButton, this);
     offer_->setAttribute(Qt::WA_DeleteOnClose);
     offer_->setWindowModality(Qt::WindowModal);
-    QPushButton* enable = offer_->addButton(tr("Enable fingerprint unlock"), QMessageBox::AcceptRole);
+    QPushButton* enable =
+        offer_->addButton(tr("Enable fingerprint unlock"), QMessageBox::AcceptRole);
     QPushButton* later = offer_->addButton(tr("Not now"), QMessageBox::RejectRole);
     for (QPushButton* button : {enable, later}) {
         button->setAccessibleName(button->text());
@@ -174,10 +174,10 @@ void MacRoot::showAbout() {
         about_->raise();
         return;
     }
-    about_ = new QMessageBox(QMessageBox::Information, tr("About Pellmora"),
-                             tr("Pellmora personal for Linux \u2022 %1")
-                                 .arg(QString::fromUtf8(build::version)),
-                             QMessageBox::Ok, this);
+    about_ = new QMessageBox(
+        QMessageBox::Information, tr("About Pellmora"),
+        tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)),
+        QMessageBox::Ok, this);
     about_->setInformativeText(tr("No online account or recovery service. This first Linux "
                                   "version does not include browser AutoFill."));
     about_->setAttribute(Qt::WA_DeleteOnClose);

@@ -64,9 +64,8 @@ QPushButton* link(const QString& text, const char* address, QWidget* parent) {
     QPalette palette = button->palette();
     palette.setColor(QPalette::ButtonText, palette.color(QPalette::Link));
     button->setPalette(palette);
-    QObject::connect(button, &QPushButton::clicked, button, [address] {
-        QDesktopServices::openUrl(QUrl(QString::fromUtf8(address)));
-    });
+    QObject::connect(button, &QPushButton::clicked, button,
+                     [address] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(address))); });
     return button;
 }
 
@@ -80,7 +79,8 @@ QString localTime(const std::string& timestamp) {
 
 // What sets `version` apart from the other versions of the same login, in the order of
 // the detail pane.
-QStringList differences(const PasswordEntry& version, const std::vector<const PasswordEntry*>& others) {
+QStringList differences(const PasswordEntry& version,
+                        const std::vector<const PasswordEntry*>& others) {
     const std::pair<std::string PasswordEntry::*, const char*> fields[] = {
         {&PasswordEntry::title, QT_TRANSLATE_NOOP("pellmora::MacSettings", "title")},
         {&PasswordEntry::username, QT_TRANSLATE_NOOP("pellmora::MacSettings", "user name")},
@@ -113,10 +113,10 @@ MacSettings::MacSettings(VaultStore& store, QWidget* parent)
     column->addWidget(buildSecurity());
     column->addWidget(buildSync());
     conflicts_ = section(tr("Conflicting versions"), form);
-    conflicts_->layout()->addWidget(wrapped(
-        tr("Inspect each copy before keeping one. Keeping a version discards its "
-           "other conflicting versions."),
-        conflicts_));
+    conflicts_->layout()->addWidget(
+        wrapped(tr("Inspect each copy before keeping one. Keeping a version discards its "
+                   "other conflicting versions."),
+                conflicts_));
     conflictGroups_ = new QVBoxLayout;
     static_cast<QVBoxLayout*>(conflicts_->layout())->addLayout(conflictGroups_);
     column->addWidget(conflicts_);
@@ -161,23 +161,23 @@ QWidget* MacSettings::buildSecurity() {
     // `toggled`, not `clicked`: a screen reader or voice control toggles without a click.
     connect(biometrics_, &QCheckBox::toggled, this, &MacSettings::switchBiometrics);
     box->layout()->addWidget(biometrics_);
-    box->layout()->addWidget(footnote(
-        tr("Your encrypted vault stays on this computer. It locks when the computer "
-           "sleeps, the session is switched, the window closes, or after five minutes "
-           "without activity. Copied passwords clear after 30 seconds when the "
-           "clipboard is unchanged."),
-        box));
+    box->layout()->addWidget(
+        footnote(tr("Your encrypted vault stays on this computer. It locks when the computer "
+                    "sleeps, the session is switched, the window closes, or after five minutes "
+                    "without activity. Copied passwords clear after 30 seconds when the "
+                    "clipboard is unchanged."),
+                 box));
     return box;
 }
 
 QWidget* MacSettings::buildSync() {
     QGroupBox* box = section(tr("Direct local-network sync"), this);
-    box->layout()->addWidget(wrapped(
-        tr("Start local sync on your unlocked desktop. Keep both "
-           "open and unlocked on the same private network. Sync merges entries and "
-           "deletions; simultaneous changes are kept for review. No Harrowgate server "
-           "stores your passwords. Export a backup before your first sync."),
-        box));
+    box->layout()->addWidget(
+        wrapped(tr("Start local sync on your unlocked desktop. Keep both "
+                   "open and unlocked on the same private network. Sync merges entries and "
+                   "deletions; simultaneous changes are kept for review. No Harrowgate server "
+                   "stores your passwords. Export a backup before your first sync."),
+                box));
 
     paired_ = new QWidget(box);
     auto* pairedColumn = new QVBoxLayout(paired_);
@@ -263,9 +263,8 @@ QWidget* MacSettings::buildBackups() {
 
 QWidget* MacSettings::buildAbout() {
     QGroupBox* box = section(tr("About"), this);
-    box->layout()->addWidget(
-        wrapped(tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)),
-                box));
+    box->layout()->addWidget(wrapped(
+        tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)), box));
     box->layout()->addWidget(wrapped(tr("No online account or recovery service. This "
                                         "first Linux version does not include browser "
                                         "AutoFill."),
@@ -350,9 +349,10 @@ void MacSettings::rebuildConflicts() {
         auto* header = new QToolButton(group);
         header->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         header->setCheckable(true);
-        controls::setText(*header, conflictLabel(version, others, operations.count(version.id)
-                                                                      ? operations[version.id]
-                                                                      : nullptr));
+        controls::setText(
+            *header,
+            conflictLabel(version, others,
+                          operations.count(version.id) ? operations[version.id] : nullptr));
         auto* body = new QWidget(group);
         auto* bodyColumn = new QVBoxLayout(body);
         auto* detail = new MacEntryDetail(store_, version, nullptr, body);

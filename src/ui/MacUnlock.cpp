@@ -99,8 +99,8 @@ bool MacUnlock::createMode() const {
 void MacUnlock::refresh() {
     const bool create = createMode();
     const bool busy = store_.busy();
-    controls::setText(*subtitle_, create ? tr("Create your personal vault")
-                                         : tr("Unlock your personal vault"));
+    controls::setText(*subtitle_,
+                      create ? tr("Create your personal vault") : tr("Unlock your personal vault"));
     controls::setText(*primary_, create ? tr("Create personal vault") : tr("Unlock"));
     confirmation_->setVisible(create);
     const QString passphrase = passphrase_->text();

@@ -131,7 +131,8 @@ QWidget* MacVaultHome::buildDetailColumn() {
     icon->setAccessibleName(tr("Your personal vault"));
     auto* title = controls::label(tr("Your personal vault"), placeholder_);
     appearance::makeHeading(*title, 1.4, true);
-    auto* description = controls::label(tr("Select a login or add your first password."), placeholder_);
+    auto* description =
+        controls::label(tr("Select a login or add your first password."), placeholder_);
     description->setWordWrap(true);
     description->setAlignment(Qt::AlignHCenter);
     appearance::makeSecondary(*description, 1.0);

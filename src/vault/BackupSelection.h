@@ -4,7 +4,6 @@
 #include "vault/EncryptedVault.h"
 
 #include <memory>
-
 #include <string>
 #include <string_view>
 

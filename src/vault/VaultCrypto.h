@@ -18,7 +18,7 @@
 namespace pellmora::VaultCrypto {
 
 inline constexpr std::size_t maximum = limits::payloadBytes; // largest payload JSON
-inline constexpr std::size_t inputLimit = 2 * maximum; // largest envelope text
+inline constexpr std::size_t inputLimit = 2 * maximum;       // largest envelope text
 inline constexpr std::size_t keyLength = 32;
 inline constexpr std::size_t saltLength = 32;
 inline constexpr std::size_t nonceLength = 12;

@@ -1,6 +1,7 @@
 // The atomic writer on the real file system: every failing step, at the same path as the
 // file it must protect, for small and large contents.
 #include "files/AtomicFile.h"
+
 #include "files/ReadableFile.h"
 #include "support/FileSystem.h"
 
@@ -98,11 +99,16 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
     const std::string replacement = contentOf(c.size, 'n');
 
     std::string failure;
-    const auto save = [&] { failure = failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); }); };
+    const auto save = [&] {
+        failure = failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
+    };
     switch (c.step) {
     case Step::writeFull: {
-        Seam seam(&seams::SystemCalls::write,
-                  +[](int, const void*, std::size_t) -> ssize_t { errno = ENOSPC; return -1; });
+        Seam seam(
+            &seams::SystemCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
+                errno = ENOSPC;
+                return -1;
+            });
         save();
         EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
         break;
@@ -114,29 +120,36 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
         break;
     }
     case Step::fsync: {
-        Seam seam(&seams::SystemCalls::fsync, +[](int) { errno = EIO; return -1; });
+        Seam seam(
+            &seams::SystemCalls::fsync, +[](int) {
+                errno = EIO;
+                return -1;
+            });
         save();
         EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
         break;
     }
     case Step::close: {
         // The descriptor is really closed, as the kernel does when close reports an error.
-        Seam seam(&seams::SystemCalls::close, +[](int descriptor) {
-            ::close(descriptor);
-            errno = EDQUOT;
-            return -1;
-        });
+        Seam seam(
+            &seams::SystemCalls::close, +[](int descriptor) {
+                ::close(descriptor);
+                errno = EDQUOT;
+                return -1;
+            });
         save();
         EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
         break;
     }
     case Step::rename: {
-        Seam seam(&seams::SystemCalls::rename, +[](const char*, const char*) {
-            errno = EROFS;
-            return -1;
-        });
+        Seam seam(
+            &seams::SystemCalls::rename, +[](const char*, const char*) {
+                errno = EROFS;
+                return -1;
+            });
         save();
-        EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
+        EXPECT_EQ(failure,
+                  "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
         break;
     }
     }
@@ -147,27 +160,30 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
 constexpr std::size_t kib16 = 16 * 1024;
 constexpr std::size_t mib1 = 1024 * 1024;
 
-INSTANTIATE_TEST_SUITE_P(
-    AtomicFile, FailingStep,
-    ::testing::Values(StepCase{"write_1B", Step::writeFull, 1},
-                      StepCase{"write_16KiB", Step::writeHalfThenFull, kib16},
-                      StepCase{"write_1MiB", Step::writeHalfThenFull, mib1},
-                      StepCase{"fsync_1B", Step::fsync, 1},
-                      StepCase{"fsync_16KiB", Step::fsync, kib16},
-                      StepCase{"fsync_1MiB", Step::fsync, mib1},
-                      StepCase{"close_1B", Step::close, 1},
-                      StepCase{"close_16KiB", Step::close, kib16},
-                      StepCase{"close_1MiB", Step::close, mib1},
-                      StepCase{"rename_1B", Step::rename, 1},
-                      StepCase{"rename_16KiB", Step::rename, kib16},
-                      StepCase{"rename_1MiB", Step::rename, mib1}),
-    nameOf);
+INSTANTIATE_TEST_SUITE_P(AtomicFile, FailingStep,
+                         ::testing::Values(StepCase{"write_1B", Step::writeFull, 1},
+                                           StepCase{"write_16KiB", Step::writeHalfThenFull, kib16},
+                                           StepCase{"write_1MiB", Step::writeHalfThenFull, mib1},
+                                           StepCase{"fsync_1B", Step::fsync, 1},
+                                           StepCase{"fsync_16KiB", Step::fsync, kib16},
+                                           StepCase{"fsync_1MiB", Step::fsync, mib1},
+                                           StepCase{"close_1B", Step::close, 1},
+                                           StepCase{"close_16KiB", Step::close, kib16},
+                                           StepCase{"close_1MiB", Step::close, mib1},
+                                           StepCase{"rename_1B", Step::rename, 1},
+                                           StepCase{"rename_16KiB", Step::rename, kib16},
+                                           StepCase{"rename_1MiB", Step::rename, mib1}),
+                         nameOf);
 
 TEST(AtomicFile, AFailedFolderFlushIsReportedAfterTheFileWasReplaced) {
     Folder folder;
     const fs::path vault = folder.path() / "vault.json";
     writeAtomically(vault.string(), asBytes("old"));
-    Seam seam(&seams::SystemCalls::syncFolder, +[](int) { errno = EIO; return -1; });
+    Seam seam(
+        &seams::SystemCalls::syncFolder, +[](int) {
+            errno = EIO;
+            return -1;
+        });
     EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
               "Could not save \u201Cvault.json\u201D: Input/output error.");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vault.json"});
@@ -219,8 +235,9 @@ TEST_P(FullDisk, RefusesTheSaveAndKeepsTheOldFile) {
     writeAtomically(vault.string(), asBytes(old));
     disk.fill();
 
-    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
-              "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+    EXPECT_EQ(
+        failureOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
+        "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
     EXPECT_EQ(readAll(vault), old);
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"filler", "personal-vault.json"}));
 }
@@ -247,14 +264,22 @@ TEST(AtomicFile, ACreateNeverReplacesAnything) {
     Folder folder;
     const fs::path target = folder.path() / "personal-vault.json";
     const std::vector<std::pair<const char*, std::function<void()>>> items = {
-        {"a file", [&] { writePlain(target, "someone's vault"); }},
-        {"a folder", [&] { fs::create_directory(target); }},
-        {"a dangling link", [&] { fs::create_symlink(folder.path() / "nowhere", target); }},
+        {"a file",
+         [&] {
+             writePlain(target, "someone's vault");
+         }},
+        {"a folder",
+         [&] {
+             fs::create_directory(target);
+         }},
+        {"a dangling link",
+         [&] {
+             fs::create_symlink(folder.path() / "nowhere", target);
+         }},
     };
     for (const auto& [what, plant] : items) {
         plant();
-        EXPECT_THROW(writeAtomically(target.string(), asBytes("new"), Existing::refuse),
-                     ItemExists)
+        EXPECT_THROW(writeAtomically(target.string(), asBytes("new"), Existing::refuse), ItemExists)
             << what;
         EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"}) << what;
         fs::remove(target);
@@ -281,19 +306,18 @@ TEST(AtomicFile, RemovesOnlyLeftoversNoSaveHolds) {
     writePlain(folder.path() / ".personal-vault.json.saving-zzzzzz", "running save");
     fs::create_symlink(vault, folder.path() / ".personal-vault.json.saving-LINK00");
     // A save still running in another process holds its file locked.
-    const int running = ::open((folder.path() / ".personal-vault.json.saving-zzzzzz").c_str(),
-                               O_RDONLY);
+    const int running =
+        ::open((folder.path() / ".personal-vault.json.saving-zzzzzz").c_str(), O_RDONLY);
     ASSERT_EQ(::flock(running, LOCK_EX), 0);
 
     removeLeftovers(vault.string());
     ::close(running);
 
     EXPECT_EQ(namesIn(folder.path()),
-              (std::vector<std::string>{".other.json.saving-abcdef",
-                                        ".personal-vault.json.saving-LINK00",
-                                        ".personal-vault.json.saving-abc",
-                                        ".personal-vault.json.saving-zzzzzz",
-                                        "personal-vault.json", "personal-vault.json.backup"}));
+              (std::vector<std::string>{
+                  ".other.json.saving-abcdef", ".personal-vault.json.saving-LINK00",
+                  ".personal-vault.json.saving-abc", ".personal-vault.json.saving-zzzzzz",
+                  "personal-vault.json", "personal-vault.json.backup"}));
     EXPECT_EQ(readAll(vault), "vault");
 }
 

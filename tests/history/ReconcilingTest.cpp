@@ -73,7 +73,8 @@ TEST(Reconciling, UnchangedListAddsNothingAndAnyChangeAddsAVersion) {
 }
 
 TEST(Reconciling, ARemovedLoginBecomesATombstone) {
-    const NormalizedHistory base = history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")}).normalized();
+    const NormalizedHistory base =
+        history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank")}).normalized();
     const NormalizedHistory result = base.reconciling({base.entries()[1]});
     ASSERT_EQ(result.operations().size(), 3u);
     EXPECT_EQ(idsOf(result.entries()), std::vector<std::string>{id(200)});
@@ -91,7 +92,8 @@ TEST(Reconciling, ARemovedLoginBecomesATombstone) {
 
 TEST(Reconciling, EditsAndDeletionsOfAConflictingVersionTouchOnlyThatVersion) {
     const NormalizedHistory conflict =
-        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")}).normalized();
+        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")})
+            .normalized();
     std::vector<PasswordEntry> logins = conflict.entries();
     ASSERT_EQ(idsOf(logins), (std::vector<std::string>{id(2), id(3)}));
 
@@ -130,8 +132,9 @@ TEST(Reconciling, FailsInTheWrittenOrder) {
 }
 
 TEST(Resolving, KeepingOneOfTwoVersionsEndsTheConflict) {
-    const NormalizedHistory conflict = history(
-        {version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C"), version(4, 200)}).normalized();
+    const NormalizedHistory conflict = history({version(1, 100), version(2, 100, {1}, "B"),
+                                                version(3, 100, {1}, "C"), version(4, 200)})
+                                           .normalized();
     const NormalizedHistory resolved = conflict.resolving(id(3));
     EXPECT_EQ(resolved.conflictCount(), 0u);
     const std::vector<PasswordEntry> logins = resolved.entries();
@@ -159,7 +162,8 @@ TEST(Resolving, SupersedesEveryHeadIncludingTombstones) {
 
 TEST(Resolving, RefusesAnIdentifierThatIsNotVisible) {
     const NormalizedHistory conflict =
-        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")}).normalized();
+        history({version(1, 100), version(2, 100, {1}, "B"), version(3, 100, {1}, "C")})
+            .normalized();
     for (const std::string& missing : {id(1), id(100), id(999), std::string()}) {
         EXPECT_EQ(failureOf([&] { conflict.resolving(missing); }),
                   "Password is no longer available.");

@@ -58,8 +58,9 @@ TEST(VisibleState, DerivesHeadsLoginsAndConflicts) {
 
 TEST(VisibleState, EntriesCarryTheVisibleVersionsContent) {
     const NormalizedHistory document = history({version(1, 100, {}, content("Old", "one")),
-                                           version(2, 100, {1}, content("New", "two")),
-                                           version(3, 200, {}, content("Bank", "three"))}).normalized();
+                                                version(2, 100, {1}, content("New", "two")),
+                                                version(3, 200, {}, content("Bank", "three"))})
+                                           .normalized();
     const std::vector<PasswordEntry> logins = document.entries();
     ASSERT_EQ(logins.size(), 2u);
     EXPECT_EQ(logins[0], PasswordEntry(id(100), "New", "", "two", "", "", ""));

@@ -29,9 +29,12 @@ bool isRandomUuid(const std::string& text) {
     const auto fits = [](char wanted, char c) {
         const bool hex = (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F');
         switch (wanted) {
-        case 'H': return hex;
-        case 'V': return c == '8' || c == '9' || c == 'A' || c == 'B';
-        default: return c == wanted;
+        case 'H':
+            return hex;
+        case 'V':
+            return c == '8' || c == '9' || c == 'A' || c == 'B';
+        default:
+            return c == wanted;
         }
     };
     return text.size() == shape.size() &&

@@ -1,11 +1,11 @@
 // Desktop sync end to end with real parts: two devices, each a store with its own vault
 // file and its own namespace in a real gnome-keyring, syncing through the reference
 // desktop peer on 127.0.0.1.
-#include "support/WaitFor.h"
 #include "integration/IntegrationStore.h"
 #include "platform/SecretServiceKeychain.h"
 #include "platform/VaultFile.h"
 #include "support/ReferencePeer.h"
+#include "support/WaitFor.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>

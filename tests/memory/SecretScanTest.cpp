@@ -2,7 +2,6 @@
 // lock), the process's own memory holds no copy of any secret: not the vault passphrase,
 // not the export passphrase, not the vault key, not any password, in UTF-8 or UTF-16.
 #include "../ui/SheetFixture.h"
-
 #include "platform/VaultFile.h"
 #include "vault/VaultCrypto.h"
 
@@ -25,8 +24,8 @@ class PrivatePages {
 public:
     explicit PrivatePages(std::size_t size)
         : size_(size)
-        , data_(static_cast<char*>(::mmap(nullptr, size, PROT_READ | PROT_WRITE,
-                                           MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {}
+        , data_(static_cast<char*>(
+              ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0))) {}
     ~PrivatePages() { ::munmap(data_, size_); }
     char* data() const { return data_; }
     std::size_t size() const { return size_; }

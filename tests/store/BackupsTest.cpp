@@ -34,7 +34,8 @@ std::vector<PasswordEntry> desktopLogins() {
 
 TEST_F(StoreTest, ImportsABackupOnceAndSkipsItTheSecondTime) {
     auto store = createdStore();
-    waitOrThrow(store->save(PasswordEntry("X", "Bank", "me", "two", "", "", ""))); // already in the vault
+    waitOrThrow(
+        store->save(PasswordEntry("X", "Bank", "me", "two", "", "", ""))); // already in the vault
     const QString file =
         writeDesktopBackup(folder.filePath("desktop.pellmoravault"), desktopLogins(), false);
     waitOrThrow(store->receiveBackup(file));

@@ -98,9 +98,8 @@ TEST_F(StoreTest, BiometricUnlockFailsWithTheKeychainStatus) {
 
     authenticator.queueOutcome({BiometricOutcome::Result::failed, "cancelled"});
     QCoro::waitFor(store->unlockBiometrically());
-    EXPECT_EQ(
-        messageOf(*store),
-        "Biometric unlock was unavailable or cancelled (keyring -128). Use your passphrase.");
+    EXPECT_EQ(messageOf(*store),
+              "Biometric unlock was unavailable or cancelled (keyring -128). Use your passphrase.");
     EXPECT_FALSE(store->unlocked());
 
     authenticator.setEnrolment(QByteArray("right index finger, left thumb"));

@@ -1,7 +1,7 @@
 // crash_saver DATA-FOLDER: opens the vault under DATA-FOLDER with the passphrase read from
 // standard input, then saves the login titled "Counter" again and again with its notes
-// counting up, printing "ready" once open and then each number once its save has returned. The crash test kills it
-// at random moments.
+// counting up, printing "ready" once open and then each number once its save has returned. The
+// crash test kills it at random moments.
 #include "files/AtomicFile.h"
 #include "store/VaultStore.h"
 #include "support/MemoryPlatform.h"
@@ -10,9 +10,9 @@
 #include <QCoreApplication>
 #include <algorithm>
 #include <iostream>
-#include <unistd.h>
 #include <qcoro/qcorotask.h>
 #include <string>
+#include <unistd.h>
 
 using namespace pellmora;
 
@@ -53,7 +53,8 @@ int main(int argc, char** argv) {
             }
         }
         counter.notes = std::to_string(std::stoll(counter.notes) + 1);
-        pellmora::testing::waitOrThrow(store.save(counter)); // throws, and so ends the program, on any failure
+        pellmora::testing::waitOrThrow(
+            store.save(counter)); // throws, and so ends the program, on any failure
         std::cout << counter.notes << std::endl;
     }
 }

@@ -16,10 +16,10 @@ namespace {
 
 struct CrashCase {
     const char* name;
-    int logins;      // besides the counter
+    int logins; // besides the counter
     int kills;
-    int longestWait; // milliseconds from "ready" to the kill, drawn uniformly from 0 to this
-                     // (at least three saves' time)
+    int longestWait;   // milliseconds from "ready" to the kill, drawn uniformly from 0 to this
+                       // (at least three saves' time)
     int landedInSaves; // kills that must at least have found a file half written (the
                        // saver's disk is slow: a quarter to four fifths do, by the load)
 };
@@ -64,7 +64,8 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     auto created = createdStore();
     std::vector<PasswordEntry> logins;
     for (int number = 0; number < c.logins; ++number) {
-        logins.push_back(login("Site " + std::to_string(number), "password " + std::to_string(number)));
+        logins.push_back(
+            login("Site " + std::to_string(number), "password " + std::to_string(number)));
     }
     PasswordEntry counter = login("Counter");
     counter.notes = "0";
@@ -101,8 +102,8 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
             }
             window = std::max(window, 3 * static_cast<int>(oneSave.elapsed()));
         } else {
-            QThread::msleep(static_cast<unsigned long>(
-                std::uniform_int_distribution<int>(0, window)(random)));
+            QThread::msleep(
+                static_cast<unsigned long>(std::uniform_int_distribution<int>(0, window)(random)));
         }
         saver.kill(); // SIGKILL: no handler, no flush, no cleanup
         ASSERT_TRUE(saver.waitForFinished());

@@ -49,7 +49,8 @@ TEST_F(StoreTest, CreatingOnAFullDiskLeavesNoVault) {
         QCoro::waitFor(store->unlock(passphrase, true));
     }
     EXPECT_FALSE(store->unlocked());
-    EXPECT_EQ(messageOf(*store), "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+    EXPECT_EQ(messageOf(*store),
+              "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
     EXPECT_FALSE(VaultFile::itemExists(store->location()));
     EXPECT_TRUE(namesBeside(store->location()).isEmpty());
 }
@@ -58,14 +59,20 @@ TEST_F(StoreTest, CreatingOnAFullDiskLeavesNoVault) {
 // after this one started; creating must never replace it.
 TEST_F(StoreTest, CreateRefusesAVaultThatAppearedAfterStartUp) {
     const auto plantings = std::vector<std::pair<const char*, std::function<void(const QString&)>>>{
-        {"a file", [](const QString& path) {
+        {"a file",
+         [](const QString& path) {
              QFile file(path);
              ASSERT_TRUE(file.open(QIODevice::WriteOnly));
              file.write("someone else's vault");
          }},
-        {"a folder", [](const QString& path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a folder",
+         [](const QString& path) {
+             ASSERT_TRUE(QDir().mkpath(path));
+         }},
         {"a dangling link",
-         [](const QString& path) { ASSERT_TRUE(QFile::link(path + ".gone", path)); }},
+         [](const QString& path) {
+             ASSERT_TRUE(QFile::link(path + ".gone", path));
+         }},
     };
     for (const auto& [what, plant] : plantings) {
         auto store = makeStore();

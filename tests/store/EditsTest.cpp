@@ -200,14 +200,14 @@ TEST_P(ClipboardClearing, Clears) {
     EXPECT_EQ(clipboard.text().toStdString(), secret.toStdString());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClipboardClearing,
-    ::testing::Combine(::testing::ValuesIn(clipboardCases),
-                       ::testing::Values(Clearing::afterThirtySeconds, Clearing::atLock)),
-    [](const ::testing::TestParamInfo<ClipboardClearing::ParamType>& info) {
-        return ::testing::PrintToString(std::get<0>(info.param)) +
-               ::testing::PrintToString(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, ClipboardClearing,
+                         ::testing::Combine(::testing::ValuesIn(clipboardCases),
+                                            ::testing::Values(Clearing::afterThirtySeconds,
+                                                              Clearing::atLock)),
+                         [](const ::testing::TestParamInfo<ClipboardClearing::ParamType>& info) {
+                             return ::testing::PrintToString(std::get<0>(info.param)) +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
 
 TEST_F(StoreTest, AManagerTakingAnEarlierCopyLeavesTheLaterOneItsThirtySeconds) {
     auto store = createdStore();

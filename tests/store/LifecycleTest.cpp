@@ -61,7 +61,8 @@ TEST_F(StoreTest, LockForgetsTheVaultAndZeroesTheKey) {
     EXPECT_TRUE(store->entries().empty());
     EXPECT_EQ(store->syncConflicts(), 0);
     EXPECT_FALSE(store->syncDocument());
-    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login("Bank"))); }), "Unlock the vault first.");
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login("Bank"))); }),
+              "Unlock the vault first.");
 }
 
 // Waits of 2, 4, 8, 16, 30 and 30 seconds; an attempt during a wait is refused and not

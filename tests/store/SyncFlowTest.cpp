@@ -85,7 +85,8 @@ protected:
     void pair(Device& device) {
         device->pairDesktop(server->pairingCode());
         waitUntilSyncIdle(*device);
-        ASSERT_EQ(device->syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
+        ASSERT_EQ(device->syncStatus().toStdString(),
+                  "Paired. Choose Sync now to merge the vaults.");
     }
 
     void sync(Device& device) {

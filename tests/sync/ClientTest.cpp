@@ -1,6 +1,6 @@
+#include "DesktopPeerServer.h"
 #include "support/Failures.h"
 #include "support/SampleLogin.h"
-#include "DesktopPeerServer.h"
 #include "support/TinyValues.h"
 #include "support/WaitFor.h"
 #include "sync/FakeDesktop.h"
@@ -301,7 +301,8 @@ TEST(Client, ContactsOnlyLocalAddresses) {
          {SyncPeer{"8.8.8.8", 40000, SyncDocument::identifier(), crypto::SecretBytes(32, 1), "x"},
           SyncPeer{"localhost", 40000, SyncDocument::identifier(), crypto::SecretBytes(32, 1),
                    "x"}}) {
-        EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(NormalizedHistory(), peer)); }), message);
+        EXPECT_EQ(failureOf([&] { waitOrThrow(client.exchange(NormalizedHistory(), peer)); }),
+                  message);
     }
     // A desktop on a privileged port is never contacted.
     FakeDesktop privileged([](const QString&, const OuterRequest&) { return FakeDesktop::Reply{}; },

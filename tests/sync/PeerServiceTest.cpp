@@ -25,7 +25,8 @@ using namespace std::chrono_literals;
 namespace {
 
 constexpr const char* passphrase = "the peer's own passphrase";
-constexpr const char* refused = "The desktop refused sync. Unlock it or generate a new pairing code.";
+constexpr const char* refused =
+    "The desktop refused sync. Unlock it or generate a new pairing code.";
 
 void runEventsFor(std::chrono::milliseconds span) {
     QDeadlineTimer deadline(span);
@@ -43,7 +44,8 @@ bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds
 }
 
 // Sends raw bytes and returns everything the peer answers until it closes (or `limit`).
-QByteArray exchangeRaw(quint16 port, const QByteArray& request, std::chrono::milliseconds limit = 10s) {
+QByteArray exchangeRaw(quint16 port, const QByteArray& request,
+                       std::chrono::milliseconds limit = 10s) {
     QTcpSocket socket;
     socket.connectToHost(QHostAddress::LocalHost, port);
     socket.write(request);
@@ -192,10 +194,10 @@ TEST_F(PeerService, ARevokeIsAnsweredOnce) {
 TEST_F(PeerService, ARevokeHeldBackAndDeliveredLaterIsRefused) {
     const SyncPeer peer = pairNow();
     const auto revokeMadeAt = [&](const std::string& time) {
-        const OuterRequest outer{peer.peerID, std::nullopt,
-                                 SyncPacket::seal(toJson(RevokeRequest{SyncDocument::identifier(),
-                                                                       time}),
-                                                  peer.key, "/revoke")};
+        const OuterRequest outer{
+            peer.peerID, std::nullopt,
+            SyncPacket::seal(toJson(RevokeRequest{SyncDocument::identifier(), time}), peer.key,
+                             "/revoke")};
         const std::string body = json::write(toJson(outer));
         return LocalHTTPExchange::requestBytes(
             "127.0.0.1", server->port(), "/revoke",
@@ -207,8 +209,8 @@ TEST_F(PeerService, ARevokeHeldBackAndDeliveredLaterIsRefused) {
             .toString(Qt::ISODateWithMs)
             .toStdString();
     };
-    for (const auto offset : {std::chrono::minutes(-10), std::chrono::minutes(-6),
-                              std::chrono::minutes(10)}) {
+    for (const auto offset :
+         {std::chrono::minutes(-10), std::chrono::minutes(-6), std::chrono::minutes(10)}) {
         EXPECT_EQ(statusLineOf(exchangeRaw(server->port(), revokeMadeAt(timeFromNow(offset)))),
                   "HTTP/1.1 403 Forbidden")
             << offset.count() << " minutes";
@@ -234,8 +236,8 @@ TEST_F(PeerService, DeadlinesCloseIdleSlowAndMalformedConnections) {
     const Case cases[] = {
         {"idle", "", "", 2s},
         {"half a header", "POST /sync HTTP/1.1\r\nContent-Le", "", 2s},
-        {"bare line feeds", "POST /sync HTTP/1.1\nContent-Length: 2\n\n{}", "HTTP/1.1 400 Bad Request",
-         2s},
+        {"bare line feeds", "POST /sync HTTP/1.1\nContent-Length: 2\n\n{}",
+         "HTTP/1.1 400 Bad Request", 2s},
         {"body never finished", "POST /sync HTTP/1.1\r\nContent-Length: 1000\r\n\r\n{", "", 3s},
         {"declared body above 40 MiB", "POST /sync HTTP/1.1\r\nContent-Length: 41943041\r\n\r\n",
          "HTTP/1.1 400 Bad Request", 2s},

@@ -67,9 +67,13 @@ protected:
     void start(const QStringList& extra = {}) {
         serve = std::make_unique<QProcess>();
         printed.clear();
-        QStringList arguments{"serve", "--history", QString::fromStdString(historyPath()),
-                              "--passphrase-file", QString::fromStdString(passphrasePath()),
-                              "--port", QString::number(port)};
+        QStringList arguments{"serve",
+                              "--history",
+                              QString::fromStdString(historyPath()),
+                              "--passphrase-file",
+                              QString::fromStdString(passphrasePath()),
+                              "--port",
+                              QString::number(port)};
         serve->start(DESKTOP_PEER_PATH, arguments + extra);
         ASSERT_TRUE(serve->waitForStarted());
         ASSERT_TRUE(runEventsUntil([&] { return output().contains("listening on"); }, 20s))
@@ -129,14 +133,14 @@ TEST_F(DesktopPeerProcess, DevicesAndRevokeWorkWhileTheServerRuns) {
     EXPECT_EQ(listedCode, 0);
     EXPECT_TRUE(listed.contains(QString::fromStdString(laptop.peerID) + "\tLaptop\t"));
     EXPECT_TRUE(listed.contains(QString::fromStdString(phone.peerID) + "\tPhone\t"));
-    EXPECT_FALSE(listed.contains("Laptop\t") && listed.section("Laptop\t", 1).section('\n', 0, 0)
-                                                    .endsWith("never"))
+    EXPECT_FALSE(listed.contains("Laptop\t") &&
+                 listed.section("Laptop\t", 1).section('\n', 0, 0).endsWith("never"))
         << "the laptop's sync is listed";
 
     EXPECT_EQ(command({"revoke", "Laptop"}).second, 0);
     EXPECT_THROW(waitOrThrow(client.exchange(NormalizedHistory(), laptop)), std::exception);
     waitOrThrow(client.exchange(NormalizedHistory(), phone)); // the other device is untouched
-    EXPECT_EQ(command({"revoke", "Laptop"}).second, 1);  // nothing left to revoke
+    EXPECT_EQ(command({"revoke", "Laptop"}).second, 1);       // nothing left to revoke
 
     // And the revocation holds across a restart.
     stop();

@@ -115,8 +115,8 @@ TEST_F(ServeCommandLine, ListensWhereToldAndOffersAPairingCode) {
     const quint16 port = freePort();
     start({"--listen", "127.0.0.1", "--port", QString::number(port), "--approve", "auto",
            "--code-minutes", "11", "--request-timeout", "1000"});
-    EXPECT_TRUE(output().contains(QStringLiteral("Desktop peer listening on 127.0.0.1:%1\n")
-                                      .arg(port)))
+    EXPECT_TRUE(
+        output().contains(QStringLiteral("Desktop peer listening on 127.0.0.1:%1\n").arg(port)))
         << output().toStdString();
     EXPECT_TRUE(eventsUntil([&] { return output().contains("Pairing code: "); }, 5s));
     SilentConnection connection(port);
@@ -142,8 +142,8 @@ TEST_F(ServeCommandLine, MaxConnectionsMakesRoomByDroppingAnIdleConnection) {
 }
 
 TEST_F(ServeCommandLine, AnAddressOutsideTheLocalNetworkEndsWithStatus1) {
-    const Ended ended = runToEnd({"--history", history(), "--passphrase-file", passphraseFile(),
-                                  "--listen", "8.8.8.8"});
+    const Ended ended = runToEnd(
+        {"--history", history(), "--passphrase-file", passphraseFile(), "--listen", "8.8.8.8"});
     EXPECT_EQ(ended.status, 1);
     EXPECT_EQ(ended.err,
               "desktop-peer: Listen on a private, loopback or link-local IPv4 address.\n");

@@ -234,7 +234,8 @@ TEST_F(KeyboardAccess, TabReachesEveryCommandOfTheHomeInOrder) {
     saved("Bank");
     select("Bank");
     ASSERT_TRUE(active(window));
-    window->findChild<QToolBar*>()->widgetForAction(window->findChild<QToolBar*>()->actions()[0])
+    window->findChild<QToolBar*>()
+        ->widgetForAction(window->findChild<QToolBar*>()->actions()[0])
         ->setFocus(Qt::TabFocusReason);
     QStringList order{focusedName()};
     for (int step = 0; step < 9; ++step) {
@@ -348,7 +349,8 @@ TEST_F(KeyboardAccess, TheWaitSaysHowLongAndKeepsTheTypedPassphrase) {
     EXPECT_TRUE(shows("Wait 1 second before trying again."));
     clock.advance(500ms);
     press(Qt::Key_Return);
-    EXPECT_TRUE(waitUntil([this] { return store().unlocked(); })) << store().message().toStdString();
+    EXPECT_TRUE(waitUntil([this] { return store().unlocked(); }))
+        << store().message().toStdString();
 }
 
 TEST_F(KeyboardAccess, EnterSavesTheEditorFromEverySingleLineFieldAndEscapeCancels) {
@@ -413,7 +415,9 @@ TEST_F(KeyboardAccess, EnterInTheSettingsFieldsRunsTheirCommandAndEscapeCloses) 
     type(passphrase.right(1));
     press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return savePanels == 1 && !store().busy(); }));
-    ASSERT_TRUE(waitUntil([this] { return shows("Encrypted backup saved. Keep its passphrase separately.", settings()); }));
+    ASSERT_TRUE(waitUntil([this] {
+        return shows("Encrypted backup saved. Keep its passphrase separately.", settings());
+    }));
     ASSERT_NE(settings(), nullptr);
 
     ASSERT_TRUE(active(settings()));
@@ -619,8 +623,8 @@ TEST_F(KeyboardAccess, EmptyValuesHaveTheirOwnAccessibleText) {
     created();
     saved("Bank", "");
     select("Bank");
-    for (const QString name : {"No user name", "No website", "No category", "No notes",
-                                "Password hidden"}) {
+    for (const QString name :
+         {"No user name", "No website", "No category", "No notes", "Password hidden"}) {
         EXPECT_TRUE(shows(name, home().detail())) << name.toStdString();
     }
     for (ValueText* value : home().detail()->findChildren<ValueText*>()) {
@@ -679,7 +683,8 @@ TEST_F(KeyboardAccess, SecondaryTextReadsAtFourAndAHalfToOneInLightAndDark) {
         for (const auto group : {QPalette::Active, QPalette::Inactive}) {
             const QColor secondary = palette.color(group, QPalette::PlaceholderText);
             EXPECT_NE(secondary, palette.color(group, QPalette::Text));
-            for (const auto background : {QPalette::Base, QPalette::Window, QPalette::AlternateBase}) {
+            for (const auto background :
+                 {QPalette::Base, QPalette::Window, QPalette::AlternateBase}) {
                 EXPECT_GE(appearance::contrast(secondary, palette.color(group, background)), 4.5)
                     << secondary.name().toStdString() << " on "
                     << palette.color(group, background).name().toStdString();
@@ -687,14 +692,16 @@ TEST_F(KeyboardAccess, SecondaryTextReadsAtFourAndAHalfToOneInLightAndDark) {
             EXPECT_GE(appearance::contrast(palette.color(group, QPalette::Link),
                                            palette.color(group, QPalette::Window)),
                       4.5);
-            EXPECT_GE(appearance::contrast(appearance::alarm(palette.color(group, QPalette::Window)),
-                                           palette.color(group, QPalette::Window)),
-                      4.5);
+            EXPECT_GE(
+                appearance::contrast(appearance::alarm(palette.color(group, QPalette::Window)),
+                                     palette.color(group, QPalette::Window)),
+                4.5);
         }
     }
     // The footnotes of the screens use that role.
     start();
-    auto* note = control<QLabel>("Use at least 16 characters. There is no password recovery service.");
+    auto* note =
+        control<QLabel>("Use at least 16 characters. There is no password recovery service.");
     ASSERT_NE(note, nullptr);
     EXPECT_EQ(note->palette().color(QPalette::WindowText),
               QApplication::palette().color(QPalette::PlaceholderText));

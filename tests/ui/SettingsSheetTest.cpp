@@ -3,15 +3,15 @@
 #include "DesktopPeerServer.h"
 #include "PeerHistoryFile.h"
 #include "SheetFixture.h"
-#include "support/DiskFull.h"
 #include "platform/VaultFile.h"
+#include "support/DiskFull.h"
 #include "vault/BackupSelection.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCheckBox>
 #include <QMessageBox>
-#include <QRegularExpression>
 #include <QProgressBar>
+#include <QRegularExpression>
 #include <QToolButton>
 
 namespace pellmora::testing {
@@ -99,8 +99,8 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     EXPECT_FALSE(button("Sync now", settings())->isEnabled()); // the row waits for the flow
     EXPECT_FALSE(button("Disconnect desktop", settings())->isEnabled());
     ASSERT_TRUE(syncIdle(store()));
-    EXPECT_TRUE(shows("Sync complete. Review conflicting versions below; both have been kept.",
-                      settings()))
+    EXPECT_TRUE(
+        shows("Sync complete. Review conflicting versions below; both have been kept.", settings()))
         << store().syncStatus().toStdString();
     ASSERT_TRUE(shows("Conflicting versions", settings()));
 
@@ -234,8 +234,9 @@ TEST_F(SettingsSheet, ExportWritesABackupThatOpensWithItsPassphrase) {
         DiskFull full;
         exportOnce();
     }
-    EXPECT_TRUE(shows("Could not save \u201CPellmora-Personal.pellmoravault\u201D: the disk is full.",
-                      settings()));
+    EXPECT_TRUE(
+        shows("Could not save \u201CPellmora-Personal.pellmoravault\u201D: the disk is full.",
+              settings()));
     QFile kept(savePath);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), earlier);
@@ -261,8 +262,8 @@ TEST_F(SettingsSheet, ImportButtonClosesSettingsAndOpensTheImportSheet) {
     start();
     createThroughScreen();
     openSettings();
-    EXPECT_TRUE(shows(QStringLiteral("Pellmora personal for Linux \u2022 ") + build::version,
-                      settings()));
+    EXPECT_TRUE(
+        shows(QStringLiteral("Pellmora personal for Linux \u2022 ") + build::version, settings()));
     EXPECT_TRUE(shows("Privacy policy", settings()));
     EXPECT_TRUE(shows("Support", settings()));
     click("Import desktop backup…", settings());

@@ -3,16 +3,16 @@
 // current X display, and saves a screenshot of the display for each, for people to look at:
 //   sheet-screenshots OUTPUT_DIRECTORY
 // Runs on the in-memory platform with a throw-away vault; the smoke test calls it on Xvfb.
-#include "support/WaitFor.h"
 #include "BackupCommand.h"
 #include "i18n/Translations.h"
 #include "platform/Clock.h"
 #include "support/MemoryPlatform.h"
+#include "support/WaitFor.h"
 #include "ui/Appearance.h"
+#include "ui/FilePanels.h"
 #include "ui/MacEntryDetail.h"
 #include "ui/MacImport.h"
 #include "ui/MacRoot.h"
-#include "ui/FilePanels.h"
 #include "ui/MacSettings.h"
 #include "ui/PellmoraMacApp.h"
 
@@ -182,7 +182,9 @@ int main(int argc, char** argv) {
                    ",https://forum.example.org/login,me,not real either,\n"
                    "Shop,https://shop.example.org,me@example.org,,\n"
                    "Wiki,https://wiki.example.org,,,\n");
-    panels::openPanel() = [csv](QWidget*) { return csv; };
+    panels::openPanel() = [csv](QWidget*) {
+        return csv;
+    };
     MacImport* sheet = window->home()->importSheet();
     for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
         if (button->text() == MacImport::tr("Import from a file exported by another app…")) {

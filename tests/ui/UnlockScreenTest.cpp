@@ -92,7 +92,7 @@ TEST_F(UnlockScreen, BiometricButtonOnlyWhenTurnedOnAndAVaultExists) {
     defaults.setBool(QStringLiteral("biometrics-enabled"), true);
     start();
     EXPECT_FALSE(shows("Unlock with fingerprint")); // create mode
-    createThroughScreen();                       // creating turns biometric unlock off
+    createThroughScreen();                          // creating turns biometric unlock off
     waitOrThrow(store().setBiometrics(true));
     store().lock();
     ASSERT_TRUE(waitUntil([this] { return window->unlockScreen()->isVisible(); }));

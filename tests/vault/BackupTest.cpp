@@ -164,8 +164,7 @@ TEST_F(BackupFiles, RecognisesCompanyBackups) {
 // later decodes nothing again; bytes that are no backup have none.
 TEST_F(BackupFiles, ASelectionKeepsTheEnvelopeItDecoded) {
     const EncryptedVault backup = desktopBackup(someLogins(2), false);
-    const std::filesystem::path path =
-        write("personal.pellmoravault", VaultCrypto::encode(backup));
+    const std::filesystem::path path = write("personal.pellmoravault", VaultCrypto::encode(backup));
     const BackupSelection read = BackupSelection::read(path.string());
     ASSERT_NE(read.envelope(), nullptr);
     EXPECT_EQ(*read.envelope(), backup);

@@ -172,8 +172,8 @@ std::size_t budgetCount(const boost::json::value& value) {
 // 20,000 operations with everyday field lengths.
 TEST(Json, TheLargestVaultPayloadIsWithinBudget) {
     const NormalizedHistory history = makeRealisticHistory(SyncDocument::maximumOperations, 0);
-    const std::string text =
-        json::write(payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history.document()));
+    const std::string text = json::write(
+        payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history.document()));
     EXPECT_EQ(history.entries().size(), VaultCrypto::entryLimit);
     const boost::json::value value = json::parse(text);
     EXPECT_EQ(value, boost::json::parse(text));

@@ -133,13 +133,13 @@ TEST_P(X11ClipboardClearing, RemovesTheSecretAndNothingElse) {
     EXPECT_EQ(QGuiApplication::clipboard()->text(QClipboard::Clipboard).toStdString(), expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, X11ClipboardClearing,
-    ::testing::Combine(::testing::ValuesIn(meanwhileCases),
-                       ::testing::Values(Clearing::afterThirtySeconds, Clearing::atLock)),
-    [](const ::testing::TestParamInfo<X11ClipboardClearing::ParamType>& info) {
-        return ::testing::PrintToString(std::get<0>(info.param)) +
-               ::testing::PrintToString(std::get<1>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Cases, X11ClipboardClearing,
+                         ::testing::Combine(::testing::ValuesIn(meanwhileCases),
+                                            ::testing::Values(Clearing::afterThirtySeconds,
+                                                              Clearing::atLock)),
+                         [](const ::testing::TestParamInfo<X11ClipboardClearing::ParamType>& info) {
+                             return ::testing::PrintToString(std::get<0>(info.param)) +
+                                    ::testing::PrintToString(std::get<1>(info.param));
+                         });
 
 } // namespace

@@ -109,8 +109,8 @@ void DesktopPeerServer::acceptConnections() {
             }
             (*idle)->drop(); // releases its slot through `closed`
         }
-        admit(new PeerConnection(
-            socket, {options_.headerDeadline, options_.requestDeadline}, this));
+        admit(
+            new PeerConnection(socket, {options_.headerDeadline, options_.requestDeadline}, this));
     }
 }
 
@@ -129,15 +129,13 @@ void DesktopPeerServer::readWhatFits() {
     }
     const std::list<PeerConnection*> snapshot = connections_;
     for (PeerConnection* connection : snapshot) {
-        if (std::find(connections_.begin(), connections_.end(), connection) ==
-                connections_.end() ||
+        if (std::find(connections_.begin(), connections_.end(), connection) == connections_.end() ||
             !connection->waiting()) {
             continue;
         }
         const qsizetype before = connection->held();
         connection->readAtMost(options_.receiveBudget - held);
-        if (std::find(connections_.begin(), connections_.end(), connection) !=
-            connections_.end()) {
+        if (std::find(connections_.begin(), connections_.end(), connection) != connections_.end()) {
             held += connection->held() - before;
         }
     }

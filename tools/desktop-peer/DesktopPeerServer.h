@@ -96,8 +96,8 @@ private:
     std::optional<DeviceRequest<Request>>
     openFromDevice(PeerConnection* connection, const OuterRequest& outer, const std::string& route,
                    Read read, Accept accept);
-    void respond(PeerConnection* connection, int status, const SyncResponse& response,
-                 ByteView key, const QString& route);
+    void respond(PeerConnection* connection, int status, const SyncResponse& response, ByteView key,
+                 const QString& route);
 
     PeerHistoryFile& history_;
     Options options_;

@@ -112,9 +112,9 @@ int runDevicesCommand(const std::vector<std::string>& arguments) {
 
 int runRevokeCommand(const std::vector<std::string>& arguments) {
     const std::optional<DeviceOptions> options =
-        arguments.empty() ? std::nullopt
-                          : parseOptions(std::vector<std::string>(arguments.begin() + 1,
-                                                                  arguments.end()));
+        arguments.empty()
+            ? std::nullopt
+            : parseOptions(std::vector<std::string>(arguments.begin() + 1, arguments.end()));
     if (!options) {
         std::cerr << usage;
         return 2;
@@ -132,8 +132,7 @@ int runRevokeCommand(const std::vector<std::string>& arguments) {
             }
         });
         if (!revoked) {
-            std::cerr << "desktop-peer: no single paired device is named \"" << wanted
-                      << "\".\n";
+            std::cerr << "desktop-peer: no single paired device is named \"" << wanted << "\".\n";
             return 1;
         }
         std::cout << "Revoked " << name << " (" << *revoked << ")." << std::endl;

@@ -55,8 +55,8 @@ bool PeerConnection::waiting() const {
 
 void PeerConnection::readAtMost(qsizetype room) {
     while (!ended_ && !complete_ && room > 0 && socket_->bytesAvailable() > 0) {
-        const QByteArray data = socket_->read(std::min<qint64>(
-            room, static_cast<qint64>(LocalHTTPExchange::readLimit)));
+        const QByteArray data = socket_->read(
+            std::min<qint64>(room, static_cast<qint64>(LocalHTTPExchange::readLimit)));
         room -= data.size();
         const bool hadHeader = reader_.headerComplete();
         const HttpRequestReader::State state = reader_.feed(data);
@@ -87,8 +87,7 @@ void PeerConnection::respond(int status, const QByteArray& body) {
     reader_ = HttpRequestReader();
     age_.restart();
     startDeadline(deadlines_.request);
-    socket_->write(statusLine(status) +
-                   "\r\nContent-Type: application/json\r\nContent-Length: " +
+    socket_->write(statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
     socket_->disconnectFromHost();
 }

@@ -21,9 +21,9 @@ struct PairedDevice {
     std::string id;
     std::string name;
     crypto::SecretBytes key;
-    std::int64_t pairedAt = 0;               // milliseconds since the epoch
-    std::optional<std::int64_t> lastSync;    // the last answered "/sync"
-    std::deque<std::string> answered;        // request ids answered, oldest first
+    std::int64_t pairedAt = 0;            // milliseconds since the epoch
+    std::optional<std::int64_t> lastSync; // the last answered "/sync"
+    std::deque<std::string> answered;     // request ids answered, oldest first
 
     bool wasAnswered(const std::string& requestID) const;
     void rememberAnswered(std::string requestID);

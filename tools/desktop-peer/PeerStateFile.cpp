@@ -139,9 +139,8 @@ void PeerStateFile::write(const PeerState& state) {
     EncryptedVault envelope;
     envelope.salt = salt_;
     envelope.iv = crypto::randomBytes(VaultCrypto::nonceLength);
-    envelope.ciphertext =
-        crypto::aesGcmSeal(ByteView(key_.data(), key_.size()), envelope.iv,
-                           ByteView(text.data(), text.size()), label());
+    envelope.ciphertext = crypto::aesGcmSeal(ByteView(key_.data(), key_.size()), envelope.iv,
+                                             ByteView(text.data(), text.size()), label());
     writeFileAtomically(path_, VaultCrypto::encode(envelope));
 }
 
