@@ -1,6 +1,6 @@
 #include "store/OpenVault.h"
 
-#include "platform/Background.h"
+#include "background/Background.h"
 #include "platform/VaultFile.h"
 #include "vault/VaultCrypto.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "history/SyncDocument.h"
-#include "platform/Background.h"
+#include "background/Background.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"

@@ -1,5 +1,5 @@
 // Biometric unlock: turning it on and off, the one-time offer, unlocking with it.
-#include "platform/Background.h"
+#include "background/Background.h"
 #include "platform/PlatformError.h"
 #include "store/BiometricKey.h"
 #include "store/StoreSupport.h"

@@ -2,7 +2,7 @@
 // and the idle lock.
 #include "crypto/Base64.h"
 #include "crypto/SecureRandom.h"
-#include "platform/Background.h"
+#include "background/Background.h"
 #include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"

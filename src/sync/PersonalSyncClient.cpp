@@ -1,6 +1,6 @@
 #include "sync/PersonalSyncClient.h"
 
-#include "platform/Background.h"
+#include "background/Background.h"
 #include "platform/PlatformError.h"
 #include "records/Json.h"
 #include "records/VaultError.h"

@@ -3,7 +3,7 @@
 #include "files/FileErasure.h"
 #include "history/SyncDocument.h"
 #include "imports/ImportLimit.h"
-#include "platform/Background.h"
+#include "background/Background.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
