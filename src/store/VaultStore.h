@@ -1,7 +1,7 @@
 #pragma once
 
-#include "history/SyncDocument.h"
 #include "background/Background.h"
+#include "history/SyncDocument.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"

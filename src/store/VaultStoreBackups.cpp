@@ -1,6 +1,6 @@
 // Backups: files opened with the application, previewing, importing and exporting.
-#include "crypto/SecureRandom.h"
 #include "background/Background.h"
+#include "crypto/SecureRandom.h"
 #include "store/StoreSupport.h"
 #include "vault/VaultCrypto.h"
 

@@ -1,8 +1,8 @@
 // Start-up, passphrase unlock and create with throttling, writing the vault file, locking
 // and the idle lock.
+#include "background/Background.h"
 #include "crypto/Base64.h"
 #include "crypto/SecureRandom.h"
-#include "background/Background.h"
 #include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"

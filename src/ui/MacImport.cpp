@@ -1,9 +1,9 @@
 #include "ui/MacImport.h"
 
+#include "background/Background.h"
 #include "files/FileErasure.h"
 #include "history/SyncDocument.h"
 #include "imports/ImportLimit.h"
-#include "background/Background.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
