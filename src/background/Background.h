@@ -36,13 +36,24 @@ template <class T> T takeOrRethrow(Outcome<T>& outcome) {
 //
 // Callers keep the future in a named variable and await that: g++ 12 may destroy the
 // temporaries of a co_await expression twice.
+// Work that gives nothing back (a keyring write, a deletion) finishes with `Done`.
+struct Done {};
+
 template <class Work>
-auto inBackground(Work work) -> QFuture<Outcome<std::invoke_result_t<Work&>>> {
-    using T = std::invoke_result_t<Work&>;
+using BackgroundResult = std::conditional_t<std::is_void_v<std::invoke_result_t<Work&>>, Done,
+                                            std::invoke_result_t<Work&>>;
+
+template <class Work> auto inBackground(Work work) -> QFuture<Outcome<BackgroundResult<Work>>> {
+    using T = BackgroundResult<Work>;
     return QtConcurrent::run([work = std::move(work)]() mutable {
         Outcome<T> outcome;
         try {
-            outcome.value.emplace(work());
+            if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+                work();
+                outcome.value.emplace();
+            } else {
+                outcome.value.emplace(work());
+            }
         } catch (const std::exception& error) {
             outcome.error = QString::fromStdString(userDescription(error));
             outcome.exception = std::current_exception();

@@ -9,10 +9,14 @@ namespace pellmora::imports {
 ImportPlan planWithinLimit(const std::vector<PasswordEntry>& existing,
                            const std::vector<PasswordEntry>& incoming) {
     ImportPlan plan(existing, incoming);
-    if (existing.size() + plan.additions.size() > VaultCrypto::entryLimit) {
+    if (!withinLimit(existing, plan)) {
         throw VaultError(tooManyPasswordsMessage);
     }
     return plan;
+}
+
+bool withinLimit(const std::vector<PasswordEntry>& existing, const ImportPlan& plan) {
+    return existing.size() + plan.additions.size() <= VaultCrypto::entryLimit;
 }
 
 } // namespace pellmora::imports

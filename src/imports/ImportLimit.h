@@ -14,4 +14,7 @@ namespace pellmora::imports {
 ImportPlan planWithinLimit(const std::vector<PasswordEntry>& existing,
                            const std::vector<PasswordEntry>& incoming);
 
+// Whether the vault stays within its 5,000 logins once `plan` is carried out.
+bool withinLimit(const std::vector<PasswordEntry>& existing, const ImportPlan& plan);
+
 } // namespace pellmora::imports

@@ -33,27 +33,24 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
         if (enabled) {
-            QFuture<Outcome<bool>> running = inBackground([&authenticator] {
-                BiometricKey::authenticateEnrollment(authenticator);
-                return true;
-            });
-            Outcome<bool> prompt = co_await running;
+            QFuture<Outcome<Done>> running = inBackground(
+                [&authenticator] { BiometricKey::authenticateEnrollment(authenticator); });
+            Outcome<Done> prompt = co_await running;
             if (!self || session_ != start || !unlocked_) {
                 co_return;
             }
             takeOrRethrow(prompt);
         }
         // The keyring, like the sensor, may hold the call while it asks the user.
-        QFuture<Outcome<bool>> changing =
+        QFuture<Outcome<Done>> changing =
             inBackground([enabled, &keychain, &authenticator, vaultKey] {
                 if (enabled) {
                     BiometricKey::save(keychain, authenticator, vaultKey);
                 } else {
                     BiometricKey::remove(keychain);
                 }
-                return true;
             });
-        Outcome<bool> changed = co_await changing;
+        Outcome<Done> changed = co_await changing;
         if (!self) {
             co_return;
         }

@@ -104,22 +104,19 @@ QCoro::Task<std::optional<SyncPeer>> VaultStore::savedPairing(bool verifiedOnly)
 }
 
 QCoro::Task<> VaultStore::savePairing(SyncPeer peer) {
-    QFuture<Outcome<bool>> saving =
+    QFuture<Outcome<Done>> saving =
         inBackground([&keychain = platform_.keychain, peer = std::move(peer),
                       key = crypto::SecretBytes(key().begin(), key().end())] {
             SyncPeerKeychain::save(keychain, peer, key); // replaces any other
-            return true;
         });
-    Outcome<bool> saved = co_await saving;
+    Outcome<Done> saved = co_await saving;
     takeOrRethrow(saved);
 }
 
 QCoro::Task<> VaultStore::removePairing() {
-    QFuture<Outcome<bool>> removing = inBackground([&keychain = platform_.keychain] {
-        SyncPeerKeychain::remove(keychain);
-        return true;
-    });
-    Outcome<bool> removed = co_await removing;
+    QFuture<Outcome<Done>> removing =
+        inBackground([&keychain = platform_.keychain] { SyncPeerKeychain::remove(keychain); });
+    Outcome<Done> removed = co_await removing;
     takeOrRethrow(removed);
 }
 

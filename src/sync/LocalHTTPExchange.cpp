@@ -183,11 +183,11 @@ void LocalHTTPExchange::receive(const QByteArray& data) {
     case http::BodyProgress::extraData:
         fail(QStringLiteral("Unexpected sync response data."));
         return;
-    case http::BodyProgress::complete: {
-        const QByteArray body = buffer_.mid(static_cast<qsizetype>(*headerEnd_));
-        finish({Bytes(body.begin(), body.end()), {}, false});
+    case http::BodyProgress::complete:
+        finish({Bytes(buffer_.begin() + static_cast<qsizetype>(*headerEnd_), buffer_.end()),
+                {},
+                false});
         return;
-    }
     }
 }
 

@@ -45,7 +45,7 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
         LocalHTTPExchange::start(QString::fromStdString(host), port, QString::fromStdString(route),
                                  takeOrRethrow(written), timeout_);
     running_ = running.cancellation;
-    const ExchangeOutcome outcome = co_await running.result;
+    ExchangeOutcome outcome = co_await running.result;
     if (running_ == running.cancellation) {
         running_.reset();
     }
@@ -58,8 +58,8 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     if (!outcome.body) {
         throw PlatformError(outcome.error.toStdString());
     }
-    QFuture<Outcome<SyncResponse>> opening =
-        inBackground([body = *outcome.body, key, route] { return openResponse(body, key, route); });
+    QFuture<Outcome<SyncResponse>> opening = inBackground(
+        [body = std::move(*outcome.body), key, route] { return openResponse(body, key, route); });
     Outcome<SyncResponse> opened = co_await opening;
     SyncResponse response = takeOrRethrow(opened);
     if (response.requestID != id) {

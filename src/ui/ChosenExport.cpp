@@ -1,28 +1,20 @@
 #include "ui/ChosenExport.h"
 
+#include "crypto/Bytes.h"
 #include "imports/ExportReader.h"
 #include "imports/Utf8.h"
 #include "records/VaultError.h"
 
-#include <QFileInfo>
+#include <QFile>
 
 namespace pellmora {
-
-namespace {
-
-std::string_view viewOf(const crypto::SecretBytes& bytes) {
-    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
-}
-
-} // namespace
 
 ChosenExport readChosenExport(const QString& path) {
     ChosenExport chosen;
     chosen.path = path;
-    chosen.filename = QFileInfo(path).fileName();
     chosen.text = std::make_shared<const crypto::SecretBytes>(
         imports::readExportFile(QFile::encodeName(path).toStdString()));
-    const std::string_view text = viewOf(*chosen.text);
+    const std::string_view text = asText(*chosen.text);
     chosen.detection = imports::detectFormat(text);
     if (chosen.detection.certainty != imports::Detection::Certainty::unsure) {
         // Known, or the reader's own sentence for an empty, malformed or foreign file.
@@ -40,7 +32,7 @@ ChosenExport readChosenExport(const QString& path) {
 std::shared_ptr<const imports::ImportedLogins> readExportAs(const crypto::SecretBytes& text,
                                                             imports::ExportFormat format) {
     return std::make_shared<const imports::ImportedLogins>(
-        imports::readExport(viewOf(text), format));
+        imports::readExport(asText(text), format));
 }
 
 } // namespace pellmora

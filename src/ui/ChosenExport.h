@@ -13,8 +13,7 @@ namespace pellmora {
 // held in memory (wiped when the last holder lets go) so that the user can read it again as
 // another app's export without the file being read twice; nothing of it goes to disk.
 struct ChosenExport {
-    QString path;     // where the file is, for deleting it after the import
-    QString filename; // the last component of `path`, for display
+    QString path; // where the file is, for deleting it after the import
     std::shared_ptr<const crypto::SecretBytes> text;
     imports::Detection detection;
     // The logins and skipped rows; absent while the user has to choose the app.

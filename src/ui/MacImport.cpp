@@ -385,16 +385,16 @@ QCoro::Task<> MacImport::readAsFlow(int candidate) {
     revealPreview();
 }
 
-// The same plan as a backup's, within the vault's limit: nothing is imported when the vault
-// would then hold more than 5,000 logins.
+// The same plan as a backup's, made by the store against the vault as it is when the import
+// runs; the vault's own limit refuses the whole import when it would then hold more than
+// 5,000 logins.
 QCoro::Task<> MacImport::importExport() {
     QPointer<MacImport> self(this);
     const std::shared_ptr<const crypto::SecretBytes> text = export_->text;
     const QString path = export_->path;
     try {
-        ImportPlan plan = imports::planWithinLimit(store_.entries(), export_->logins->logins);
         setWorking(true);
-        QCoro::Task<ImportPlan> importing = store_.applyImport(std::move(plan.additions));
+        QCoro::Task<ImportPlan> importing = store_.applyImport(export_->logins->logins);
         ImportPlan applied = co_await std::move(importing);
         const int added = static_cast<int>(applied.additions.size());
         imports::wipeLogins(applied.additions);
@@ -451,11 +451,9 @@ QCoro::Task<> MacImport::eraseFlow() {
     QPointer<MacImport> self(this);
     const QString path = erasablePath_;
     setWorking(true);
-    QFuture<Outcome<bool>> erasing = inBackground([file = QFile::encodeName(path).toStdString()] {
-        files::eraseFile(file);
-        return true;
-    });
-    Outcome<bool> erased = co_await erasing;
+    QFuture<Outcome<Done>> erasing =
+        inBackground([file = QFile::encodeName(path).toStdString()] { files::eraseFile(file); });
+    Outcome<Done> erased = co_await erasing;
     if (!self) {
         co_return;
     }
@@ -487,18 +485,8 @@ void MacImport::showPreview() {
         return;
     }
     const bool fromExport = export_ && export_->logins;
-    bool refused = false;
-    ImportPlan plan;
-    if (fromExport) {
-        try {
-            plan = imports::planWithinLimit(store_.entries(), *incoming);
-        } catch (const VaultError&) {
-            refused = true;
-            plan = ImportPlan(store_.entries(), *incoming);
-        }
-    } else {
-        plan = ImportPlan(store_.entries(), *incoming);
-    }
+    ImportPlan plan(store_.entries(), *incoming);
+    const bool refused = fromExport && !imports::withinLimit(store_.entries(), plan);
     controls::setText(*summary_, summaryOf(plan));
     imports::wipeLogins(plan.additions);
     refusal_->setVisible(refused);
@@ -542,11 +530,12 @@ void MacImport::showExport() {
     appChoice_->setVisible(export_ &&
                            export_->detection.certainty == imports::Detection::Certainty::unsure);
     if (export_) {
-        controls::setText(*exportName_,
-                          export_->detection.format && export_->logins
-                              ? tr("%1, exported by %2")
-                                    .arg(export_->filename, appName(*export_->detection.format))
-                              : export_->filename);
+        const QString name = QFileInfo(export_->path).fileName();
+        controls::setText(
+            *exportName_,
+            export_->detection.format && export_->logins
+                ? tr("%1, exported by %2").arg(name, appName(*export_->detection.format))
+                : name);
     }
     erasePart_->setVisible(!erasablePath_.isEmpty());
     if (!erasablePath_.isEmpty()) {
