@@ -3,8 +3,10 @@
 #include "crypto/Wipe.h"
 #include "records/VaultError.h"
 
+#include <QFutureWatcher>
 #include <QString>
 #include <QtConcurrent/QtConcurrent>
+#include <coroutine>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -29,6 +31,40 @@ template <class T> T takeOrRethrow(Outcome<T>& outcome) {
     return std::move(*outcome.value);
 }
 
+// A future that gives up its result when awaited: QCoro's own awaiting of a QFuture copies
+// the result, and the results here are histories and message bodies of megabytes.
+// Awaited once; a future that was cancelled before it ran fails with a VaultError.
+template <class R> class TakenFuture {
+public:
+    TakenFuture(QFuture<R> future) // NOLINT: made from the future it wraps, as QCoro's are
+        : future_(std::move(future)) {}
+
+    auto operator co_await() { return Awaiter{future_}; }
+
+private:
+    struct Awaiter {
+        QFuture<R>& future;
+
+        bool await_ready() const noexcept { return future.isFinished(); }
+        void await_suspend(std::coroutine_handle<> waiting) {
+            auto* watcher = new QFutureWatcher<R>();
+            QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, waiting] {
+                watcher->deleteLater();
+                waiting.resume();
+            });
+            watcher->setFuture(future);
+        }
+        R await_resume() {
+            if (future.resultCount() == 0) {
+                throw VaultError("The work was stopped before it finished.");
+            }
+            return future.takeResult();
+        }
+    };
+
+    QFuture<R> future_;
+};
+
 // Runs `work` on the thread pool; the caller co_awaits the future, so the main thread is
 // never blocked. The work receives only what it captured, so it must capture copies.
 // Afterwards the pool thread's dead stack frames are overwritten: work on keys and
@@ -43,7 +79,9 @@ template <class Work>
 using BackgroundResult = std::conditional_t<std::is_void_v<std::invoke_result_t<Work&>>, Done,
                                             std::invoke_result_t<Work&>>;
 
-template <class Work> auto inBackground(Work work) -> QFuture<Outcome<BackgroundResult<Work>>> {
+template <class T> using Background = TakenFuture<Outcome<T>>;
+
+template <class Work> auto inBackground(Work work) -> Background<BackgroundResult<Work>> {
     using T = BackgroundResult<Work>;
     return QtConcurrent::run([work = std::move(work)]() mutable {
         Outcome<T> outcome;

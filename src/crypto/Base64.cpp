@@ -3,6 +3,7 @@
 #include <array>
 #include <climits>
 #include <openssl/evp.h>
+#include <stdexcept>
 #include <string_view>
 
 namespace pellmora::crypto {
@@ -44,14 +45,21 @@ std::optional<std::size_t> paddingOf(std::string_view text) {
 } // namespace
 
 std::string base64Encode(ByteView bytes) {
-    std::string text(4 * ((bytes.size() + 2) / 3), '\0');
-    if (bytes.empty()) {
-        return text;
-    }
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(text.data()), bytes.data(),
-                                        static_cast<int>(bytes.size()));
-    text.resize(static_cast<std::size_t>(written));
+    std::string text(base64Length(bytes.size()), '\0'); // the NUL goes into the terminator
+    base64EncodeInto(bytes, text.data());
     return text;
+}
+
+void base64EncodeInto(ByteView bytes, char* out) {
+    if (bytes.size() > INT_MAX / 4 * 3) {
+        throw std::length_error("Too much data to encode.");
+    }
+    if (bytes.empty()) {
+        *out = '\0';
+        return;
+    }
+    EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out), bytes.data(),
+                    static_cast<int>(bytes.size()));
 }
 
 std::optional<Bytes> base64Decode(std::string_view text) {

@@ -292,11 +292,10 @@ NormalizedHistory SyncDocument::normalized() const {
 }
 
 NormalizedHistory::NormalizedHistory()
-    : document_(limits::historyFormat, 1, {})
-    , operationBytes_(0) {}
+    : NormalizedHistory(SyncDocument(limits::historyFormat, 1, {}), 0) {}
 
 NormalizedHistory::NormalizedHistory(SyncDocument document, std::size_t operationBytes)
-    : document_(std::move(document))
+    : document_(std::make_shared<const SyncDocument>(std::move(document)))
     , operationBytes_(operationBytes) {}
 
 std::uint64_t NormalizedHistory::validationsSoFar() {

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,15 +16,23 @@ struct HistoryConstruction;
 // operations below (which keep a history normalised) make one, so whoever holds one reads
 // and extends it without checking it again. Every operation returns a new history and
 // leaves this one unchanged; a failure leaves no partial result.
+//
+// The document never changes once made, so copies share it: handing a history of 20,000
+// operations to another thread, to the desktop peer's answer or back to the store costs
+// nothing, and reading a shared one from several threads at once is safe.
 class NormalizedHistory {
 public:
     // The empty history.
     NormalizedHistory();
+    // Copies share the document; there are no moves, so a history moved from still holds
+    // its document and stays usable.
+    NormalizedHistory(const NormalizedHistory&) = default;
+    NormalizedHistory& operator=(const NormalizedHistory&) = default;
 
     // The record as it is written to a vault or sent to the desktop peer.
-    const SyncDocument& document() const { return document_; }
-    operator const SyncDocument&() const { return document_; }
-    const std::vector<SyncOperation>& operations() const { return document_.operations; }
+    const SyncDocument& document() const { return *document_; }
+    operator const SyncDocument&() const { return *document_; }
+    const std::vector<SyncOperation>& operations() const { return document_->operations; }
 
     // The visible state.
     std::vector<const SyncOperation*> heads() const;
@@ -43,9 +52,11 @@ public:
     // under `visibleID`, keeping that version's content.
     NormalizedHistory resolving(std::string_view visibleID) const;
 
-    bool operator==(const NormalizedHistory& other) const { return document_ == other.document_; }
+    bool operator==(const NormalizedHistory& other) const {
+        return document_ == other.document_ || *document_ == *other.document_;
+    }
     friend bool operator==(const NormalizedHistory& history, const SyncDocument& document) {
-        return history.document_ == document;
+        return history.document_.get() == &document || *history.document_ == document;
     }
 
     // How many times this process has validated a history (a full normalisation or the
@@ -56,7 +67,7 @@ private:
     friend struct HistoryConstruction;
     NormalizedHistory(SyncDocument document, std::size_t operationBytes);
 
-    SyncDocument document_;
+    std::shared_ptr<const SyncDocument> document_; // never null
     // The compact JSON size of all operations, kept so that an extension checks the size
     // limit without measuring every operation again.
     std::size_t operationBytes_ = 0;

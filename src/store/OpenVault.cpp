@@ -37,7 +37,7 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
     while (vault->ticketsServed_ != ticket) {
         co_await qCoro(vault.get(), &OpenVault::turnEnded);
     }
-    QFuture<Outcome<State>> running =
+    Background<State> running =
         inBackground([base = vault->state_, change = std::move(change), key = std::move(key),
                       salt = vault->salt_, location = vault->location_]() -> State {
             const NormalizedHistory none;

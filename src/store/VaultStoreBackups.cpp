@@ -29,7 +29,7 @@ QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
     BusyScope busy(this);
     // Reading and decoding up to 40 MiB runs on the pool; the file is opened once there,
     // so a FIFO or a device is refused without ever blocking the window.
-    QFuture<Outcome<BackupSelection>> reading =
+    Background<BackupSelection> reading =
         inBackground([address = address.toStdString()] { return BackupSelection::read(address); });
     Outcome<BackupSelection> selection = co_await reading;
     if (!self) {
@@ -86,7 +86,7 @@ VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>(
     setMessage(QString());
     const QUuid start = session_;
     std::string secret = passphrase.toStdString();
-    QFuture<Outcome<std::vector<PasswordEntry>>> running =
+    Background<std::vector<PasswordEntry>> running =
         inBackground([envelope = std::move(envelope), secret]() mutable {
             const std::shared_ptr<const EncryptedVault> backup = envelope();
             const crypto::SecretBytes key = VaultCrypto::derive(secret, backup->salt);
@@ -131,7 +131,7 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     setMessage(QString());
     const QUuid start = session_;
     std::string secret = passphrase.toStdString();
-    QFuture<Outcome<Bytes>> running = inBackground([logins = entries_, secret]() mutable {
+    Background<Bytes> running = inBackground([logins = entries_, secret]() mutable {
         // Only an unlocked vault is exported, and an unlocked vault has its logins.
         const Bytes salt = crypto::randomBytes(VaultCrypto::saltLength);
         const crypto::SecretBytes key = VaultCrypto::derive(secret, salt);

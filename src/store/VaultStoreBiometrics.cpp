@@ -33,7 +33,7 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
         if (enabled) {
-            QFuture<Outcome<Done>> running = inBackground(
+            Background<Done> running = inBackground(
                 [&authenticator] { BiometricKey::authenticateEnrollment(authenticator); });
             Outcome<Done> prompt = co_await running;
             if (!self || session_ != start || !unlocked_) {
@@ -42,14 +42,13 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
             takeOrRethrow(prompt);
         }
         // The keyring, like the sensor, may hold the call while it asks the user.
-        QFuture<Outcome<Done>> changing =
-            inBackground([enabled, &keychain, &authenticator, vaultKey] {
-                if (enabled) {
-                    BiometricKey::save(keychain, authenticator, vaultKey);
-                } else {
-                    BiometricKey::remove(keychain);
-                }
-            });
+        Background<Done> changing = inBackground([enabled, &keychain, &authenticator, vaultKey] {
+            if (enabled) {
+                BiometricKey::save(keychain, authenticator, vaultKey);
+            } else {
+                BiometricKey::remove(keychain);
+            }
+        });
         Outcome<Done> changed = co_await changing;
         if (!self) {
             co_return;
@@ -114,7 +113,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
     try {
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
-        QFuture<Outcome<Opened>> running =
+        Background<Opened> running =
             inBackground([&keychain, &authenticator, location = location_] {
                 Opened result;
                 result.envelope = readEnvelope(location);

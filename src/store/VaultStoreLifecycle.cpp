@@ -124,7 +124,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             refuseExistingVault();
             salt = crypto::randomBytes(VaultCrypto::saltLength);
         }
-        QFuture<Outcome<Opened>> running = inBackground(
+        Background<Opened> running = inBackground(
             [secret, salt, create, location = location_, &keychain = platform_.keychain]() mutable {
                 Opened result;
                 if (!create) {

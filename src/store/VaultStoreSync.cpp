@@ -87,7 +87,7 @@ void VaultStore::disconnectDesktop() {
 // none, so that a new pairing may replace it and nothing is sent to it; otherwise its
 // failure is thrown.
 QCoro::Task<std::optional<SyncPeer>> VaultStore::savedPairing(bool verifiedOnly) {
-    QFuture<Outcome<std::optional<SyncPeer>>> loading =
+    Background<std::optional<SyncPeer>> loading =
         inBackground([&keychain = platform_.keychain, verifiedOnly,
                       key = crypto::SecretBytes(key().begin(), key().end())] {
             try {
@@ -104,17 +104,16 @@ QCoro::Task<std::optional<SyncPeer>> VaultStore::savedPairing(bool verifiedOnly)
 }
 
 QCoro::Task<> VaultStore::savePairing(SyncPeer peer) {
-    QFuture<Outcome<Done>> saving =
-        inBackground([&keychain = platform_.keychain, peer = std::move(peer),
-                      key = crypto::SecretBytes(key().begin(), key().end())] {
-            SyncPeerKeychain::save(keychain, peer, key); // replaces any other
-        });
+    Background<Done> saving = inBackground([&keychain = platform_.keychain, peer = std::move(peer),
+                                            key = crypto::SecretBytes(key().begin(), key().end())] {
+        SyncPeerKeychain::save(keychain, peer, key); // replaces any other
+    });
     Outcome<Done> saved = co_await saving;
     takeOrRethrow(saved);
 }
 
 QCoro::Task<> VaultStore::removePairing() {
-    QFuture<Outcome<Done>> removing =
+    Background<Done> removing =
         inBackground([&keychain = platform_.keychain] { SyncPeerKeychain::remove(keychain); });
     Outcome<Done> removed = co_await removing;
     takeOrRethrow(removed);

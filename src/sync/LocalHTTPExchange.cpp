@@ -34,10 +34,6 @@ QString connectionMessage(QAbstractSocket::SocketError error) {
     }
 }
 
-std::string_view viewOf(const QByteArray& bytes) {
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
-}
-
 } // namespace
 
 void LocalHTTPExchange::Cancellation::cancel() {
@@ -48,15 +44,17 @@ void LocalHTTPExchange::Cancellation::cancel() {
     }
 }
 
+QByteArray LocalHTTPExchange::requestHead(const QString& host, quint16 port, const QString& route,
+                                          qsizetype bodySize) {
+    return "POST " + route.toUtf8() + " HTTP/1.1\r\nHost: " + host.toUtf8() + ":" +
+           QByteArray::number(port) +
+           "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(bodySize) +
+           "\r\nConnection: close\r\n\r\n";
+}
+
 QByteArray LocalHTTPExchange::requestBytes(const QString& host, quint16 port, const QString& route,
                                            const QByteArray& body) {
-    QByteArray request =
-        "POST " + route.toUtf8() + " HTTP/1.1\r\nHost: " + host.toUtf8() + ":" +
-        QByteArray::number(port) +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-        "\r\nConnection: close\r\n\r\n";
-    request.append(body);
-    return request;
+    return requestHead(host, port, route, body.size()) + body;
 }
 
 LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16 port,
@@ -75,8 +73,8 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
     auto* thread = new QThread;
     thread->setObjectName(QString::fromUtf8(build::identifierPrefix) +
                           QStringLiteral("personal-sync.transport"));
-    auto* exchange = new LocalHTTPExchange(host, port, requestBytes(host, port, route, body),
-                                           timeout, cancellation, std::move(promise));
+    auto* exchange = new LocalHTTPExchange(host, port, requestHead(host, port, route, body.size()),
+                                           body, timeout, cancellation, std::move(promise));
     exchange->moveToThread(thread);
     // The exchange is deleted on its own thread once that thread stops; the thread object
     // itself where it was made.
@@ -87,13 +85,14 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
     return {result, cancellation};
 }
 
-LocalHTTPExchange::LocalHTTPExchange(QString host, quint16 port, QByteArray request,
+LocalHTTPExchange::LocalHTTPExchange(QString host, quint16 port, QByteArray head, QByteArray body,
                                      std::chrono::milliseconds timeout,
                                      std::shared_ptr<Cancellation> cancellation,
                                      QPromise<ExchangeOutcome> promise)
     : host_(std::move(host))
     , port_(port)
-    , request_(std::move(request))
+    , head_(std::move(head))
+    , body_(std::move(body))
     , timeout_(timeout)
     , cancellation_(std::move(cancellation))
     , promise_(std::move(promise)) {
@@ -132,13 +131,15 @@ void LocalHTTPExchange::begin() {
 
 void LocalHTTPExchange::sendRequest() {
     connected_ = true;
-    socket_->write(request_);
-    request_.clear();
+    socket_->write(head_);
+    socket_->write(body_);
+    head_.clear();
+    body_.clear();
 }
 
 void LocalHTTPExchange::readAvailable() {
     while (!finished_ && socket_->bytesAvailable() > 0) {
-        receive(socket_->read(static_cast<qint64>(readLimit)));
+        receive(std::min(socket_->bytesAvailable(), static_cast<qint64>(readLimit)));
     }
 }
 
@@ -164,29 +165,32 @@ void LocalHTTPExchange::socketFailed() {
     }
 }
 
-void LocalHTTPExchange::receive(const QByteArray& data) {
-    buffer_.append(data);
-    if (static_cast<std::size_t>(buffer_.size()) > bufferLimit) {
+// Reads straight into the buffer, which is sized for the whole response once its length
+// is known, so the megabytes of a history are neither copied piecewise nor moved as it grows.
+void LocalHTTPExchange::receive(qint64 available) {
+    const std::size_t held = buffer_.size();
+    if (held + static_cast<std::size_t>(available) > bufferLimit) {
         fail(QStringLiteral("Sync response exceeds the size limit."));
         return;
     }
+    buffer_.resize(held + static_cast<std::size_t>(available));
+    const qint64 read = socket_->read(reinterpret_cast<char*>(buffer_.data() + held), available);
+    buffer_.resize(held + static_cast<std::size_t>(std::max<qint64>(read, 0)));
     if (!headerEnd_ && !readHeaderBlock()) {
         return; // finished with an error
     }
     if (!headerEnd_) {
         return;
     }
-    switch (
-        http::bodyProgress(*headerEnd_, bodyLength_, static_cast<std::size_t>(buffer_.size()))) {
+    switch (http::bodyProgress(*headerEnd_, bodyLength_, buffer_.size())) {
     case http::BodyProgress::incomplete:
         return;
     case http::BodyProgress::extraData:
         fail(QStringLiteral("Unexpected sync response data."));
         return;
     case http::BodyProgress::complete:
-        finish({Bytes(buffer_.begin() + static_cast<qsizetype>(*headerEnd_), buffer_.end()),
-                {},
-                false});
+        buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*headerEnd_));
+        finish({std::move(buffer_), {}, false});
         return;
     }
 }
@@ -194,7 +198,7 @@ void LocalHTTPExchange::receive(const QByteArray& data) {
 // Reads the header block once it has arrived. False when the exchange finished with an
 // error. The status decides before the length: a refusal may come without a body.
 bool LocalHTTPExchange::readHeaderBlock() {
-    const auto read = http::readHead(viewOf(buffer_));
+    const auto read = http::readHead(asText(buffer_));
     if (const auto* error = std::get_if<http::FramingError>(&read)) {
         fail(*error == http::FramingError::headerTooLong
                  ? QStringLiteral("Invalid sync response headers.")
@@ -221,6 +225,7 @@ bool LocalHTTPExchange::readHeaderBlock() {
     }
     headerEnd_ = head->length;
     bodyLength_ = *bodyLength;
+    buffer_.reserve(head->length + *bodyLength); // both below the limit, checked as read
     return true;
 }
 
@@ -245,7 +250,7 @@ void LocalHTTPExchange::finish(ExchangeOutcome outcome) {
         socket_->disconnect(this);
         socket_->abort();
     }
-    buffer_.clear();
+    buffer_ = Bytes();
     promise_.addResult(std::move(outcome));
     promise_.finish();
     thread()->quit();

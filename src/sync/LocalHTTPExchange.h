@@ -62,12 +62,14 @@ public:
 
     ~LocalHTTPExchange() override;
 
-    // The request bytes exactly as they go out.
+    // The request bytes exactly as they go out: the header block, then the body.
+    static QByteArray requestHead(const QString& host, quint16 port, const QString& route,
+                                  qsizetype bodySize);
     static QByteArray requestBytes(const QString& host, quint16 port, const QString& route,
                                    const QByteArray& body);
 
 private:
-    LocalHTTPExchange(QString host, quint16 port, QByteArray request,
+    LocalHTTPExchange(QString host, quint16 port, QByteArray head, QByteArray body,
                       std::chrono::milliseconds timeout, std::shared_ptr<Cancellation> cancellation,
                       QPromise<ExchangeOutcome> promise);
 
@@ -76,7 +78,7 @@ private:
     void readAvailable();
     void streamEnded();
     void socketFailed();
-    void receive(const QByteArray& data);
+    void receive(qint64 available);
     bool readHeaderBlock();
     void cancelNow();
     void fail(const QString& message);
@@ -84,7 +86,10 @@ private:
 
     QString host_;
     quint16 port_;
-    QByteArray request_;
+    // Written one after the other: the socket keeps a reference to a large body instead of
+    // copying it, and nothing joins the two.
+    QByteArray head_;
+    QByteArray body_;
     std::chrono::milliseconds timeout_;
     std::shared_ptr<Cancellation> cancellation_;
     QPromise<ExchangeOutcome> promise_;
@@ -92,7 +97,7 @@ private:
     QTimer* timer_ = nullptr;
     bool connected_ = false;
     bool finished_ = false;
-    QByteArray buffer_;
+    Bytes buffer_; // the response as it arrives; once complete, its body
     std::optional<std::size_t> headerEnd_;
     std::size_t bodyLength_ = 0;
 };

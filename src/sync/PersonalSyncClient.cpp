@@ -6,6 +6,7 @@
 #include "records/VaultError.h"
 #include "sync/PairingCode.h"
 #include "sync/SyncAddress.h"
+#include "sync/WireBody.h"
 
 #include <QPointer>
 
@@ -36,16 +37,15 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
         throw VaultError("Sync supports local-network addresses only.");
     }
     // A history's request is megabytes of text: written on the pool, not the window's thread.
-    QFuture<Outcome<QByteArray>> writing = inBackground([outer = std::move(outer)] {
-        const std::string body = json::write(toJson(outer));
-        return QByteArray(body.data(), static_cast<qsizetype>(body.size()));
-    });
+    Background<QByteArray> writing =
+        inBackground([outer = std::move(outer)] { return wireBody(outer); });
     Outcome<QByteArray> written = co_await writing;
     LocalHTTPExchange::Running running =
         LocalHTTPExchange::start(QString::fromStdString(host), port, QString::fromStdString(route),
                                  takeOrRethrow(written), timeout_);
     running_ = running.cancellation;
-    ExchangeOutcome outcome = co_await running.result;
+    TakenFuture<ExchangeOutcome> answer = running.result;
+    ExchangeOutcome outcome = co_await answer;
     if (running_ == running.cancellation) {
         running_.reset();
     }
@@ -58,7 +58,7 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     if (!outcome.body) {
         throw PlatformError(outcome.error.toStdString());
     }
-    QFuture<Outcome<SyncResponse>> opening = inBackground(
+    Background<SyncResponse> opening = inBackground(
         [body = std::move(*outcome.body), key, route] { return openResponse(body, key, route); });
     Outcome<SyncResponse> opened = co_await opening;
     SyncResponse response = takeOrRethrow(opened);
@@ -95,7 +95,7 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
                                                             SyncPeer peer) {
     const std::string id = SyncDocument::identifier();
     const auto sent = std::make_shared<const NormalizedHistory>(std::move(history));
-    QFuture<Outcome<SyncPacket>> sealing = inBackground([sent, id, key = peer.key] {
+    Background<SyncPacket> sealing = inBackground([sent, id, key = peer.key] {
         return SyncPacket::seal(toJson(DocumentRequest{id, sent->document()}), key, "/sync");
     });
     Outcome<SyncPacket> sealed = co_await sealing;
@@ -108,7 +108,7 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
     }
     // A desktop with nothing new answers with exactly what it was sent, which is valid
     // already; anything else is checked whole.
-    QFuture<Outcome<NormalizedHistory>> checking =
+    Background<NormalizedHistory> checking =
         inBackground([sent, received = std::move(*response.document)] {
             return *sent == received ? *sent : received.normalized();
         });

@@ -38,7 +38,9 @@ boost::json::value toJson(const OuterRequest& request) {
     return object;
 }
 
-boost::json::value toJson(const SyncResponse& response) {
+namespace {
+
+boost::json::value responseJson(const SyncResponse& response, const SyncDocument* document) {
     const boost::json::storage_ptr storage = json::wipingArena();
     boost::json::object object(storage);
     object.emplace("requestID", response.requestID);
@@ -48,8 +50,8 @@ boost::json::value toJson(const SyncResponse& response) {
     if (response.peerKey) {
         object.emplace("peerKey", json::base64(*response.peerKey));
     }
-    if (response.document) {
-        object.emplace("document", toJson(*response.document, storage));
+    if (document != nullptr) {
+        object.emplace("document", toJson(*document, storage));
     }
     if (response.error) {
         object.emplace("error", *response.error);
@@ -58,6 +60,16 @@ boost::json::value toJson(const SyncResponse& response) {
         object.emplace("revoked", *response.revoked);
     }
     return object;
+}
+
+} // namespace
+
+boost::json::value toJson(const SyncResponse& response) {
+    return responseJson(response, response.document ? &*response.document : nullptr);
+}
+
+boost::json::value toJson(const SyncResponse& response, const SyncDocument& document) {
+    return responseJson(response, &document);
 }
 
 PairRequest readPairRequest(const boost::json::value& value) {

@@ -50,6 +50,9 @@ boost::json::value toJson(const DocumentRequest& request);
 boost::json::value toJson(const RevokeRequest& request);
 boost::json::value toJson(const OuterRequest& request);
 boost::json::value toJson(const SyncResponse& response);
+// The response with `document` as its document, which the caller keeps: the desktop peer
+// answers with its own history without copying it into the response.
+boost::json::value toJson(const SyncResponse& response, const SyncDocument& document);
 
 // Each reader fails with json::JsonError on a wrong shape.
 PairRequest readPairRequest(const boost::json::value& value);

@@ -332,7 +332,7 @@ void MacImport::chooseExport() {
 QCoro::Task<> MacImport::readExportFlow(QString path) {
     QPointer<MacImport> self(this);
     setWorking(true);
-    QFuture<Outcome<ChosenExport>> reading =
+    Background<ChosenExport> reading =
         inBackground([path = std::move(path)] { return readChosenExport(path); });
     Outcome<ChosenExport> read = co_await reading;
     if (!self) {
@@ -367,7 +367,7 @@ QCoro::Task<> MacImport::readAsFlow(int candidate) {
     const imports::ExportFormat format = export_->detection.candidates[candidate];
     const std::shared_ptr<const crypto::SecretBytes> text = export_->text;
     setWorking(true);
-    QFuture<Outcome<std::shared_ptr<const imports::ImportedLogins>>> reading =
+    Background<std::shared_ptr<const imports::ImportedLogins>> reading =
         inBackground([text, format] { return readExportAs(*text, format); });
     Outcome<std::shared_ptr<const imports::ImportedLogins>> read = co_await reading;
     if (!self) {
@@ -451,7 +451,7 @@ QCoro::Task<> MacImport::eraseFlow() {
     QPointer<MacImport> self(this);
     const QString path = erasablePath_;
     setWorking(true);
-    QFuture<Outcome<Done>> erasing =
+    Background<Done> erasing =
         inBackground([file = QFile::encodeName(path).toStdString()] { files::eraseFile(file); });
     Outcome<Done> erased = co_await erasing;
     if (!self) {

@@ -234,6 +234,23 @@ SyncOperation withNotes(SyncOperation operation, std::size_t length) {
     return operation;
 }
 
+// Copies share one document, which nothing changes: extending a copy leaves the others as
+// they were, and a history moved from still reads as before.
+TEST(Normalization, CopiesShareTheDocumentAndStayUnchanged) {
+    const NormalizedHistory original = validHistory().normalized();
+    NormalizedHistory copy = original;
+    EXPECT_EQ(&copy.document(), &original.document());
+
+    const NormalizedHistory extended = copy.resolving(copy.visibleOperations().front().id);
+    EXPECT_EQ(extended.operations().size(), original.operations().size() + 1);
+    EXPECT_EQ(copy.operations().size(), original.operations().size());
+    EXPECT_EQ(copy, validHistory().normalized());
+
+    const NormalizedHistory taken = std::move(copy);
+    EXPECT_EQ(copy, taken); // NOLINT(bugprone-use-after-move): still holds its document
+    EXPECT_EQ(copy.entries().size(), 2u);
+}
+
 TEST(Normalization, SizeLimitIsTheCompactJsonLengthToTheByte) {
     // A chain of versions of one login with long notes, and a last version whose notes
     // bring the document to exactly 20,971,520 bytes.

@@ -154,4 +154,19 @@ TEST(SyncMessages, OuterRequestLeavesOutAbsentMembers) {
     EXPECT_EQ(read.packet, packet);
 }
 
+// The desktop peer answers with its own history without copying it into the response:
+// the same JSON as a response that holds the document.
+TEST(SyncMessages, AResponseWithTheCallersDocumentIsTheSameJson) {
+    SyncDocument document;
+    document.operations.push_back(SyncOperation("op-1", "entry-1", {}, true, "digest",
+                                                "2026-01-01T00:00:00.000Z", std::nullopt));
+    SyncResponse response;
+    response.requestID = "r-1";
+    response.error = "a note";
+    SyncResponse holding = response;
+    holding.document = document;
+    EXPECT_EQ(toJson(response, document), toJson(holding));
+    EXPECT_NE(toJson(response, document), toJson(response));
+}
+
 } // namespace

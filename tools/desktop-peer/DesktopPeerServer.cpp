@@ -4,6 +4,7 @@
 #include "crypto/SecureRandom.h"
 #include "records/Json.h"
 #include "sync/SyncAddress.h"
+#include "sync/WireBody.h"
 
 #include <QDateTime>
 #include <QHostAddress>
@@ -250,6 +251,7 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
     }
     const PairedDevice& device = opened->device;
     SyncResponse& response = opened->response;
+    std::optional<NormalizedHistory> answer; // shares the history held here
     int status = 200;
     try {
         // One validation of what the device sent, one of the union; a device that brings
@@ -262,7 +264,7 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
                 history_.save(history_.history().merging(received));
             }
         }
-        response.document = history_.history();
+        answer = history_.history();
     } catch (const std::exception& error) {
         response.error = error.what();
         status = 409;
@@ -278,14 +280,18 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
         });
     } catch (const std::exception& error) {
         // Not remembered, so not answered: the request could be replayed otherwise.
-        response.document.reset();
+        answer.reset();
         response.error = error.what();
         status = 409;
     }
     if (status == 200) {
         emit historyMerged(static_cast<int>(history_.history().operations().size()));
     }
-    respond(connection, status, response, opened->key(), QStringLiteral("/sync"));
+    respond(connection, status, response, opened->key(), QStringLiteral("/sync"),
+            answer ? &answer->document() : nullptr);
+    // Freeing the 20,000 operations the device sent takes a while: not before the answer
+    // has left.
+    connection->keepUntilClosed(std::make_shared<DocumentRequest>(std::move(opened->request)));
 }
 
 namespace {
@@ -341,11 +347,12 @@ void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& o
 }
 
 void DesktopPeerServer::respond(PeerConnection* connection, int status,
-                                const SyncResponse& response, ByteView key, const QString& route) {
+                                const SyncResponse& response, ByteView key, const QString& route,
+                                const SyncDocument* document) {
     const SyncPacket packet =
-        SyncPacket::seal(toJson(response), key, route.toStdString(), "response");
-    const std::string body = json::write(toJson(packet));
-    connection->respond(status, QByteArray(body.data(), static_cast<qsizetype>(body.size())));
+        SyncPacket::seal(document != nullptr ? toJson(response, *document) : toJson(response), key,
+                         route.toStdString(), "response");
+    connection->respond(status, wireBody(packet));
 }
 
 } // namespace pellmora::peer

@@ -96,8 +96,9 @@ private:
     std::optional<DeviceRequest<Request>>
     openFromDevice(PeerConnection* connection, const OuterRequest& outer, const std::string& route,
                    Read read, Accept accept);
+    // Seals and sends `response`, carrying `document` when there is one.
     void respond(PeerConnection* connection, int status, const SyncResponse& response, ByteView key,
-                 const QString& route);
+                 const QString& route, const SyncDocument* document = nullptr);
 
     PeerHistoryFile& history_;
     Options options_;

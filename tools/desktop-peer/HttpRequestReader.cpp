@@ -53,6 +53,9 @@ HttpRequestReader::State HttpRequestReader::readHeaderBlock() {
     route_ =
         QString::fromLatin1(request->target.data(), static_cast<qsizetype>(request->target.size()));
     headerEnd_ = static_cast<qsizetype>(head->length);
+    // Room for the whole request (below the body limit), so a body of megabytes is not
+    // moved each time the buffer grows. Only what arrives is touched.
+    buffer_.reserve(*headerEnd_ + bodyLength_);
     return State::incomplete;
 }
 

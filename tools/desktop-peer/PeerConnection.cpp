@@ -87,8 +87,10 @@ void PeerConnection::respond(int status, const QByteArray& body) {
     reader_ = HttpRequestReader();
     age_.restart();
     startDeadline(deadlines_.request);
+    // Two writes: the socket keeps a reference to a large body instead of copying it.
     socket_->write(statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
+    socket_->write(body);
     socket_->disconnectFromHost();
 }
 
@@ -97,6 +99,10 @@ void PeerConnection::drop() {
         socket_->abort();
         end();
     }
+}
+
+void PeerConnection::keepUntilClosed(std::shared_ptr<const void> value) {
+    kept_.push_back(std::move(value));
 }
 
 void PeerConnection::startDeadline(std::chrono::milliseconds total) {

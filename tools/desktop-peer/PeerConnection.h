@@ -5,6 +5,8 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <chrono>
+#include <memory>
+#include <vector>
 
 class QTcpSocket;
 class QTimer;
@@ -38,6 +40,9 @@ public:
     void respond(int status, const QByteArray& body);
     // Closes at once.
     void drop();
+    // Keeps `value` until the connection is gone: large requests are freed once their
+    // answer has left, not while it waits in the socket.
+    void keepUntilClosed(std::shared_ptr<const void> value);
 
 signals:
     void bytesArrived(PeerConnection* connection);
@@ -55,6 +60,7 @@ private:
     HttpRequestReader reader_;
     bool complete_ = false;
     bool ended_ = false;
+    std::vector<std::shared_ptr<const void>> kept_;
 };
 
 } // namespace pellmora::peer
