@@ -1,5 +1,7 @@
 #include "platform/BiometricAccess.h"
 
+#include "crypto/Wipe.h"
+
 #include <QCryptographicHash>
 
 namespace pellmora::BiometricAccess {
@@ -35,23 +37,23 @@ int addProtected(Keychain& keychain, KeychainItem item, const QString& accessCon
     return keychain.add(item);
 }
 
-int copyProtected(Keychain& keychain, BiometricAuthenticator& authenticator, const QString& service,
-                  const QString& account, const QString& reason, Bytes& data) {
+KeychainResult<Bytes> copyProtected(Keychain& keychain, BiometricAuthenticator& authenticator,
+                                    const QString& service, const QString& account,
+                                    const QString& reason) {
     const int prompt = statusOf(authenticator.evaluate(reason));
     if (prompt != KeychainStatus::success) {
-        return prompt;
+        return {prompt, std::nullopt};
     }
-    KeychainItem item;
-    const int status = keychain.copyMatching(service, account, item);
-    if (status != KeychainStatus::success) {
-        return status;
+    KeychainResult<KeychainItem> read = keychain.copyMatching(service, account);
+    if (!read.value) {
+        return {read.status, std::nullopt};
     }
     const std::optional<QString> enrolled = currentSet(authenticator);
-    if (!enrolled || item.attributes.value(enrolmentAttribute) != *enrolled) {
-        return KeychainStatus::authFailed;
+    if (!enrolled || read.value->attributes.value(enrolmentAttribute) != *enrolled) {
+        crypto::wipe(read.value->data.data(), read.value->data.size());
+        return {KeychainStatus::authFailed, std::nullopt};
     }
-    data = std::move(item.data);
-    return KeychainStatus::success;
+    return {KeychainStatus::success, std::move(read.value->data)};
 }
 
 } // namespace pellmora::BiometricAccess

@@ -17,9 +17,10 @@ std::optional<QString> currentSet(BiometricAuthenticator& authenticator);
 // Adds the item bound to `accessControl` (from currentSet).
 int addProtected(Keychain& keychain, KeychainItem item, const QString& accessControl);
 
-// Prompts with `reason`, then reads the item; a refusal, a cancelled prompt or a changed
-// enrolment answer a failure status and no data.
-int copyProtected(Keychain& keychain, BiometricAuthenticator& authenticator, const QString& service,
-                  const QString& account, const QString& reason, Bytes& data);
+// Prompts with `reason`, then reads the item's data; a refusal, a cancelled prompt or a
+// changed enrolment answer a failure status and no data.
+KeychainResult<Bytes> copyProtected(Keychain& keychain, BiometricAuthenticator& authenticator,
+                                    const QString& service, const QString& account,
+                                    const QString& reason);
 
 } // namespace pellmora::BiometricAccess

@@ -13,13 +13,14 @@ int IsolatedKeychain::add(const KeychainItem& item) {
     return status;
 }
 
-int IsolatedKeychain::copyMatching(const QString& service, const QString& account,
-                                   KeychainItem& found) {
-    const int status = keychain_.copyMatching(KeychainNames::isolated(service), account, found);
-    if (status == KeychainStatus::success) {
-        found.service = service; // callers see the names they asked for
+KeychainResult<KeychainItem> IsolatedKeychain::copyMatching(const QString& service,
+                                                            const QString& account) {
+    KeychainResult<KeychainItem> read =
+        keychain_.copyMatching(KeychainNames::isolated(service), account);
+    if (read.value) {
+        read.value->service = service; // callers see the names they asked for
     }
-    return status;
+    return read;
 }
 
 int IsolatedKeychain::update(const QString& service, const QString& account, const Bytes& data) {

@@ -13,7 +13,8 @@ public:
         : keychain_(keychain) {}
 
     int add(const KeychainItem& item) override;
-    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override;
+    KeychainResult<KeychainItem> copyMatching(const QString& service,
+                                              const QString& account) override;
     int update(const QString& service, const QString& account, const Bytes& data) override;
     int remove(const QString& service, const QString& account) override;
 

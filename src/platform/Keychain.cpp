@@ -39,9 +39,11 @@ int MemoryKeychain::withItem(const QString& service, const QString& account, Wor
     return KeychainStatus::success;
 }
 
-int MemoryKeychain::copyMatching(const QString& service, const QString& account,
-                                 KeychainItem& found) {
-    return withItem(service, account, [&](auto item) { found = *item; });
+KeychainResult<KeychainItem> MemoryKeychain::copyMatching(const QString& service,
+                                                          const QString& account) {
+    KeychainResult<KeychainItem> read;
+    read.status = withItem(service, account, [&](auto item) { read.value = *item; });
+    return read;
 }
 
 int MemoryKeychain::update(const QString& service, const QString& account, const Bytes& data) {

@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QString>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace pellmora {
@@ -46,14 +47,23 @@ struct KeychainItem {
     QMap<QString, QString> attributes;
 };
 
-// The user's keychain. Every call answers a status; it may block, so the store calls the
-// ones that can wait on the user from background tasks.
+// What a keychain read answers: its status, and the value read, present exactly when the
+// status is `success`.
+template <class T> struct KeychainResult {
+    int status = KeychainStatus::success;
+    std::optional<T> value;
+
+    bool succeeded() const { return status == KeychainStatus::success; }
+};
+
+// The user's keychain. Every call answers a status (a read, the status with the item); it
+// may block, so the store calls the ones that can wait on the user from background tasks.
 class Keychain {
 public:
     virtual ~Keychain() = default;
     virtual int add(const KeychainItem& item) = 0;
-    virtual int copyMatching(const QString& service, const QString& account,
-                             KeychainItem& found) = 0;
+    virtual KeychainResult<KeychainItem> copyMatching(const QString& service,
+                                                      const QString& account) = 0;
     virtual int update(const QString& service, const QString& account, const Bytes& data) = 0;
     virtual int remove(const QString& service, const QString& account) = 0;
 };
@@ -62,7 +72,8 @@ public:
 class MemoryKeychain final : public Keychain {
 public:
     int add(const KeychainItem& item) override;
-    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override;
+    KeychainResult<KeychainItem> copyMatching(const QString& service,
+                                              const QString& account) override;
     int update(const QString& service, const QString& account, const Bytes& data) override;
     int remove(const QString& service, const QString& account) override;
 

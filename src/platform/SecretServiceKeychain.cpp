@@ -272,34 +272,35 @@ int SecretServiceKeychain::add(const KeychainItem& item) {
     return KeychainStatus::success;
 }
 
-int SecretServiceKeychain::copyMatching(const QString& name, const QString& account,
-                                        KeychainItem& found) {
+KeychainResult<KeychainItem> SecretServiceKeychain::copyMatching(const QString& name,
+                                                                 const QString& account) {
     const std::lock_guard lock(callLock());
     ServicePtr service;
     Items items;
     if (const int status = find(service, name, account, items); status != KeychainStatus::success) {
-        return status;
+        return {status, std::nullopt};
     }
     SecretItem* item = items.first();
     if (const int status = unlock(service.get(), item); status != KeychainStatus::success) {
-        return status;
+        return {status, std::nullopt};
     }
     Error error;
     if (!secret_item_load_secret_sync(item, nullptr, error.out())) {
-        return error.error != nullptr ? statusOf(error.error) : KeychainStatus::internalComponent;
+        return {error.error != nullptr ? statusOf(error.error) : KeychainStatus::internalComponent,
+                std::nullopt};
     }
     const ValuePtr value(secret_item_get_secret(item));
     if (!value) {
-        return KeychainStatus::interactionNotAllowed; // locked again before the read
+        return {KeychainStatus::interactionNotAllowed,
+                std::nullopt}; // locked again before the read
     }
     gsize length = 0;
     const auto* bytes =
         reinterpret_cast<const std::uint8_t*>(secret_value_get(value.get(), &length));
-    KeychainItem result;
-    readAttributes(item, result);
-    result.data.assign(bytes, bytes + length);
-    found = std::move(result);
-    return KeychainStatus::success;
+    KeychainResult<KeychainItem> read{KeychainStatus::success, KeychainItem()};
+    readAttributes(item, *read.value);
+    read.value->data.assign(bytes, bytes + length);
+    return read;
 }
 
 int SecretServiceKeychain::update(const QString& name, const QString& account, const Bytes& data) {

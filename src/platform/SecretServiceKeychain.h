@@ -13,7 +13,8 @@ namespace pellmora {
 class SecretServiceKeychain final : public Keychain {
 public:
     int add(const KeychainItem& item) override;
-    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override;
+    KeychainResult<KeychainItem> copyMatching(const QString& service,
+                                              const QString& account) override;
     int update(const QString& service, const QString& account, const Bytes& data) override;
     int remove(const QString& service, const QString& account) override;
 };

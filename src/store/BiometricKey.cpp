@@ -81,16 +81,15 @@ void removeForNewVault(Keychain& keychain) {
 }
 
 crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator) {
-    Bytes data;
-    const int status =
+    KeychainResult<Bytes> read =
         BiometricAccess::copyProtected(keychain, authenticator, service(), account,
-                                       QStringLiteral("Unlock your Pellmora personal vault"), data);
-    if (status != KeychainStatus::success) {
-        failWithStatus("Biometric unlock was unavailable or cancelled (keyring ", status,
+                                       QStringLiteral("Unlock your Pellmora personal vault"));
+    if (!read.value) {
+        failWithStatus("Biometric unlock was unavailable or cancelled (keyring ", read.status,
                        "). Use your passphrase.");
     }
-    crypto::SecretBytes key(data.begin(), data.end());
-    crypto::wipe(data.data(), data.size());
+    crypto::SecretBytes key(read.value->begin(), read.value->end());
+    crypto::wipe(read.value->data(), read.value->size());
     return key;
 }
 

@@ -58,12 +58,19 @@ Bytes bytesOf(std::string_view text) {
     return Bytes(view.begin(), view.end());
 }
 
-// Reads an item's value: the status, and the bytes when it succeeded.
-int read(Keychain& keychain, const QString& service, WipedBytes& value) {
-    KeychainItem item;
-    const int status = keychain.copyMatching(service, account, item);
-    value.bytes = std::move(item.data);
-    return status;
+// An item's value as read: the status, and the bytes when it succeeded.
+struct StoredValue {
+    int status = KeychainStatus::success;
+    WipedBytes value;
+};
+
+StoredValue read(Keychain& keychain, const QString& service) {
+    KeychainResult<KeychainItem> found = keychain.copyMatching(service, account);
+    StoredValue read{found.status, {}};
+    if (found.value) {
+        read.value.bytes = std::move(found.value->data);
+    }
+    return read;
 }
 
 // Deletes the probe item at the end of the check, whatever happened in between.
@@ -76,15 +83,14 @@ struct ProbeCleanup {
 } // namespace
 
 std::optional<SyncPeer> load(Keychain& keychain, ByteView vaultKey) {
-    WipedBytes stored;
-    const int status = read(keychain, KeychainNames::pairing(), stored);
-    if (status == KeychainStatus::itemNotFound) {
+    const StoredValue stored = read(keychain, KeychainNames::pairing());
+    if (stored.status == KeychainStatus::itemNotFound) {
         return std::nullopt;
     }
-    if (status != KeychainStatus::success) {
-        fail("Paired-device storage is unavailable (keyring ", status);
+    if (stored.status != KeychainStatus::success) {
+        fail("Paired-device storage is unavailable (keyring ", stored.status);
     }
-    return readStored(stored.bytes, vaultKey);
+    return readStored(stored.value.bytes, vaultKey);
 }
 
 void save(Keychain& keychain, const SyncPeer& peer, ByteView vaultKey) {
@@ -123,22 +129,22 @@ void checkStorageAccess(Keychain& keychain) {
     }
     const ProbeCleanup cleanup{keychain, service};
 
-    WipedBytes value;
-    const int firstRead = read(keychain, service, value);
-    if (firstRead != KeychainStatus::success || value.bytes != written) {
-        fail("Keychain check read failed (", firstRead);
+    const StoredValue firstRead = read(keychain, service);
+    if (firstRead.status != KeychainStatus::success || firstRead.value.bytes != written) {
+        fail("Keychain check read failed (", firstRead.status);
     }
 
     const int update = keychain.update(service, account, updated);
-    const int secondRead = read(keychain, service, value);
-    if (update != KeychainStatus::success || secondRead != KeychainStatus::success ||
-        value.bytes != updated) {
-        fail("Keychain check update failed (", update, ", " + std::to_string(secondRead) + ").");
+    const StoredValue secondRead = read(keychain, service);
+    if (update != KeychainStatus::success || secondRead.status != KeychainStatus::success ||
+        secondRead.value.bytes != updated) {
+        fail("Keychain check update failed (", update,
+             ", " + std::to_string(secondRead.status) + ").");
     }
 
     const int removed = keychain.remove(service, account);
-    const int search = read(keychain, service, value);
-    if (removed != KeychainStatus::success || search != KeychainStatus::itemNotFound) {
+    const StoredValue search = read(keychain, service);
+    if (removed != KeychainStatus::success || search.status != KeychainStatus::itemNotFound) {
         fail("Keychain check removal failed (", removed);
     }
 }

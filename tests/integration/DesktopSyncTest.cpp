@@ -31,8 +31,9 @@ public:
         named.service = prefix_ + item.service;
         return keychain_.add(named);
     }
-    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override {
-        return keychain_.copyMatching(prefix_ + service, account, found);
+    KeychainResult<KeychainItem> copyMatching(const QString& service,
+                                              const QString& account) override {
+        return keychain_.copyMatching(prefix_ + service, account);
     }
     int update(const QString& service, const QString& account, const Bytes& data) override {
         return keychain_.update(prefix_ + service, account, data);

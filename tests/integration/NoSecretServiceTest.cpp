@@ -20,9 +20,8 @@ namespace {
 TEST(WithoutSecretService, EveryCallAnswersNotAvailable) {
     SecretServiceKeychain keychain;
     const QString service = KeychainNames::pairing();
-    KeychainItem found;
     EXPECT_EQ(keychain.add({service, "a", Bytes{1}, {}}), KeychainStatus::notAvailable);
-    EXPECT_EQ(keychain.copyMatching(service, "a", found), KeychainStatus::notAvailable);
+    EXPECT_EQ(keychain.copyMatching(service, "a").status, KeychainStatus::notAvailable);
     EXPECT_EQ(keychain.update(service, "a", Bytes{2}), KeychainStatus::notAvailable);
     EXPECT_EQ(keychain.remove(service, "a"), KeychainStatus::notAvailable);
 }

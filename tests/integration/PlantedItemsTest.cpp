@@ -131,9 +131,9 @@ struct Stored {
 };
 
 Stored storedItem(Keychain& keychain, const QString& service, const QString& account) {
-    KeychainItem item;
-    EXPECT_EQ(keychain.copyMatching(service, account, item), KeychainStatus::success)
-        << service.toStdString();
+    const KeychainResult<KeychainItem> read = keychain.copyMatching(service, account);
+    EXPECT_EQ(read.status, KeychainStatus::success) << service.toStdString();
+    const KeychainItem item = read.value.value_or(KeychainItem());
     return {item.data, item.attributes};
 }
 
@@ -165,10 +165,11 @@ TEST_F(PlantedItems, IsolatedModeLeavesTheRealVaultsItemsAsTheyWere) {
     QCoro::waitFor(isolated.store->unlockBiometrically());
     EXPECT_TRUE(isolated.store->unlocked()) << isolated.store->message().toStdString();
     QCoro::waitFor(isolated.store->setBiometrics(false)); // leaves nothing of its own behind
-    KeychainItem none;
-    EXPECT_EQ(keychain.copyMatching(KeychainNames::isolated(BiometricKey::service()),
-                                    BiometricKey::account, none),
-              KeychainStatus::itemNotFound);
+    EXPECT_EQ(
+        keychain
+            .copyMatching(KeychainNames::isolated(BiometricKey::service()), BiometricKey::account)
+            .status,
+        KeychainStatus::itemNotFound);
 
     store().lock();
     QCoro::waitFor(store().unlockBiometrically());

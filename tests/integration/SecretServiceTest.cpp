@@ -81,21 +81,24 @@ TEST(SecretServiceKeychain, AddsReadsUpdatesAndRemovesOneItem) {
     EXPECT_EQ(keychain.add(item), KeychainStatus::success);
     EXPECT_EQ(keychain.add(item), KeychainStatus::duplicateItem);
 
-    KeychainItem found;
-    ASSERT_EQ(keychain.copyMatching(service, account, found), KeychainStatus::success);
-    EXPECT_EQ(found.service, service);
-    EXPECT_EQ(found.account, account);
-    EXPECT_EQ(found.data, item.data);
-    EXPECT_EQ(found.attributes, item.attributes);
+    KeychainResult<KeychainItem> found = keychain.copyMatching(service, account);
+    ASSERT_EQ(found.status, KeychainStatus::success);
+    ASSERT_TRUE(found.value);
+    EXPECT_EQ(found.value->service, service);
+    EXPECT_EQ(found.value->account, account);
+    EXPECT_EQ(found.value->data, item.data);
+    EXPECT_EQ(found.value->attributes, item.attributes);
 
     EXPECT_EQ(keychain.update(service, account, bytesOf("second")), KeychainStatus::success);
-    ASSERT_EQ(keychain.copyMatching(service, account, found), KeychainStatus::success);
-    EXPECT_EQ(found.data, bytesOf("second"));
-    EXPECT_EQ(found.attributes, item.attributes); // an update keeps the attributes
+    found = keychain.copyMatching(service, account);
+    ASSERT_EQ(found.status, KeychainStatus::success);
+    ASSERT_TRUE(found.value);
+    EXPECT_EQ(found.value->data, bytesOf("second"));
+    EXPECT_EQ(found.value->attributes, item.attributes); // an update keeps the attributes
     EXPECT_EQ(itemsOnService({{QStringLiteral("service"), service}}).size(), 1);
 
     EXPECT_EQ(keychain.remove(service, account), KeychainStatus::success);
-    EXPECT_EQ(keychain.copyMatching(service, account, found), KeychainStatus::itemNotFound);
+    EXPECT_EQ(keychain.copyMatching(service, account).status, KeychainStatus::itemNotFound);
     EXPECT_EQ(keychain.update(service, account, bytesOf("x")), KeychainStatus::itemNotFound);
     EXPECT_EQ(keychain.remove(service, account), KeychainStatus::itemNotFound);
     EXPECT_TRUE(itemsOnService().isEmpty());
@@ -115,11 +118,12 @@ TEST(SecretServiceKeychain, StoresInTheDefaultCollectionAndKeepsServicesApart) {
     }
 
     EXPECT_EQ(keychain.remove(other, account), KeychainStatus::success);
-    KeychainItem found;
-    ASSERT_EQ(keychain.copyMatching(service, account, found), KeychainStatus::success);
-    EXPECT_EQ(found.data, bytesOf("ours"));
-    ASSERT_EQ(keychain.copyMatching(service, "else", found), KeychainStatus::success);
-    EXPECT_EQ(found.data, bytesOf("another"));
+    const KeychainResult<KeychainItem> ours = keychain.copyMatching(service, account);
+    ASSERT_EQ(ours.status, KeychainStatus::success);
+    EXPECT_EQ(ours.value.value_or(KeychainItem()).data, bytesOf("ours"));
+    const KeychainResult<KeychainItem> another = keychain.copyMatching(service, "else");
+    ASSERT_EQ(another.status, KeychainStatus::success);
+    EXPECT_EQ(another.value.value_or(KeychainItem()).data, bytesOf("another"));
 }
 
 TEST(SecretServiceKeychain, RefusesAttributesThatWouldRenameTheItem) {
@@ -141,10 +145,13 @@ TEST(SecretServiceKeychain, ServesCallsFromManyThreadsAtOnce) {
     const QList<bool> results = QtConcurrent::blockingMapped(indexes, [&](int index) {
         const QString name = service + QString::number(index);
         const Bytes data = bytesOf(std::to_string(index));
-        KeychainItem found;
-        return keychain.add({name, account, data, {}}) == KeychainStatus::success &&
-               keychain.copyMatching(name, account, found) == KeychainStatus::success &&
-               found.data == data && keychain.remove(name, account) == KeychainStatus::success;
+        if (keychain.add({name, account, data, {}}) != KeychainStatus::success) {
+            return false;
+        }
+        const KeychainResult<KeychainItem> found = keychain.copyMatching(name, account);
+        return found.status == KeychainStatus::success && found.value &&
+               found.value->data == data &&
+               keychain.remove(name, account) == KeychainStatus::success;
     });
     EXPECT_EQ(results.count(true), indexes.size());
     EXPECT_TRUE(itemsOnService().isEmpty());
@@ -161,9 +168,9 @@ TEST(SecretServiceKeychain, ALockedKeyringThatStaysLockedAnswersItsStatus) {
     ASSERT_EQ(locked.type(), QDBusMessage::ReplyMessage) << locked.errorMessage().toStdString();
 
     // This bus has no prompter to ask for the keyring's password: every unlock is dismissed.
-    KeychainItem found;
-    EXPECT_EQ(keychain.copyMatching(service, account, found), KeychainStatus::userCanceled);
-    EXPECT_TRUE(found.data.empty());
+    const KeychainResult<KeychainItem> found = keychain.copyMatching(service, account);
+    EXPECT_EQ(found.status, KeychainStatus::userCanceled);
+    EXPECT_FALSE(found.value);
     EXPECT_EQ(keychain.add({service, "new", bytesOf("y"), {}}),
               KeychainStatus::interactionNotAllowed);
     EXPECT_EQ(failureOf([&] { SyncPeerKeychain::load(keychain, sampleVaultKey()); }),

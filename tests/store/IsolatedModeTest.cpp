@@ -45,10 +45,9 @@ TEST_F(IsolatedStoreTest, EveryLaunchStartsWithoutAVault) {
 
 // One item of the keychain as stored: value and attributes.
 KeychainItem itemOf(MemoryKeychain& keychain, const QString& service, const QString& account) {
-    KeychainItem item;
-    EXPECT_EQ(keychain.copyMatching(service, account, item), KeychainStatus::success)
-        << service.toStdString();
-    return item;
+    const KeychainResult<KeychainItem> read = keychain.copyMatching(service, account);
+    EXPECT_EQ(read.status, KeychainStatus::success) << service.toStdString();
+    return read.value.value_or(KeychainItem());
 }
 
 TEST_F(IsolatedStoreTest, NeverTouchesTheRealVaultsItems) {

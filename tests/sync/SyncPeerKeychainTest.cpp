@@ -49,10 +49,10 @@ TEST(SyncPeerKeychain, SavesLoadsReplacesAndRemovesThePairing) {
 }
 
 std::string storedText(Keychain& keychain) {
-    KeychainItem item;
-    EXPECT_EQ(keychain.copyMatching(KeychainNames::pairing(), SyncPeerKeychain::account, item),
-              KeychainStatus::success);
-    return std::string(asText(item.data));
+    const KeychainResult<KeychainItem> read =
+        keychain.copyMatching(KeychainNames::pairing(), SyncPeerKeychain::account);
+    EXPECT_EQ(read.status, KeychainStatus::success);
+    return read.value ? std::string(asText(read.value->data)) : std::string();
 }
 
 TEST(SyncPeerKeychain, StoresThePeersFormWithItsProofAfterIt) {
@@ -154,8 +154,10 @@ public:
         probe_ = item.service;
         return fails(Call::add) ? status_ : inner_.add(item);
     }
-    int copyMatching(const QString& service, const QString& account, KeychainItem& found) override {
-        return fails(Call::copy) ? status_ : inner_.copyMatching(service, account, found);
+    KeychainResult<KeychainItem> copyMatching(const QString& service,
+                                              const QString& account) override {
+        return fails(Call::copy) ? KeychainResult<KeychainItem>{status_, std::nullopt}
+                                 : inner_.copyMatching(service, account);
     }
     int update(const QString& service, const QString& account, const Bytes& data) override {
         return fails(Call::update) ? status_ : inner_.update(service, account, data);
