@@ -1,4 +1,5 @@
 #include "background/Background.h"
+
 #include "records/VaultError.h"
 #include "support/Failures.h"
 #include "support/WaitFor.h"
@@ -60,7 +61,9 @@ TEST(Background, WorkThatGivesNothingBackFinishesWithDone) {
 }
 
 TEST(Background, CarriesTheFailureAndItsSentenceBack) {
-    const auto failing = []() -> int { throw VaultError("The disk is full."); };
+    const auto failing = []() -> int {
+        throw VaultError("The disk is full.");
+    };
     Outcome<int> outcome = waitOrThrow(awaitOutcome(inBackground(failing)));
     EXPECT_FALSE(outcome.value);
     EXPECT_EQ(outcome.error.toStdString(), "The disk is full.");
