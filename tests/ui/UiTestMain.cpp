@@ -1,5 +1,6 @@
 // Widget tests drive the real screens on the offscreen display.
 #include "i18n/Translations.h"
+#include "support/RuntimeFolder.h"
 #include "ui/Appearance.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    pellmora::testing::ensureRuntimeFolder();
     QApplication application(argc, argv);
     // Tests close windows and open new ones; the application must outlive them.
     QApplication::setQuitOnLastWindowClosed(false);
