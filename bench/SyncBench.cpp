@@ -1,13 +1,12 @@
-// One "/sync" exchange with the reference desktop peer carrying a history of 20,000
-// operations (5,000 logins), next to sealing and opening the same bodies without the
-// network.
-#include "DesktopPeerServer.h"
+// One "/sync" exchange with the reference desktop peer (on a thread of its own, as it runs
+// on another machine) carrying a history of 20,000 operations (5,000 logins), next to
+// sealing and opening the same bodies without the network.
+#include "PeerOnItsOwnThread.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "sync/PersonalSyncClient.h"
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
@@ -18,21 +17,13 @@ using namespace pellmora;
 namespace {
 
 struct PairedPeer {
-    QTemporaryDir folder;
-    std::unique_ptr<peer::PeerHistoryFile> history;
-    std::unique_ptr<peer::DesktopPeerServer> server;
+    PeerOnItsOwnThread desktop;
     PersonalSyncClient client;
     SyncPeer peer;
     NormalizedHistory document = makeRealisticHistory(20000, 0);
 
     PairedPeer() {
-        history = std::make_unique<peer::PeerHistoryFile>(
-            folder.filePath("peer.json").toStdString(), "the peer's own passphrase");
-        server =
-            std::make_unique<peer::DesktopPeerServer>(*history, peer::DesktopPeerServer::Options{});
-        QString error;
-        server->listen(error);
-        peer = QCoro::waitFor(client.pair(server->pairingCode(), "Pellmora Mac"));
+        peer = QCoro::waitFor(client.pair(desktop.pairingCode(), "Pellmora Mac"));
         QCoro::waitFor(client.exchange(document, peer)); // the desktop now holds the same history
     }
 };

@@ -96,17 +96,22 @@ NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry
     std::unordered_set<std::string_view> listed;
     listed.reserve(logins.size());
     for (const PasswordEntry& login : logins) {
-        login.validate();
+        const auto found = shownUnder.find(login.id);
+        // A login shown as it stands holds a live head's content, which the history has
+        // validated already; only new and changed content is checked and copied.
+        const bool unchanged = found != shownUnder.end() &&
+                               static_cast<const LoginFields&>(*found->second->value) == login;
+        if (!unchanged) {
+            login.validate();
+        }
         if (!listed.insert(login.id).second) {
             throw VaultError("Duplicate password identifier.");
         }
-        SyncValue content(login);
-        const auto found = shownUnder.find(login.id);
         if (found == shownUnder.end()) {
-            added.push_back(newVersion(SyncDocument::identifier(), {}, std::move(content), now));
-        } else if (found->second->value != content) {
+            added.push_back(newVersion(SyncDocument::identifier(), {}, SyncValue(login), now));
+        } else if (!unchanged) {
             const SyncOperation& shown = *found->second;
-            added.push_back(newVersion(shown.entryID, {shown.id}, std::move(content), now));
+            added.push_back(newVersion(shown.entryID, {shown.id}, SyncValue(login), now));
         }
     }
     for (const VisibleOperation& shown : visible) {

@@ -3,6 +3,7 @@
 // Helpers shared by the history's own units; not for use outside src/history.
 #include "history/NormalizedHistory.h"
 
+#include <optional>
 #include <span>
 
 namespace pellmora::history {
@@ -10,6 +11,11 @@ namespace pellmora::history {
 // Visible identifiers of live heads given in document order: the login's entryID when it
 // has one live head, the operation's own id when it has several.
 std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads);
+
+// Where the operation with `id` stands in operations kept in ascending id order (as a
+// normalised history keeps them), found by halving instead of hashing every id.
+std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operations,
+                                      std::string_view id);
 
 // The compact JSON size of a document of `count` operations taking `operationBytes`.
 std::size_t documentJsonSize(std::string_view format, std::int64_t version, std::size_t count,

@@ -219,16 +219,8 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
     require(history::documentJsonSize(base.document().format, base.document().version, count,
                                       operationBytes) <= SyncDocument::maximumJsonBytes);
 
-    const auto positionOf = [&](std::string_view id) -> std::optional<std::size_t> {
-        const auto found =
-            std::lower_bound(existing.begin(), existing.end(), id,
-                             [](const SyncOperation& operation, std::string_view key) {
-                                 return operation.id < key;
-                             });
-        if (found == existing.end() || found->id != id) {
-            return std::nullopt;
-        }
-        return static_cast<std::size_t>(found - existing.begin());
+    const auto positionOf = [&](std::string_view id) {
+        return history::positionOf(existing, id);
     };
     std::unordered_set<std::string_view> addedIDs;
     for (SyncOperation& operation : added) {

@@ -1,8 +1,8 @@
 // The visible state of a history: heads, the login list and the conflict count.
 #include "history/HistoryInternals.h"
 
+#include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 namespace pellmora {
 
@@ -23,18 +23,35 @@ std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation*
     return visible;
 }
 
+std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operations,
+                                      std::string_view id) {
+    const auto found = std::lower_bound(
+        operations.begin(), operations.end(), id,
+        [](const SyncOperation& operation, std::string_view key) { return operation.id < key; });
+    if (found == operations.end() || found->id != id) {
+        return std::nullopt;
+    }
+    return static_cast<std::size_t>(found - operations.begin());
+}
+
 } // namespace history
 
+// Parents are found in the sorted operations, not in a set of every id: the set's 20,000
+// nodes cost more to build and free (each freed block is wiped) than the searches.
 std::vector<const SyncOperation*> NormalizedHistory::heads() const {
-    std::unordered_set<std::string_view> superseded;
-    superseded.reserve(operations().size());
-    for (const SyncOperation& operation : operations()) {
-        superseded.insert(operation.parents.begin(), operation.parents.end());
+    const std::vector<SyncOperation>& all = operations();
+    std::vector<bool> superseded(all.size(), false);
+    for (const SyncOperation& operation : all) {
+        for (const std::string& parent : operation.parents) {
+            if (const std::optional<std::size_t> position = history::positionOf(all, parent)) {
+                superseded[*position] = true;
+            }
+        }
     }
     std::vector<const SyncOperation*> result;
-    for (const SyncOperation& operation : operations()) {
-        if (!superseded.contains(operation.id)) {
-            result.push_back(&operation);
+    for (std::size_t position = 0; position < all.size(); ++position) {
+        if (!superseded[position]) {
+            result.push_back(&all[position]);
         }
     }
     return result;
@@ -64,20 +81,21 @@ std::vector<PasswordEntry> NormalizedHistory::entries() const {
     return logins;
 }
 
+// The heads sorted by login, so each login's heads are counted in one run.
 std::size_t NormalizedHistory::conflictCount() const {
-    struct LoginHeads {
-        std::size_t heads = 0;
-        bool anyLive = false;
-    };
-    std::unordered_map<std::string_view, LoginHeads> logins;
-    for (const SyncOperation* head : heads()) {
-        LoginHeads& login = logins[head->entryID];
-        ++login.heads;
-        login.anyLive = login.anyLive || !head->deleted;
-    }
+    std::vector<const SyncOperation*> byLogin = heads();
+    std::sort(byLogin.begin(), byLogin.end(), [](const SyncOperation* a, const SyncOperation* b) {
+        return a->entryID < b->entryID;
+    });
     std::size_t conflicts = 0;
-    for (const auto& [entryID, login] : logins) {
-        conflicts += login.heads >= 2 && login.anyLive ? 1 : 0;
+    for (auto run = byLogin.begin(); run != byLogin.end();) {
+        const auto end = std::find_if(run, byLogin.end(), [&](const SyncOperation* head) {
+            return head->entryID != (*run)->entryID;
+        });
+        const bool anyLive =
+            std::any_of(run, end, [](const SyncOperation* head) { return !head->deleted; });
+        conflicts += end - run >= 2 && anyLive ? 1 : 0;
+        run = end;
     }
     return conflicts;
 }
