@@ -3,7 +3,7 @@
 // then the longest stall of the event loop during a save, a sync with the desktop peer and
 // a backup preview.
 #include "BenchVault.h"
-#include "DesktopPeerServer.h"
+#include "PeerOnItsOwnThread.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "platform/VaultFile.h"
@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QThread>
 #include <QTimer>
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -96,51 +95,6 @@ void reportStall(const char* what, qint64 stall) {
     std::printf("longest stall of the event loop during %s: %lld ms (%s 50 ms)\n", what,
                 static_cast<long long>(stall), stall < 50 ? "under" : "NOT under");
 }
-
-// The desktop peer on a thread of its own, as if on another machine: its work must not
-// count as the window's.
-class PeerOnItsOwnThread {
-public:
-    PeerOnItsOwnThread() {
-        thread_.start();
-        context_.moveToThread(&thread_);
-        onPeerThread([this] {
-            history_ = std::make_unique<peer::PeerHistoryFile>(
-                folder_.filePath("peer.json").toStdString(), "the peer's own passphrase");
-            server_ = std::make_unique<peer::DesktopPeerServer>(*history_,
-                                                                peer::DesktopPeerServer::Options{});
-            QString error;
-            listening_ = server_->listen(error);
-        });
-    }
-    ~PeerOnItsOwnThread() {
-        onPeerThread([this] {
-            server_.reset();
-            history_.reset();
-        });
-        thread_.quit();
-        thread_.wait();
-    }
-
-    bool listening() const { return listening_; }
-    QString pairingCode() {
-        QString code;
-        onPeerThread([&] { code = server_->pairingCode(); });
-        return code;
-    }
-
-private:
-    template <class Work> void onPeerThread(Work work) {
-        QMetaObject::invokeMethod(&context_, work, Qt::BlockingQueuedConnection);
-    }
-
-    QTemporaryDir folder_;
-    QThread thread_;
-    QObject context_;
-    std::unique_ptr<peer::PeerHistoryFile> history_;
-    std::unique_ptr<peer::DesktopPeerServer> server_;
-    bool listening_ = false;
-};
 
 void waitUntilSyncIdle(VaultStore& store) {
     QDeadlineTimer deadline(std::chrono::minutes(2));
