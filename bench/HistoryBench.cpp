@@ -112,27 +112,24 @@ BENCHMARK(Reconciling)->Apply(sizes);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    for (const std::size_t size : {2000u, 20000u}) {
-        std::printf("history of %zu operations: %zu live heads, %zu bytes of JSON\n", size,
-                    fixture(size).full.visibleOperations().size(), fixture(size).text.size());
-    }
-    std::printf("\n%-10s %12s %14s %18s %10s\n", "operations", "parse (ms)", "normalized (ms)",
-                "normalized/parse", "JSON (MB)");
-    for (const std::size_t size : {2000u, 20000u}) {
-        // Appended, not `"/" + text`: g++ 12 at -O3 misreads that insertion as an
-        // overlapping copy (-Wrestrict).
-        const std::string suffix = std::string(1, '/').append(std::to_string(size));
-        const auto parse = reporter.times.find("Parse" + suffix);
-        const auto normalized = reporter.times.find("Normalized" + suffix);
-        if (parse != reporter.times.end() && normalized != reporter.times.end()) {
-            std::printf("%-10zu %12.2f %14.2f %18.2f %10.2f\n", size, parse->second,
-                        normalized->second, normalized->second / parse->second,
-                        static_cast<double>(fixture(size).text.size()) / 1e6);
+    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+        for (const std::size_t size : {2000u, 20000u}) {
+            std::printf("history of %zu operations: %zu live heads, %zu bytes of JSON\n", size,
+                        fixture(size).full.visibleOperations().size(), fixture(size).text.size());
         }
-    }
-    benchmark::Shutdown();
-    return 0;
+        std::printf("\n%-10s %12s %14s %18s %10s\n", "operations", "parse (ms)", "normalized (ms)",
+                    "normalized/parse", "JSON (MB)");
+        for (const std::size_t size : {2000u, 20000u}) {
+            // Appended, not `"/" + text`: g++ 12 at -O3 misreads that insertion as an
+            // overlapping copy (-Wrestrict).
+            const std::string suffix = std::string(1, '/').append(std::to_string(size));
+            const auto parse = reporter.times.find("Parse" + suffix);
+            const auto normalized = reporter.times.find("Normalized" + suffix);
+            if (parse != reporter.times.end() && normalized != reporter.times.end()) {
+                std::printf("%-10zu %12.2f %14.2f %18.2f %10.2f\n", size, parse->second,
+                            normalized->second, normalized->second / parse->second,
+                            static_cast<double>(fixture(size).text.size()) / 1e6);
+            }
+        }
+    });
 }

@@ -81,12 +81,10 @@ BENCHMARK(SaveTheSameLogins)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("reading 5,000 rows, next to saving them", "ReadRows", "SaveTheSameLogins");
-    reporter.printRatio("importing 5,000 rows into an empty vault, next to saving them",
-                        "ImportIntoEmptyVault", "SaveTheSameLogins");
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+        reporter.printRatio("reading 5,000 rows, next to saving them", "ReadRows",
+                            "SaveTheSameLogins");
+        reporter.printRatio("importing 5,000 rows into an empty vault, next to saving them",
+                            "ImportIntoEmptyVault", "SaveTheSameLogins");
+    });
 }

@@ -146,13 +146,10 @@ BENCHMARK(DecodeLargestVault)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("refusing 40 MiB of tiny values next to reading the largest payload",
-                        "ParseTinyValues", "ParseLargestPayload");
-    reporter.printRatio("the budget's cost on the largest payload", "ParseLargestPayload",
-                        "ParseLargestPayloadUnchecked");
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+        reporter.printRatio("refusing 40 MiB of tiny values next to reading the largest payload",
+                            "ParseTinyValues", "ParseLargestPayload");
+        reporter.printRatio("the budget's cost on the largest payload", "ParseLargestPayload",
+                            "ParseLargestPayloadUnchecked");
+    });
 }

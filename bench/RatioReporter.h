@@ -37,4 +37,15 @@ public:
     std::map<std::string, double> times;
 };
 
+// Runs the benchmarks the command line selects with a RatioReporter, then `report` with it
+// (ratios and other lines from the same run); the whole main() of a benchmark program.
+template <class Report> int runBenchmarks(int argc, char** argv, Report report) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    report(reporter);
+    benchmark::Shutdown();
+    return 0;
+}
+
 } // namespace pellmora

@@ -153,12 +153,9 @@ BENCHMARK(SealAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("saving one login in the largest vault", "SaveOneChangedLogin",
-                        "SealAndWriteOnly");
-    reportStalls();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+        reporter.printRatio("saving one login in the largest vault", "SaveOneChangedLogin",
+                            "SealAndWriteOnly");
+        reportStalls();
+    });
 }

@@ -10,6 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 using namespace pellmora;
@@ -28,9 +29,15 @@ struct PairedPeer {
     }
 };
 
+// Made on first use and let go in main(), while the application still exists: the peer's
+// thread and its objects must not outlive it.
+std::unique_ptr<PairedPeer> paired;
+
 PairedPeer& pairedPeer() {
-    static PairedPeer paired;
-    return paired;
+    if (!paired) {
+        paired = std::make_unique<PairedPeer>();
+    }
+    return *paired;
 }
 
 void SyncExchange(benchmark::State& state) {
@@ -66,10 +73,8 @@ BENCHMARK(SealAndOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.printRatio("one /sync exchange", "SyncExchange", "SealAndOpenOnly");
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+        reporter.printRatio("one /sync exchange", "SyncExchange", "SealAndOpenOnly");
+        paired.reset();
+    });
 }

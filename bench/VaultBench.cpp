@@ -97,21 +97,18 @@ BENCHMARK(ParseAndNormalizeHistory)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto& ms = reporter.times;
-    if (ms.contains("Derive") && ms.contains("OpenSslPbkdf2") && ms.contains("Sha256Floor")) {
-        const double derive = ms.at("Derive");
-        const double openssl = ms.at("OpenSslPbkdf2");
-        const double floor = ms.at("Sha256Floor");
-        std::printf("\nderive %.1f ms, OpenSSL PBKDF2 %.1f ms, SHA-256 floor %.1f ms\n", derive,
-                    openssl, floor);
-        std::printf("derive / floor = %.2f, OpenSSL PBKDF2 / floor = %.2f\n", derive / floor,
-                    openssl / floor);
-    }
-    reporter.printRatio("opening the largest vault", "OpenLargestVault",
-                        "ParseAndNormalizeHistory");
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
+        const auto& ms = reporter.times;
+        if (ms.contains("Derive") && ms.contains("OpenSslPbkdf2") && ms.contains("Sha256Floor")) {
+            const double derive = ms.at("Derive");
+            const double openssl = ms.at("OpenSslPbkdf2");
+            const double floor = ms.at("Sha256Floor");
+            std::printf("\nderive %.1f ms, OpenSSL PBKDF2 %.1f ms, SHA-256 floor %.1f ms\n", derive,
+                        openssl, floor);
+            std::printf("derive / floor = %.2f, OpenSSL PBKDF2 / floor = %.2f\n", derive / floor,
+                        openssl / floor);
+        }
+        reporter.printRatio("opening the largest vault", "OpenLargestVault",
+                            "ParseAndNormalizeHistory");
+    });
 }
