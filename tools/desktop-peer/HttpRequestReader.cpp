@@ -53,9 +53,8 @@ HttpRequestReader::State HttpRequestReader::readHeaderBlock() {
     route_ =
         QString::fromLatin1(request->target.data(), static_cast<qsizetype>(request->target.size()));
     headerEnd_ = static_cast<qsizetype>(head->length);
-    // Room for the whole request (below the body limit), so a body of megabytes is not
-    // moved each time the buffer grows. Only what arrives is touched.
-    buffer_.reserve(*headerEnd_ + bodyLength_);
+    // No room is reserved from the declared length: freeing wipes a whole block, so a
+    // sender that declares 40 MiB and hangs up would cost the peer 40 MiB of wiping.
     return State::incomplete;
 }
 
