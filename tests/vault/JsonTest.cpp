@@ -33,10 +33,12 @@ TEST(Json, ParseFailuresReleaseWipedMemoryAsAllocated) {
 TEST(Json, AnArenaHoldsWhatTheHeapWouldHold) {
     const std::string huge(5 * 1024 * 1024, 'x'); // larger than the arena's largest block
     std::string text = "{\"small\":[";
+    // Appended piece by piece, not `literal + string`: g++ 12 at -O3 misreads that insertion
+    // as an overlapping copy (-Wrestrict).
     for (int n = 0; n < 20000; ++n) {
-        text += (n ? "," : "") + std::string("{\"n\":") + std::to_string(n) + ",\"d\":1.5}";
+        text.append(n ? "," : "").append("{\"n\":").append(std::to_string(n)).append(",\"d\":1.5}");
     }
-    text += "],\"huge\":\"" + huge + "\",\"after\":\"tail\"}";
+    text.append("],\"huge\":\"").append(huge).append("\",\"after\":\"tail\"}");
     const boost::json::value expected = json::parse(text);
     for (int round = 0; round < 2; ++round) {
         const boost::json::value parsed = json::parse(text, json::wipingArena());
