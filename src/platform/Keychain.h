@@ -52,8 +52,6 @@ struct KeychainItem {
 template <class T> struct KeychainResult {
     int status = KeychainStatus::success;
     std::optional<T> value;
-
-    bool succeeded() const { return status == KeychainStatus::success; }
 };
 
 // The user's keychain. Every call answers a status (a read, the status with the item); it

@@ -1,4 +1,5 @@
 #include "store/StoreFixture.h"
+#include "support/ClearingCases.h"
 #include "vault/VaultCrypto.h"
 
 #include <QDir>
@@ -169,11 +170,7 @@ const ClipboardCase clipboardCases[] = {
      ""},
 };
 
-enum class Clearing { afterThirtySeconds, atLock };
-
-void PrintTo(Clearing clearing, std::ostream* out) {
-    *out << (clearing == Clearing::atLock ? "AtLock" : "After30s");
-}
+using pellmora::testing::Clearing;
 
 class ClipboardClearing
     : public StoreTest,
@@ -204,10 +201,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClipboardClearing,
                          ::testing::Combine(::testing::ValuesIn(clipboardCases),
                                             ::testing::Values(Clearing::afterThirtySeconds,
                                                               Clearing::atLock)),
-                         [](const ::testing::TestParamInfo<ClipboardClearing::ParamType>& info) {
-                             return ::testing::PrintToString(std::get<0>(info.param)) +
-                                    ::testing::PrintToString(std::get<1>(info.param));
-                         });
+                         pellmora::testing::CaseAndClearingName());
 
 TEST_F(StoreTest, AManagerTakingAnEarlierCopyLeavesTheLaterOneItsThirtySeconds) {
     auto store = createdStore();

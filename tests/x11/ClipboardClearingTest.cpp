@@ -3,6 +3,7 @@
 // copies something else.
 #include "platform/Clipboard.h"
 #include "store/VaultStore.h"
+#include "support/ClearingCases.h"
 #include "support/MemoryPlatform.h"
 
 #include <QClipboard>
@@ -88,11 +89,7 @@ const Meanwhile meanwhileCases[] = {
      "a shopping list"},
 };
 
-enum class Clearing { afterThirtySeconds, atLock };
-
-void PrintTo(Clearing clearing, std::ostream* out) {
-    *out << (clearing == Clearing::atLock ? "AtLock" : "AfterThirtySeconds");
-}
+using pellmora::testing::Clearing;
 
 class X11ClipboardClearing : public ::testing::TestWithParam<std::tuple<Meanwhile, Clearing>> {
 protected:
@@ -137,9 +134,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, X11ClipboardClearing,
                          ::testing::Combine(::testing::ValuesIn(meanwhileCases),
                                             ::testing::Values(Clearing::afterThirtySeconds,
                                                               Clearing::atLock)),
-                         [](const ::testing::TestParamInfo<X11ClipboardClearing::ParamType>& info) {
-                             return ::testing::PrintToString(std::get<0>(info.param)) +
-                                    ::testing::PrintToString(std::get<1>(info.param));
-                         });
+                         pellmora::testing::CaseAndClearingName());
 
 } // namespace
