@@ -43,6 +43,24 @@ long statusKilobytes(qint64 pid, const std::string& field) {
     return -1;
 }
 
+// Tries `attempt` again until it succeeds or `deadline` passes, as a device does when the
+// desktop turns it away: under load the peer closes a newcomer while every slot holds a
+// request, and an idle connection of the device may give its slot to a newer one. The last
+// refusal is kept in `refusal`.
+template <class Attempt>
+auto retryUntil(const QDeadlineTimer& deadline, std::string& refusal, Attempt attempt)
+    -> std::optional<decltype(attempt())> {
+    while (!deadline.hasExpired()) {
+        try {
+            return attempt();
+        } catch (const std::exception& error) {
+            refusal = error.what();
+            runEventsUntil([] { return false; }, 200ms);
+        }
+    }
+    return std::nullopt;
+}
+
 long openDescriptors(qint64 pid) {
     long count = 0;
     for ([[maybe_unused]] const auto& entry :
@@ -191,17 +209,15 @@ TEST_F(DesktopPeerProcess, HostileLoadLeavesARealDeviceWorking) {
         sockets.push_back(std::make_unique<QTcpSocket>());
         sockets.back()->connectToHost(QHostAddress::LocalHost, port);
     }
-    QDeadlineTimer load(10s);
-    std::optional<SyncPeer> peer;
-    while (!peer && !load.hasExpired()) {
-        try {
-            peer = pairNow();
-        } catch (const std::exception&) {
-            runEventsUntil([] { return false; }, 200ms);
-        }
-    }
-    ASSERT_TRUE(peer) << "no pairing within the load's deadlines";
-    waitOrThrow(client.exchange(NormalizedHistory(), *peer));
+    const QDeadlineTimer load(10s);
+    std::string refusal;
+    const std::optional<SyncPeer> peer = retryUntil(load, refusal, [&] { return pairNow(); });
+    ASSERT_TRUE(peer) << "no pairing within the load's deadlines: " << refusal;
+    const std::optional<bool> synced = retryUntil(load, refusal, [&] {
+        waitOrThrow(client.exchange(NormalizedHistory(), *peer));
+        return true;
+    });
+    ASSERT_TRUE(synced) << "no sync within the load's deadlines: " << refusal;
     EXPECT_LT(statusKilobytes(pid, "VmHWM"), 100 * 1024);
     // Under load the peer holds at most its 64 connections (and the few that Qt accepted
     // but had not handed on yet), never one descriptor per client.

@@ -35,7 +35,10 @@ TEST_F(SingleInstance, ASecondLaunchOpensItsFileInTheRunningInstance) {
     // No window was shown there: its keychain self-check line never appeared.
     EXPECT_FALSE(second.readAllStandardOutput().contains("KTX"));
 
-    ASSERT_TRUE(store().pendingBackup().has_value()) << store().message().toStdString();
+    // The running instance reads the file on its pool, which may finish after the second
+    // process has ended.
+    ASSERT_TRUE(waitUntil([this] { return store().pendingBackup().has_value(); }))
+        << store().message().toStdString();
     EXPECT_EQ(store().pendingBackup()->filename, "handed-over.pellmoravault");
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
