@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <qcoro/qcorotask.h>
 
@@ -24,7 +25,8 @@ using namespace pellmora;
 namespace {
 
 const QString passphrase = QStringLiteral("correct horse battery staple");
-constexpr int saves = 100; // the history leaves room for this many new versions
+constexpr int saves = 100; // the history leaves room for twice as many new versions
+constexpr std::size_t pairedRounds = 30;
 
 struct LargeVault : BenchVault {
     LargeVault()
@@ -46,29 +48,80 @@ LargeVault& largeVault() {
     return vault;
 }
 
+// Saves one login of the largest vault with a changed note, a different login each round.
+void saveOneChangedLogin(VaultStore& store, std::size_t round) {
+    PasswordEntry changed = store.entries()[(round * 37) % store.entries().size()];
+    changed.notes += " (changed)";
+    QCoro::waitFor(store.save(changed));
+}
+
+// Seals a history under the vault's key and writes it to a copy of the vault: what a save
+// does besides its history work.
+class SealAndWrite {
+public:
+    explicit SealAndWrite(const VaultStore& store)
+        : current_(VaultCrypto::decode(VaultFile::read(store.location(), VaultCrypto::inputLimit)))
+        , key_(VaultCrypto::derive(passphrase.toStdString(), current_.salt))
+        , path_(largeVault().folder.filePath("copy/personal-vault.json")) {}
+
+    void operator()(const NormalizedHistory& history) const {
+        const std::string text =
+            VaultCrypto::encode(VaultCrypto::sealHistory(history, key_, current_.salt).envelope);
+        VaultFile::writeAtomically(path_, asBytes(text));
+    }
+
+private:
+    EncryptedVault current_;
+    crypto::SecretBytes key_;
+    QString path_;
+};
+
 void SaveOneChangedLogin(benchmark::State& state) {
     VaultStore& store = *largeVault().store;
     std::size_t round = 0;
     for (auto _ : state) {
-        PasswordEntry changed = store.entries()[(round++ * 37) % store.entries().size()];
-        changed.notes += " (changed)";
-        QCoro::waitFor(store.save(changed));
+        saveOneChangedLogin(store, round++);
     }
     state.counters["history_ops"] = static_cast<double>(store.syncDocument()->operations().size());
 }
 
 void SealAndWriteOnly(benchmark::State& state) {
-    VaultStore& store = *largeVault().store;
-    const EncryptedVault current =
-        VaultCrypto::decode(VaultFile::read(store.location(), VaultCrypto::inputLimit));
-    const auto key = VaultCrypto::derive(passphrase.toStdString(), current.salt);
-    const QString path = largeVault().folder.filePath("copy/personal-vault.json");
+    const VaultStore& store = *largeVault().store;
+    const SealAndWrite sealAndWrite(store);
     const NormalizedHistory history = *store.syncDocument();
     for (auto _ : state) {
-        const std::string text =
-            VaultCrypto::encode(VaultCrypto::sealHistory(history, key, current.salt).envelope);
-        VaultFile::writeAtomically(path, asBytes(text));
+        sealAndWrite(history);
     }
+}
+
+double milliseconds(const std::function<void()>& work) {
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The two benchmarks above run one after the other, so a change in the machine's load
+// between them moves their ratio. Here each save is followed by one sealing and writing,
+// so both meet the same load, and the ratio is that of their medians.
+void reportSavesInAlternation() {
+    VaultStore& store = *largeVault().store;
+    const SealAndWrite sealAndWrite(store);
+    std::vector<double> saving;
+    std::vector<double> sealing;
+    for (std::size_t round = 0; round < pairedRounds; ++round) {
+        saving.push_back(milliseconds([&] { saveOneChangedLogin(store, round); }));
+        const NormalizedHistory saved = *store.syncDocument();
+        sealing.push_back(milliseconds([&] { sealAndWrite(saved); }));
+    }
+    std::printf("saving one login in the largest vault, in alternation with sealing and writing "
+                "(%zu rounds): median %.1f ms, %.1f ms, ratio %.2f\n",
+                pairedRounds, median(saving), median(sealing), median(saving) / median(sealing));
 }
 
 // The longest gap between two ticks of a 1 ms timer while `work` runs the event loop: how
@@ -156,6 +209,7 @@ int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
         reporter.printRatio("saving one login in the largest vault", "SaveOneChangedLogin",
                             "SealAndWriteOnly");
+        reportSavesInAlternation();
         reportStalls();
     });
 }

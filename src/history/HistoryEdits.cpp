@@ -5,6 +5,7 @@
 #include "records/VaultError.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -17,6 +18,21 @@ SyncOperation newVersion(std::string entryID, std::vector<std::string> parents, 
     std::string digest = content.digest();
     return SyncOperation(SyncDocument::identifier(), std::move(entryID), std::move(parents), false,
                          std::move(digest), now, std::move(content));
+}
+
+// The version that turns what `shown` shows into `login` (a new login without `shown`), or
+// none when it shows `login` already. A live head's content passed the login rules when the
+// history was normalised, so only new and changed content is checked and copied.
+std::optional<SyncOperation> versionShowing(const PasswordEntry& login, const SyncOperation* shown,
+                                            const std::string& now) {
+    if (shown != nullptr && static_cast<const LoginFields&>(*shown->value) == login) {
+        return std::nullopt;
+    }
+    login.validate();
+    if (shown == nullptr) {
+        return newVersion(SyncDocument::identifier(), {}, SyncValue(login), now);
+    }
+    return newVersion(shown->entryID, {shown->id}, SyncValue(login), now);
 }
 
 SyncOperation tombstone(const SyncOperation& shown, const std::string& now) {
@@ -97,21 +113,13 @@ NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry
     listed.reserve(logins.size());
     for (const PasswordEntry& login : logins) {
         const auto found = shownUnder.find(login.id);
-        // A login shown as it stands holds a live head's content, which the history has
-        // validated already; only new and changed content is checked and copied.
-        const bool unchanged = found != shownUnder.end() &&
-                               static_cast<const LoginFields&>(*found->second->value) == login;
-        if (!unchanged) {
-            login.validate();
-        }
+        std::optional<SyncOperation> version =
+            versionShowing(login, found == shownUnder.end() ? nullptr : found->second, now);
         if (!listed.insert(login.id).second) {
             throw VaultError("Duplicate password identifier.");
         }
-        if (found == shownUnder.end()) {
-            added.push_back(newVersion(SyncDocument::identifier(), {}, SyncValue(login), now));
-        } else if (!unchanged) {
-            const SyncOperation& shown = *found->second;
-            added.push_back(newVersion(shown.entryID, {shown.id}, SyncValue(login), now));
+        if (version) {
+            added.push_back(std::move(*version));
         }
     }
     for (const VisibleOperation& shown : visible) {
@@ -123,6 +131,26 @@ NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry
         return *this; // nothing changed: the history is already valid
     }
     return HistoryConstruction::extend(*this, std::move(added));
+}
+
+// Every other visible login is listed as it stands, so it adds nothing and is neither
+// removed nor a duplicate: only the limit and the one login's version remain to check.
+NormalizedHistory NormalizedHistory::savingLogin(const PasswordEntry& login) const {
+    const std::vector<VisibleOperation> visible = visibleOperations();
+    const auto shown = std::find_if(visible.begin(), visible.end(),
+                                    [&](const VisibleOperation& v) { return v.id == login.id; });
+    const bool added = shown == visible.end();
+    if (visible.size() + (added ? 1 : 0) > SyncDocument::maximumLiveHeads) {
+        throw VaultError(tooManyPasswordsMessage);
+    }
+    std::optional<SyncOperation> version =
+        versionShowing(login, added ? nullptr : shown->operation, SyncDocument::timestamp());
+    if (!version) {
+        return *this;
+    }
+    std::vector<SyncOperation> versions;
+    versions.push_back(std::move(*version));
+    return HistoryConstruction::extend(*this, std::move(versions));
 }
 
 NormalizedHistory NormalizedHistory::resolving(std::string_view visibleID) const {

@@ -39,6 +39,10 @@ public:
     std::vector<VisibleOperation> visibleOperations() const;
     std::vector<PasswordEntry> entries() const;
     std::size_t conflictCount() const;
+    // The same count for a history that holds every operation of `earlier`, whose count
+    // is `earlierConflicts`: only the logins that gained operations are counted again.
+    std::size_t conflictCountSince(const NormalizedHistory& earlier,
+                                   std::size_t earlierConflicts) const;
 
     // The union of both histories. When one side already holds every operation of the
     // other, it is the union, and is given back without validating anything again.
@@ -48,6 +52,9 @@ public:
     bool includes(const NormalizedHistory& other) const;
     // This history extended by the operations that turn its visible logins into `logins`.
     NormalizedHistory reconciling(const std::vector<PasswordEntry>& logins) const;
+    // The same as reconciling the visible logins with `login` in place of the one shown
+    // under its id (or added, when none is), without building or comparing that list.
+    NormalizedHistory savingLogin(const PasswordEntry& login) const;
     // This history extended by one version that supersedes every head of the login shown
     // under `visibleID`, keeping that version's content.
     NormalizedHistory resolving(std::string_view visibleID) const;

@@ -2,6 +2,7 @@
 #include "history/HistoryInternals.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_map>
 
 namespace pellmora {
@@ -35,6 +36,73 @@ std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operatio
 }
 
 } // namespace history
+
+namespace {
+
+// Whether one login has two heads or more, one of them live. A login's operations name only
+// its own operations as parents, so its heads are found among them, which stay in the
+// ascending id order of the history.
+bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID) {
+    std::vector<const SyncOperation*> own;
+    for (const SyncOperation& operation : all) {
+        if (operation.entryID == entryID) {
+            own.push_back(&operation);
+        }
+    }
+    std::vector<bool> superseded(own.size(), false);
+    for (const SyncOperation* operation : own) {
+        for (const std::string& parent : operation->parents) {
+            const auto found =
+                std::lower_bound(own.begin(), own.end(), parent,
+                                 [](const SyncOperation* candidate, const std::string& id) {
+                                     return candidate->id < id;
+                                 });
+            if (found != own.end() && (*found)->id == parent) {
+                superseded[static_cast<std::size_t>(found - own.begin())] = true;
+            }
+        }
+    }
+    std::size_t heads = 0;
+    bool anyLive = false;
+    for (std::size_t position = 0; position < own.size(); ++position) {
+        if (!superseded[position]) {
+            ++heads;
+            anyLive = anyLive || !own[position]->deleted;
+        }
+    }
+    return heads >= 2 && anyLive;
+}
+
+// The logins with an operation that `earlier` lacks, each once; none when this history
+// misses an operation of `earlier` or more logins changed than are worth counting one by one.
+std::optional<std::vector<std::string_view>>
+loginsGainingOperations(const std::vector<SyncOperation>& now,
+                        const std::vector<SyncOperation>& earlier) {
+    constexpr std::size_t countedOneByOne = 16;
+    std::vector<std::string_view> gaining;
+    auto kept = earlier.begin();
+    for (const SyncOperation& operation : now) {
+        if (kept != earlier.end() && kept->id == operation.id) {
+            ++kept;
+            continue;
+        }
+        if (kept != earlier.end() && kept->id < operation.id) {
+            return std::nullopt; // an operation of `earlier` is missing here
+        }
+        gaining.push_back(operation.entryID);
+        std::sort(gaining.begin(), gaining.end());
+        gaining.erase(std::unique(gaining.begin(), gaining.end()), gaining.end());
+        if (gaining.size() > countedOneByOne) {
+            return std::nullopt;
+        }
+    }
+    if (kept != earlier.end()) {
+        return std::nullopt;
+    }
+    return gaining;
+}
+
+} // namespace
 
 // Parents are found in the sorted operations, not in a set of every id: the set's 20,000
 // nodes cost more to build and free (each freed block is wiped) than the searches.
@@ -96,6 +164,23 @@ std::size_t NormalizedHistory::conflictCount() const {
             std::any_of(run, end, [](const SyncOperation* head) { return !head->deleted; });
         conflicts += end - run >= 2 && anyLive ? 1 : 0;
         run = end;
+    }
+    return conflicts;
+}
+
+// Operations with the same id carry the same parents and deletion in both histories, so a
+// login's conflict changes only when it gains operations.
+std::size_t NormalizedHistory::conflictCountSince(const NormalizedHistory& earlier,
+                                                  std::size_t earlierConflicts) const {
+    const std::optional<std::vector<std::string_view>> gaining =
+        loginsGainingOperations(operations(), earlier.operations());
+    if (!gaining) {
+        return conflictCount();
+    }
+    std::size_t conflicts = earlierConflicts;
+    for (std::string_view entryID : *gaining) {
+        conflicts -= inConflict(earlier.operations(), entryID) ? 1 : 0;
+        conflicts += inConflict(operations(), entryID) ? 1 : 0;
     }
     return conflicts;
 }

@@ -10,9 +10,10 @@ namespace pellmora {
 
 namespace {
 
-OpenVault::State stateOf(NormalizedHistory history, std::vector<PasswordEntry> entries) {
+OpenVault::State stateOf(NormalizedHistory history, std::vector<PasswordEntry> entries,
+                         std::size_t conflicts) {
     OpenVault::State state;
-    state.conflicts = history.conflictCount();
+    state.conflicts = conflicts;
     state.history = std::make_shared<const NormalizedHistory>(std::move(history));
     state.entries = std::make_shared<const std::vector<PasswordEntry>>(std::move(entries));
     return state;
@@ -25,7 +26,8 @@ OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> en
     : location_(std::move(location))
     , salt_(std::move(salt)) {
     if (history) {
-        state_ = stateOf(std::move(*history), std::move(entries));
+        const std::size_t conflicts = history->conflictCount();
+        state_ = stateOf(std::move(*history), std::move(entries), conflicts);
     } else {
         state_.entries = std::make_shared<const std::vector<PasswordEntry>>(std::move(entries));
     }
@@ -48,7 +50,11 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
             }
             VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
             VaultFile::writeAtomically(location, asBytes(VaultCrypto::encode(sealed.envelope)));
-            return stateOf(std::move(*next), std::move(sealed.entries));
+            // A change touches a few logins; only theirs are counted again.
+            const std::size_t conflicts =
+                base.history ? next->conflictCountSince(*base.history, base.conflicts)
+                             : next->conflictCount();
+            return stateOf(std::move(*next), std::move(sealed.entries), conflicts);
         });
     Outcome<State> landed = co_await running;
     if (landed.value) {

@@ -46,6 +46,11 @@ QCoro::Task<> VaultStore::save(PasswordEntry entry) {
     return whenLanded(
         commitChange([entry = std::move(entry)](const NormalizedHistory& history,
                                                 const std::vector<PasswordEntry>& shown) {
+            // A vault with a history shows exactly its visible logins, so the one login is
+            // saved into it alone; a vault without one takes its history from the whole list.
+            if (!history.operations().empty()) {
+                return std::optional(history.savingLogin(entry));
+            }
             std::vector<PasswordEntry> list = shown;
             const auto same =
                 std::find_if(list.begin(), list.end(), [&](const PasswordEntry& existing) {

@@ -17,6 +17,7 @@ public:
         : random_(seed) {}
 
     void step() {
+        const NormalizedHistory before[2] = {replicas_[0], replicas_[1]};
         NormalizedHistory& replica = replicas_[pick(2)];
         switch (pick(10)) {
         case 0:
@@ -38,6 +39,12 @@ public:
             exchange();
         }
         remember(replica);
+        // Counting again only the logins that gained operations gives the whole count.
+        for (std::size_t side = 0; side < 2; ++side) {
+            EXPECT_EQ(
+                replicas_[side].conflictCountSince(before[side], before[side].conflictCount()),
+                replicas_[side].conflictCount());
+        }
     }
 
     void exchangeBothWays() {

@@ -1,7 +1,10 @@
 #include "history/HistoryFixtures.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
+#include <set>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -129,6 +132,96 @@ TEST(Reconciling, FailsInTheWrittenOrder) {
     broken.version = 2;
     EXPECT_EQ(failureOf([&] { reconciledOf(broken, {}); }),
               "Invalid or incomplete personal sync history.");
+}
+
+// The operations of `edited` with the identifiers and times the edit made up replaced by
+// fixed ones, in an order that does not depend on them.
+std::vector<SyncOperation> comparable(const NormalizedHistory& edited,
+                                      const NormalizedHistory& base) {
+    std::set<std::string> known;
+    for (const SyncOperation& operation : base.operations()) {
+        known.insert(operation.id);
+        known.insert(operation.entryID);
+    }
+    std::vector<SyncOperation> operations;
+    for (SyncOperation operation : edited.operations()) {
+        if (!known.contains(operation.id)) {
+            operation.id = "new";
+            operation.modifiedAt = someTime;
+        }
+        if (!known.contains(operation.entryID)) {
+            operation.entryID = "new";
+        }
+        operations.push_back(std::move(operation));
+    }
+    std::stable_sort(operations.begin(), operations.end(),
+                     [](const SyncOperation& a, const SyncOperation& b) { return a.id < b.id; });
+    return operations;
+}
+
+// The login list as a save builds it: `login` in place of the one with its id, or added.
+std::vector<PasswordEntry> listWith(const NormalizedHistory& base, const PasswordEntry& login) {
+    std::vector<PasswordEntry> logins = base.entries();
+    const auto same = std::find_if(logins.begin(), logins.end(), [&](const PasswordEntry& shown) {
+        return shown.id == login.id;
+    });
+    if (same != logins.end()) {
+        *same = login;
+    } else {
+        logins.push_back(login);
+    }
+    return logins;
+}
+
+TEST(SavingLogin, GivesWhatReconcilingTheListWithThatLoginGives) {
+    // Mail stands alone; Bank has two versions in conflict, shown under their own ids.
+    const NormalizedHistory base =
+        history({version(1, 100, {}, "Mail"), version(2, 200, {}, "Bank"),
+                 version(3, 200, {2}, "Bank B"), version(4, 200, {2}, "Bank C")})
+            .normalized();
+    const struct {
+        const char* name;
+        PasswordEntry login;
+    } cases[] = {
+        {"a changed login", login(id(100), "Mail, renamed")},
+        {"an unchanged login", base.entries()[0]},
+        {"one version of a conflict", login(id(3), "Bank B, renamed")},
+        {"a new login", login("F0E1D2C3-0000-4000-8000-000000000001", "Shop")},
+        {"an operation's id that is not shown", login(id(1), "Shop")},
+        {"a login that breaks a rule", login(id(100), "")},
+    };
+    for (const auto& testCase : cases) {
+        SCOPED_TRACE(testCase.name);
+        std::optional<NormalizedHistory> alone;
+        std::optional<NormalizedHistory> listed;
+        EXPECT_EQ(failureOf([&] { alone = base.savingLogin(testCase.login); }),
+                  failureOf([&] { listed = base.reconciling(listWith(base, testCase.login)); }));
+        ASSERT_EQ(alone.has_value(), listed.has_value());
+        if (alone) {
+            EXPECT_EQ(comparable(*alone, base), comparable(*listed, base));
+            EXPECT_EQ(alone->conflictCount(), listed->conflictCount());
+        }
+    }
+    EXPECT_EQ(base.savingLogin(base.entries()[0]), base) << "nothing changed, nothing added";
+}
+
+TEST(SavingLogin, ANewLoginBeyondTheLimitIsRefusedAsReconcilingRefusesIt) {
+    std::vector<SyncOperation> full;
+    for (unsigned n = 1; n <= SyncDocument::maximumLiveHeads; ++n) {
+        full.push_back(version(n, 10'000 + n));
+    }
+    const NormalizedHistory base = history(std::move(full)).normalized();
+    // The limit is checked before the login's rules.
+    for (const PasswordEntry& extra : {login("F0E1D2C3-0000-4000-8000-000000000001", "One more"),
+                                       login("F0E1D2C3-0000-4000-8000-000000000002", "")}) {
+        EXPECT_EQ(failureOf([&] { base.savingLogin(extra); }),
+                  "A vault supports at most 5,000 passwords.");
+        EXPECT_EQ(failureOf([&] { base.reconciling(listWith(base, extra)); }),
+                  "A vault supports at most 5,000 passwords.");
+    }
+    PasswordEntry changed = base.entries()[0];
+    changed.title = "Changed at the limit";
+    EXPECT_EQ(base.savingLogin(changed).entries().size(), SyncDocument::maximumLiveHeads);
 }
 
 TEST(Resolving, KeepingOneOfTwoVersionsEndsTheConflict) {

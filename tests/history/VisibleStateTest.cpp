@@ -47,8 +47,15 @@ TEST(VisibleState, DerivesHeadsLoginsAndConflicts) {
          {id(100), id(50), id(75)},
          0},
     };
+    // A history that none of the cases extends, with a count that is not its own.
+    const NormalizedHistory elsewhere = history({version(99, 990)}).normalized();
     for (const VisibleCase& testCase : cases) {
         const NormalizedHistory document = history(testCase.operations).normalized();
+        // From the empty history every login gained operations and is counted one by one;
+        // from a history it does not extend, the count given is of no use and is not used.
+        EXPECT_EQ(document.conflictCountSince(NormalizedHistory(), 0), testCase.conflicts)
+            << testCase.name;
+        EXPECT_EQ(document.conflictCountSince(elsewhere, 7), testCase.conflicts) << testCase.name;
         EXPECT_EQ(idsOf(document.heads()), testCase.heads) << testCase.name;
         EXPECT_EQ(idsOf(document.visibleOperations()), testCase.visible) << testCase.name;
         EXPECT_EQ(idsOf(document.entries()), testCase.visible) << testCase.name;
