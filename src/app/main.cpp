@@ -12,6 +12,7 @@
 #include "ui/PellmoraMacApp.h"
 
 #include <QApplication>
+#include <QThreadPool>
 
 int main(int argc, char** argv) {
     using namespace pellmora;
@@ -52,6 +53,12 @@ int main(int argc, char** argv) {
     }
     app.newWindow();
     app.open(files);
-    // The last window's close has locked the vault; the application then ends.
-    return application.exec();
+    // The last window's close has locked the vault; the application then ends. Work still
+    // on the pool may use the keychain and the fingerprint reader, which end with this
+    // function, so it finishes first (a fingerprint prompt nobody can answer any more is
+    // cancelled).
+    const int status = application.exec();
+    system.authenticator->cancel();
+    QThreadPool::globalInstance()->waitForDone();
+    return status;
 }

@@ -132,11 +132,13 @@ void sortById(std::vector<SyncOperation>& operations) {
 // Two live heads shown under one identifier would make two logins indistinguishable.
 void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) {
     const std::vector<VisibleOperation> visible = history::visibleOperationsOf(liveHeads);
-    std::unordered_set<std::string_view> seen;
-    seen.reserve(visible.size());
+    std::vector<std::string_view> ids;
+    ids.reserve(visible.size());
     for (const VisibleOperation& shown : visible) {
-        require(seen.insert(shown.id).second);
+        ids.push_back(shown.id);
     }
+    std::sort(ids.begin(), ids.end());
+    require(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
 }
 
 std::atomic<std::uint64_t> validations{0};

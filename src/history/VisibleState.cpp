@@ -2,24 +2,35 @@
 #include "history/HistoryInternals.h"
 
 #include <algorithm>
+#include <numeric>
 #include <optional>
-#include <unordered_map>
 
 namespace pellmora {
 
 namespace history {
 
+// Heads are grouped by sorting positions, not in a map with a node per login: the nodes
+// cost more to make and free (each freed block is wiped) than the comparisons.
 std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads) {
-    std::unordered_map<std::string_view, std::size_t> liveHeadsPerLogin;
-    liveHeadsPerLogin.reserve(liveHeads.size());
-    for (const SyncOperation* head : liveHeads) {
-        ++liveHeadsPerLogin[head->entryID];
+    std::vector<std::size_t> byLogin(liveHeads.size());
+    std::iota(byLogin.begin(), byLogin.end(), std::size_t{0});
+    std::sort(byLogin.begin(), byLogin.end(), [&](std::size_t a, std::size_t b) {
+        return liveHeads[a]->entryID < liveHeads[b]->entryID;
+    });
+    std::vector<bool> alone(liveHeads.size(), false);
+    for (auto run = byLogin.begin(); run != byLogin.end();) {
+        const std::string_view entryID = liveHeads[*run]->entryID;
+        const auto end = std::find_if(run, byLogin.end(), [&](std::size_t position) {
+            return liveHeads[position]->entryID != entryID;
+        });
+        alone[*run] = end - run == 1;
+        run = end;
     }
     std::vector<VisibleOperation> visible;
     visible.reserve(liveHeads.size());
-    for (const SyncOperation* head : liveHeads) {
-        const bool alone = liveHeadsPerLogin[head->entryID] == 1;
-        visible.push_back({alone ? head->entryID : head->id, head});
+    for (std::size_t position = 0; position < liveHeads.size(); ++position) {
+        const SyncOperation* head = liveHeads[position];
+        visible.push_back({alone[position] ? head->entryID : head->id, head});
     }
     return visible;
 }

@@ -29,6 +29,9 @@ public:
     // Identifies the enrolled biometrics; changes when the user enrols or removes one.
     // Absent when it cannot be read.
     virtual std::optional<QByteArray> enrolment() = 0;
+    // Ends a running prompt as cancelled by the user; does nothing when none runs. Safe
+    // from any thread.
+    virtual void cancel() {}
 };
 
 // A scripted sensor for tests. Prompts answer with the queued outcomes (success when none

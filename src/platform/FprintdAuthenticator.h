@@ -25,9 +25,7 @@ public:
     // The sorted list of enrolled fingers, one name a line.
     std::optional<QByteArray> enrolment() override;
 
-    // Ends a running verify as cancelled by the user; does nothing when none runs. Safe
-    // from any thread.
-    void cancel();
+    void cancel() override;
 
 private:
     std::chrono::milliseconds verifyLimit_;

@@ -59,8 +59,11 @@ QByteArray LocalHTTPExchange::requestBytes(const QString& host, quint16 port, co
 
 LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16 port,
                                                     const QString& route, const QByteArray& body,
-                                                    std::chrono::milliseconds timeout) {
-    auto cancellation = std::make_shared<Cancellation>();
+                                                    std::chrono::milliseconds timeout,
+                                                    std::shared_ptr<Cancellation> cancellation) {
+    if (!cancellation) {
+        cancellation = std::make_shared<Cancellation>();
+    }
     QPromise<ExchangeOutcome> promise;
     QFuture<ExchangeOutcome> result = promise.future();
     promise.start();

@@ -56,9 +56,11 @@ public:
     };
 
     // Starts the exchange. A body above `maximum` fails at once, before any connection.
+    // `cancellation` may be one the caller made earlier; one cancelled already ends the
+    // exchange before it connects.
     static Running start(const QString& host, quint16 port, const QString& route,
-                         const QByteArray& body,
-                         std::chrono::milliseconds timeout = defaultTimeout);
+                         const QByteArray& body, std::chrono::milliseconds timeout = defaultTimeout,
+                         std::shared_ptr<Cancellation> cancellation = nullptr);
 
     ~LocalHTTPExchange() override;
 

@@ -36,17 +36,20 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     if (!SyncAddress::isUsable(host, port)) {
         throw VaultError("Sync supports local-network addresses only.");
     }
+    // The exchange can be cancelled from here on, while its body is still being written too:
+    // it then ends before it connects.
+    const auto cancellation = std::make_shared<LocalHTTPExchange::Cancellation>();
+    running_ = cancellation;
     // A history's request is megabytes of text: written on the pool, not the window's thread.
     Background<QByteArray> writing =
         inBackground([outer = std::move(outer)] { return wireBody(outer); });
     Outcome<QByteArray> written = co_await writing;
     LocalHTTPExchange::Running running =
         LocalHTTPExchange::start(QString::fromStdString(host), port, QString::fromStdString(route),
-                                 takeOrRethrow(written), timeout_);
-    running_ = running.cancellation;
+                                 takeOrRethrow(written), timeout_, cancellation);
     TakenFuture<ExchangeOutcome> answer = running.result;
     ExchangeOutcome outcome = co_await answer;
-    if (running_ == running.cancellation) {
+    if (running_ == cancellation) {
         running_.reset();
     }
     if (outcome.cancelled) {

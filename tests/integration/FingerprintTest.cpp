@@ -112,7 +112,10 @@ TEST_F(Fingerprint, VerifyEndsAsTheReaderSaysAndAlwaysReleasesIt) {
         QString description;
     };
     startMock();
-    FprintdAuthenticator reader(std::chrono::milliseconds(500));
+    // A reader that says nothing ends at the limit; one that answers never meets it, even
+    // on a slow machine.
+    FprintdAuthenticator reader(std::chrono::seconds(30));
+    FprintdAuthenticator silentReader(std::chrono::milliseconds(500));
     for (const Case& c : {
              Case{{"verify-match"}, Result::success, {}},
              Case{{"verify-no-match"}, Result::refused, {}},
@@ -128,7 +131,8 @@ TEST_F(Fingerprint, VerifyEndsAsTheReaderSaysAndAlwaysReleasesIt) {
              Case{{}, Result::failed, "Fingerprint authentication timed out."},
          }) {
         control(QStringLiteral("SetStatuses"), {c.statuses});
-        const BiometricOutcome outcome = reader.evaluate(QStringLiteral("Unlock"));
+        const BiometricOutcome outcome =
+            (c.statuses.isEmpty() ? silentReader : reader).evaluate(QStringLiteral("Unlock"));
         EXPECT_EQ(outcome.result, c.result) << c.statuses.join(',').toStdString();
         EXPECT_EQ(outcome.description, c.description);
         EXPECT_FALSE(claimed());   // released

@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -20,6 +21,9 @@ class StoreTest : public ::testing::Test, protected MemoryPlatform {
 protected:
     // The store's texts as the application shows them, English plurals included.
     StoreTest() { i18n::install(*QCoreApplication::instance()); }
+    // Work a store left on the pool (reading the keychain, say) uses this platform, which
+    // ends with the test.
+    ~StoreTest() override { QThreadPool::globalInstance()->waitForDone(60'000); }
 
     std::unique_ptr<VaultStore> makeStore() {
         return std::make_unique<VaultStore>(storePlatform());

@@ -400,10 +400,7 @@ TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
         EXPECT_FALSE(a->syncBusy());
         EXPECT_EQ(a->syncStatus(), QString());
         EXPECT_TRUE(a->syncDesktop().isNull());
-        QDeadlineTimer settle(300ms);
-        while (!settle.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        runEventsFor(300ms);
         EXPECT_EQ(a->syncStatus(), QString());
         EXPECT_FALSE(a->syncBusy());
         unlock(*a);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QTcpServer>
@@ -14,10 +16,7 @@ namespace pellmora::testing {
 struct ConnectionCounter {
     ConnectionCounter() { EXPECT_TRUE(server.listen(QHostAddress::LocalHost)); }
     int connections() {
-        QDeadlineTimer settle(std::chrono::milliseconds(300)); // long enough to arrive
-        while (!settle.hasExpired()) {
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
+        runEventsFor(std::chrono::milliseconds(300)); // long enough to arrive
         int count = 0;
         while (QTcpSocket* socket = server.nextPendingConnection()) {
             socket->deleteLater();

@@ -3,6 +3,7 @@
 #include "DesktopPeerServer.h"
 #include "platform/VaultFile.h"
 #include "store/VaultStore.h"
+#include "support/WaitFor.h"
 #include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
@@ -34,11 +35,8 @@ struct ReferencePeer {
 
 // Runs the event loop until the store's sync flow has ended.
 inline void waitUntilSyncIdle(VaultStore& store) {
-    QDeadlineTimer deadline(std::chrono::seconds(30));
-    while (store.syncBusy() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    ASSERT_FALSE(store.syncBusy()) << "the flow never ended";
+    ASSERT_TRUE(runEventsUntil([&store] { return !store.syncBusy(); }, std::chrono::seconds(30)))
+        << "the flow never ended";
 }
 
 // The vault file on disk still opens with its passphrase.

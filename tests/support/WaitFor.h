@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
-// Runs the event loop until a task has finished and gives its result, rethrowing what it
-// threw. (QCoro's own waitFor never returns when the task throws.)
+// Running the event loop in a test: until a condition holds, for a while, or until a task
+// has finished, giving its result and rethrowing what it threw. (QCoro's own waitFor never
+// returns when the task throws.)
 namespace pellmora::testing {
 
 namespace detail {
@@ -38,6 +41,20 @@ inline void runUntil(const bool& done) {
 }
 
 } // namespace detail
+
+// Runs the event loop until `done()` holds or `limit` has passed; whether it holds.
+template <class Condition> bool runEventsUntil(Condition done, std::chrono::milliseconds limit) {
+    const QDeadlineTimer deadline(limit);
+    while (!done() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return done();
+}
+
+// Runs the event loop for `span`, for checks that something did not happen meanwhile.
+inline void runEventsFor(std::chrono::milliseconds span) {
+    runEventsUntil([] { return false; }, span);
+}
 
 template <class T> T waitOrThrow(QCoro::Task<T> task) {
     std::optional<T> value;

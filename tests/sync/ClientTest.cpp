@@ -316,14 +316,25 @@ TEST(Client, ContactsOnlyLocalAddresses) {
     }
 }
 
+// Cancelled while its body is still written on the pool, an exchange never connects;
+// cancelled while it waits for the answer, it ends at once.
 TEST(Client, CancellingEndsTheRunningExchange) {
-    ScriptedServer silent({{}, false});
-    PersonalSyncClient client;
-    const SyncPeer peer{"127.0.0.1", silent.port(), SyncDocument::identifier(),
-                        crypto::SecretBytes(32, 1), "x"};
-    QCoro::Task<> revoking = client.revoke(peer);
-    QTimer::singleShot(50, [&] { client.cancel(); });
-    EXPECT_THROW(waitOrThrow(std::move(revoking)), SyncCancelled);
+    for (const bool connectedFirst : {false, true}) {
+        SCOPED_TRACE(connectedFirst ? "waiting for the answer" : "writing its body");
+        ScriptedServer silent({{}, false});
+        PersonalSyncClient client;
+        const SyncPeer peer{"127.0.0.1", silent.port(), SyncDocument::identifier(),
+                            crypto::SecretBytes(32, 1), "x"};
+        QCoro::Task<> revoking = client.revoke(peer);
+        if (connectedFirst) {
+            ASSERT_TRUE(runEventsUntil([&] { return silent.connections() == 1; },
+                                       std::chrono::seconds(20)));
+        }
+        client.cancel();
+        EXPECT_THROW(waitOrThrow(std::move(revoking)), SyncCancelled);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(silent.connections(), connectedFirst ? 1 : 0);
+    }
 }
 
 } // namespace

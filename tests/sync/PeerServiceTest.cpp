@@ -17,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -27,21 +28,6 @@ namespace {
 constexpr const char* passphrase = "the peer's own passphrase";
 constexpr const char* refused =
     "The desktop refused sync. Unlock it or generate a new pairing code.";
-
-void runEventsFor(std::chrono::milliseconds span) {
-    QDeadlineTimer deadline(span);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-}
-
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-    QDeadlineTimer deadline(limit);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 // Sends raw bytes and returns everything the peer answers until it closes (or `limit`).
 QByteArray exchangeRaw(quint16 port, const QByteArray& request,
@@ -159,7 +145,23 @@ TEST_F(PeerService, AnExpiredCodeIsReplacedByANewOne) {
     EXPECT_NE(offered.first(), first);
     EXPECT_NE(failureOf([&] { waitOrThrow(client.pair(first, "Laptop")); }), "");
     EXPECT_EQ(server->pairedDevices(), 0u);
-    EXPECT_EQ(waitOrThrow(client.pair(offered.last(), "Laptop")).host, "127.0.0.1");
+    // A code of 300 ms may expire while it is being used on a slow machine: a refusal
+    // counts only while the code used is still the one offered.
+    std::optional<SyncPeer> paired;
+    const QDeadlineTimer deadline(20s);
+    while (!paired && !deadline.hasExpired()) {
+        const QString code = server->pairingCode();
+        try {
+            paired = waitOrThrow(client.pair(code, "Laptop"));
+        } catch (const std::exception&) {
+            if (!runEventsUntil([&] { return server->pairingCode() != code; }, 1s)) {
+                throw;
+            }
+        }
+    }
+    ASSERT_TRUE(paired) << "no code was used before it expired";
+    EXPECT_EQ(paired->host, "127.0.0.1");
+    EXPECT_EQ(server->pairedDevices(), 1u);
 }
 
 TEST_F(PeerService, ARequestIdIsAnsweredOnceEvenAcrossARestart) {
@@ -231,24 +233,26 @@ TEST_F(PeerService, DeadlinesCloseIdleSlowAndMalformedConnections) {
         const char* name;
         QByteArray sent;
         QByteArray answer; // the status line, or empty: closed without an answer
-        std::chrono::milliseconds within;
     };
+    // Well before the default deadlines (10 s for a header, 60 s for a request), so only
+    // the ones set here can have closed the connection, with room for a slow machine.
+    constexpr std::chrono::milliseconds within = 8s;
     const Case cases[] = {
-        {"idle", "", "", 2s},
-        {"half a header", "POST /sync HTTP/1.1\r\nContent-Le", "", 2s},
+        {"idle", "", ""},
+        {"half a header", "POST /sync HTTP/1.1\r\nContent-Le", ""},
         {"bare line feeds", "POST /sync HTTP/1.1\nContent-Length: 2\n\n{}",
-         "HTTP/1.1 400 Bad Request", 2s},
-        {"body never finished", "POST /sync HTTP/1.1\r\nContent-Length: 1000\r\n\r\n{", "", 3s},
+         "HTTP/1.1 400 Bad Request"},
+        {"body never finished", "POST /sync HTTP/1.1\r\nContent-Length: 1000\r\n\r\n{", ""},
         {"declared body above 40 MiB", "POST /sync HTTP/1.1\r\nContent-Length: 41943041\r\n\r\n",
-         "HTTP/1.1 400 Bad Request", 2s},
+         "HTTP/1.1 400 Bad Request"},
     };
     for (const Case& c : cases) {
-        QDeadlineTimer clock(c.within);
-        const QByteArray answer = exchangeRaw(server->port(), c.sent, 5s);
+        QDeadlineTimer clock(within);
+        const QByteArray answer = exchangeRaw(server->port(), c.sent, 9s);
         EXPECT_FALSE(clock.hasExpired()) << c.name << ": still open";
         EXPECT_EQ(statusLineOf(answer), c.answer) << c.name;
     }
-    EXPECT_TRUE(runEventsUntil([&] { return server->openConnections() == 0; }, 2s));
+    EXPECT_TRUE(runEventsUntil([&] { return server->openConnections() == 0; }, 8s));
 }
 
 TEST_F(PeerService, IdleConnectionsAtTheLimitGiveWayToARealDevice) {

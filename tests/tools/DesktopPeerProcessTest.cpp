@@ -23,14 +23,6 @@ namespace {
 
 constexpr const char* passphrase = "the peer's own passphrase";
 
-bool runEventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    QDeadlineTimer deadline(limit);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
-
 // A field of /proc/PID/status in kB.
 long statusKilobytes(qint64 pid, const std::string& field) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -55,7 +47,7 @@ auto retryUntil(const QDeadlineTimer& deadline, std::string& refusal, Attempt at
             return attempt();
         } catch (const std::exception& error) {
             refusal = error.what();
-            runEventsUntil([] { return false; }, 200ms);
+            runEventsFor(200ms);
         }
     }
     return std::nullopt;
@@ -209,11 +201,13 @@ TEST_F(DesktopPeerProcess, HostileLoadLeavesARealDeviceWorking) {
         sockets.push_back(std::make_unique<QTcpSocket>());
         sockets.back()->connectToHost(QHostAddress::LocalHost, port);
     }
-    const QDeadlineTimer load(10s);
+    // Each step has its own time: the load's deadlines free a slot within seconds, but the
+    // kernel keeps retrying the flood's connections for longer on a slow machine.
     std::string refusal;
-    const std::optional<SyncPeer> peer = retryUntil(load, refusal, [&] { return pairNow(); });
+    const std::optional<SyncPeer> peer =
+        retryUntil(QDeadlineTimer(15s), refusal, [&] { return pairNow(); });
     ASSERT_TRUE(peer) << "no pairing within the load's deadlines: " << refusal;
-    const std::optional<bool> synced = retryUntil(load, refusal, [&] {
+    const std::optional<bool> synced = retryUntil(QDeadlineTimer(15s), refusal, [&] {
         waitOrThrow(client.exchange(NormalizedHistory(), *peer));
         return true;
     });

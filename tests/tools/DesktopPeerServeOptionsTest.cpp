@@ -1,6 +1,8 @@
 // `desktop-peer serve`'s command line: the options it takes change what the running peer
 // does, and a refused command line prints the usage and ends with status 2 before any
 // file is read or written.
+#include "support/WaitFor.h"
+
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
@@ -15,19 +17,12 @@
 #include <string>
 #include <vector>
 
+using namespace pellmora::testing;
 using namespace std::chrono_literals;
 
 namespace {
 
 constexpr const char* usageStart = "usage: desktop-peer serve --history FILE";
-
-bool eventsUntil(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-    const QDeadlineTimer deadline(limit);
-    while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return done();
-}
 
 // A port nobody listens on at the moment.
 quint16 freePort() {
@@ -43,8 +38,8 @@ struct SilentConnection {
         EXPECT_TRUE(socket.waitForConnected(5000));
     }
     bool closedWithin(std::chrono::milliseconds limit) {
-        return eventsUntil([this] { return socket.state() == QAbstractSocket::UnconnectedState; },
-                           limit);
+        return runEventsUntil(
+            [this] { return socket.state() == QAbstractSocket::UnconnectedState; }, limit);
     }
     QTcpSocket socket;
 };
@@ -72,7 +67,7 @@ protected:
                                                    "--passphrase-file", passphraseFile()} +
                                            options);
         ASSERT_TRUE(serve.waitForStarted());
-        ASSERT_TRUE(eventsUntil([&] { return output().contains("listening on"); }, 20s))
+        ASSERT_TRUE(runEventsUntil([&] { return output().contains("listening on"); }, 20s))
             << output().toStdString() << serve.readAllStandardError().toStdString();
     }
     QString output() {
@@ -118,7 +113,7 @@ TEST_F(ServeCommandLine, ListensWhereToldAndOffersAPairingCode) {
     EXPECT_TRUE(
         output().contains(QStringLiteral("Desktop peer listening on 127.0.0.1:%1\n").arg(port)))
         << output().toStdString();
-    EXPECT_TRUE(eventsUntil([&] { return output().contains("Pairing code: "); }, 5s));
+    EXPECT_TRUE(runEventsUntil([&] { return output().contains("Pairing code: "); }, 5s));
     SilentConnection connection(port);
     EXPECT_EQ(connection.socket.state(), QAbstractSocket::ConnectedState);
 }

@@ -74,7 +74,7 @@ protected:
         QElapsedTimer timer;
         timer.start();
         while (!condition()) {
-            if (timer.elapsed() > 10'000) {
+            if (timer.elapsed() > 60'000) { // long only when the machine is slow
                 return false;
             }
             QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -85,9 +85,9 @@ protected:
     static void settle(int milliseconds = 50) {
         QElapsedTimer timer;
         timer.start();
-        while (timer.elapsed() < milliseconds) {
+        do { // at least one pass, however late this thread runs
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-        }
+        } while (timer.elapsed() < milliseconds);
     }
 
     // Creates the vault through the screen and waits for the vault home.

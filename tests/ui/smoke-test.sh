@@ -48,6 +48,11 @@ sleep 1 # let it paint
 kill -0 "$app_pid" || { echo "pellmora ended" >&2; exit 1; }
 import -window root "$out/pellmora-smoke.png"
 [ -s "$out/pellmora-smoke.png" ] || { echo "no screenshot" >&2; exit 1; }
+# The self-check runs on the pool after the window is shown; it may print later.
+for _ in $(seq 150); do
+  grep -qx "KTX protected Keychain .*" "$work/app.log" && break
+  sleep 0.2
+done
 grep -qx "KTX protected Keychain .*" "$work/app.log" ||
   { echo "no keychain self-check line" >&2; cat "$work/app.log" >&2; exit 1; }
 echo "window shown; screenshot in $out/pellmora-smoke.png"
