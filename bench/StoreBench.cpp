@@ -207,8 +207,9 @@ BENCHMARK(SealAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
     return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-        reporter.printRatio("saving one login in the largest vault", "SaveOneChangedLogin",
-                            "SealAndWriteOnly");
+        reporter.printRatio(
+            "saving one login in the largest vault (the two runs above, one after the other)",
+            "SaveOneChangedLogin", "SealAndWriteOnly");
         reportSavesInAlternation();
         reportStalls();
     });
