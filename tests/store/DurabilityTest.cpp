@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
+#include <QThreadPool>
 #include <sys/stat.h>
 
 using namespace pellmora;
@@ -92,11 +94,34 @@ TEST_F(StoreTest, CreateRefusesAVaultThatAppearedAfterStartUp) {
     }
 }
 
+// Every thread of the pool waits until `release`, so work queued meanwhile (deriving the
+// key, say) starts only then, however fast it would be.
+class HeldPool {
+public:
+    HeldPool() {
+        for (int thread = 0; thread < threads_; ++thread) {
+            QThreadPool::globalInstance()->start([this] { gate_.acquire(); });
+        }
+    }
+    ~HeldPool() { release(); }
+    void release() {
+        gate_.release(threads_ - released_);
+        released_ = threads_;
+    }
+
+private:
+    const int threads_ = QThreadPool::globalInstance()->maxThreadCount();
+    int released_ = 0;
+    QSemaphore gate_;
+};
+
 TEST_F(StoreTest, CreateRefusesAVaultWrittenWhileTheKeyWasDerived) {
     auto store = makeStore();
+    HeldPool pool; // the file lands before the new vault could be written
     QCoro::Task<> creating = store->unlock(passphrase, true);
     QDir().mkpath(QFileInfo(store->location()).absolutePath());
     VaultFile::writeAtomically(store->location(), asBytes("someone else's vault"));
+    pool.release();
     QCoro::waitFor(creating);
     EXPECT_EQ(messageOf(*store), "A vault already exists on this device.");
     EXPECT_EQ(fileBytes(store->location()), "someone else's vault");
