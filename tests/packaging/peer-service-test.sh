@@ -30,7 +30,8 @@ grep -q "^ExecStart=$prefix/bin/desktop-peer serve " "$unit" || fail "ExecStart 
 # The README's steps: the configuration folder, the address and port, the passphrase file.
 mkdir -p "$XDG_CONFIG_HOME/pellmora"
 chmod 700 "$XDG_CONFIG_HOME/pellmora"
-port=$(( 20000 + RANDOM % 20000 ))
+# Below the kernel's range for outgoing ports (32768 and up), which parallel tests use.
+port=$(( 20000 + RANDOM % 12000 ))
 printf 'PELLMORA_PEER_LISTEN=127.0.0.1\nPELLMORA_PEER_PORT=%s\n' "$port" > "$XDG_CONFIG_HOME/pellmora/desktop-peer.env"
 ( umask 077; printf 'a long passphrase for the desktop peer\n' > "$XDG_CONFIG_HOME/pellmora/desktop-peer.passphrase" )
 [ "$(stat -c %a "$XDG_CONFIG_HOME/pellmora/desktop-peer.passphrase")" = 600 ] || fail "passphrase file is not 0600"
@@ -49,7 +50,8 @@ command=${command//\$\{PELLMORA_PEER_PORT\}/$PELLMORA_PEER_PORT}
 out="$root/peer.out"
 $command > "$out" 2>&1 < /dev/null &
 peer_pid=$!
-for _ in $(seq 100); do
+# The key derivation comes first, several times slower under the sanitizers and load.
+for _ in $(seq 600); do
     grep -q '^Desktop peer listening on ' "$out" && break
     kill -0 "$peer_pid" 2>/dev/null || { cat "$out" >&2; fail "the peer stopped"; }
     sleep 0.1
