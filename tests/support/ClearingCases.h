@@ -11,7 +11,7 @@ namespace pellmora::testing {
 enum class Clearing { afterThirtySeconds, atLock };
 
 inline void PrintTo(Clearing clearing, std::ostream* out) {
-    *out << (clearing == Clearing::atLock ? "AtLock" : "AfterThirtySeconds");
+    *out << (clearing == Clearing::atLock ? "AtLock" : "After30Seconds");
 }
 
 // Names a row of `Combine(cases, clearings)` after both of its printed values.
