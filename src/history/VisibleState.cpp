@@ -50,9 +50,41 @@ std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operatio
 
 namespace {
 
-// Whether one login has two heads or more, one of them live. A login's operations name only
-// its own operations as parents, so its heads are found among them, which stay in the
-// ascending id order of the history.
+// Of operations in ascending id order, those that none of them names as a parent. Parents
+// are found by halving, not in a set of every id: the set's 20,000 nodes cost more to build
+// and free (each freed block is wiped) than the searches.
+std::vector<const SyncOperation*> headsAmong(const std::vector<const SyncOperation*>& sorted) {
+    std::vector<bool> superseded(sorted.size(), false);
+    for (const SyncOperation* operation : sorted) {
+        for (const std::string& parent : operation->parents) {
+            const auto found =
+                std::lower_bound(sorted.begin(), sorted.end(), parent,
+                                 [](const SyncOperation* candidate, const std::string& id) {
+                                     return candidate->id < id;
+                                 });
+            if (found != sorted.end() && (*found)->id == parent) {
+                superseded[static_cast<std::size_t>(found - sorted.begin())] = true;
+            }
+        }
+    }
+    std::vector<const SyncOperation*> heads;
+    for (std::size_t position = 0; position < sorted.size(); ++position) {
+        if (!superseded[position]) {
+            heads.push_back(sorted[position]);
+        }
+    }
+    return heads;
+}
+
+// A login is in conflict with two heads or more, one of them live.
+bool conflicted(std::span<const SyncOperation* const> headsOfOneLogin) {
+    return headsOfOneLogin.size() >= 2 &&
+           std::any_of(headsOfOneLogin.begin(), headsOfOneLogin.end(),
+                       [](const SyncOperation* head) { return !head->deleted; });
+}
+
+// A login's operations name only its own operations as parents, so its heads are found
+// among them.
 bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID) {
     std::vector<const SyncOperation*> own;
     for (const SyncOperation& operation : all) {
@@ -60,28 +92,7 @@ bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID)
             own.push_back(&operation);
         }
     }
-    std::vector<bool> superseded(own.size(), false);
-    for (const SyncOperation* operation : own) {
-        for (const std::string& parent : operation->parents) {
-            const auto found =
-                std::lower_bound(own.begin(), own.end(), parent,
-                                 [](const SyncOperation* candidate, const std::string& id) {
-                                     return candidate->id < id;
-                                 });
-            if (found != own.end() && (*found)->id == parent) {
-                superseded[static_cast<std::size_t>(found - own.begin())] = true;
-            }
-        }
-    }
-    std::size_t heads = 0;
-    bool anyLive = false;
-    for (std::size_t position = 0; position < own.size(); ++position) {
-        if (!superseded[position]) {
-            ++heads;
-            anyLive = anyLive || !own[position]->deleted;
-        }
-    }
-    return heads >= 2 && anyLive;
+    return conflicted(headsAmong(own));
 }
 
 // The logins with an operation that `earlier` lacks, each once; none when this history
@@ -100,9 +111,9 @@ loginsGainingOperations(const std::vector<SyncOperation>& now,
         if (kept != earlier.end() && kept->id < operation.id) {
             return std::nullopt; // an operation of `earlier` is missing here
         }
-        gaining.push_back(operation.entryID);
-        std::sort(gaining.begin(), gaining.end());
-        gaining.erase(std::unique(gaining.begin(), gaining.end()), gaining.end());
+        if (std::find(gaining.begin(), gaining.end(), operation.entryID) == gaining.end()) {
+            gaining.push_back(operation.entryID);
+        }
         if (gaining.size() > countedOneByOne) {
             return std::nullopt;
         }
@@ -115,25 +126,13 @@ loginsGainingOperations(const std::vector<SyncOperation>& now,
 
 } // namespace
 
-// Parents are found in the sorted operations, not in a set of every id: the set's 20,000
-// nodes cost more to build and free (each freed block is wiped) than the searches.
 std::vector<const SyncOperation*> NormalizedHistory::heads() const {
-    const std::vector<SyncOperation>& all = operations();
-    std::vector<bool> superseded(all.size(), false);
-    for (const SyncOperation& operation : all) {
-        for (const std::string& parent : operation.parents) {
-            if (const std::optional<std::size_t> position = history::positionOf(all, parent)) {
-                superseded[*position] = true;
-            }
-        }
+    std::vector<const SyncOperation*> all;
+    all.reserve(operations().size());
+    for (const SyncOperation& operation : operations()) {
+        all.push_back(&operation);
     }
-    std::vector<const SyncOperation*> result;
-    for (std::size_t position = 0; position < all.size(); ++position) {
-        if (!superseded[position]) {
-            result.push_back(&all[position]);
-        }
-    }
-    return result;
+    return headsAmong(all);
 }
 
 // Normalisation leaves content exactly on the live heads.
@@ -171,9 +170,7 @@ std::size_t NormalizedHistory::conflictCount() const {
         const auto end = std::find_if(run, byLogin.end(), [&](const SyncOperation* head) {
             return head->entryID != (*run)->entryID;
         });
-        const bool anyLive =
-            std::any_of(run, end, [](const SyncOperation* head) { return !head->deleted; });
-        conflicts += end - run >= 2 && anyLive ? 1 : 0;
+        conflicts += conflicted({run, end}) ? 1 : 0;
         run = end;
     }
     return conflicts;

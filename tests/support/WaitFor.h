@@ -51,9 +51,13 @@ template <class Condition> bool runEventsUntil(Condition done, std::chrono::mill
     return done();
 }
 
-// Runs the event loop for `span`, for checks that something did not happen meanwhile.
+// Runs the event loop for `span`, for checks that something did not happen meanwhile or
+// for layouts to settle; at least one pass, however late this thread runs.
 inline void runEventsFor(std::chrono::milliseconds span) {
-    runEventsUntil([] { return false; }, span);
+    const QDeadlineTimer deadline(span);
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    } while (!deadline.hasExpired());
 }
 
 template <class T> T waitOrThrow(QCoro::Task<T> task) {

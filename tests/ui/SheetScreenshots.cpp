@@ -18,7 +18,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QListWidget>
 #include <QPushButton>
@@ -30,23 +29,11 @@ using namespace pellmora;
 namespace {
 
 template <class Condition> bool waitUntil(Condition condition) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition()) {
-        if (timer.elapsed() > 20'000) {
-            return false;
-        }
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
+    return pellmora::testing::runEventsUntil(condition, std::chrono::seconds(20));
 }
 
 void pause(int milliseconds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < milliseconds) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    pellmora::testing::runEventsFor(std::chrono::milliseconds(milliseconds));
 }
 
 void writeText(const QString& path, const char* text) {

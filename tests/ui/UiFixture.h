@@ -9,7 +9,6 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -70,24 +69,16 @@ protected:
     }
 
     // Runs the event loop until `condition` holds; fails after ten seconds.
+    // Long only when the machine is slow.
     template <class Condition> static bool waitUntil(Condition condition) {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition()) {
-            if (timer.elapsed() > 60'000) { // long only when the machine is slow
-                return false;
-            }
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (!runEventsUntil(condition, std::chrono::seconds(60))) {
+            return false;
         }
         QApplication::processEvents(); // let deferred deletions and repaints run
         return true;
     }
     static void settle(int milliseconds = 50) {
-        QElapsedTimer timer;
-        timer.start();
-        do { // at least one pass, however late this thread runs
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
-        } while (timer.elapsed() < milliseconds);
+        runEventsFor(std::chrono::milliseconds(milliseconds));
     }
 
     // Creates the vault through the screen and waits for the vault home.
