@@ -2,7 +2,7 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
-    <name>pellmora::MacEntryDetail</name>
+    <name>pellmora::EntryDetail</name>
     <message>
         <source>Username</source>
         <translation type="unfinished"></translation>
@@ -73,7 +73,7 @@
     </message>
 </context>
 <context>
-    <name>pellmora::MacEntryEditor</name>
+    <name>pellmora::EntryEditor</name>
     <message>
         <source>Add login</source>
         <translation type="unfinished"></translation>
@@ -120,7 +120,7 @@
     </message>
 </context>
 <context>
-    <name>pellmora::MacImport</name>
+    <name>pellmora::ImportSheet</name>
     <message numerus="yes">
         <source>%n password(s) to add;</source>
         <translation>
@@ -255,7 +255,7 @@
     </message>
 </context>
 <context>
-    <name>pellmora::MacRoot</name>
+    <name>pellmora::MainWindow</name>
     <message>
         <source>&amp;File</source>
         <translation type="unfinished"></translation>
@@ -350,7 +350,7 @@
     </message>
 </context>
 <context>
-    <name>pellmora::MacSettings</name>
+    <name>pellmora::SettingsSheet</name>
     <message>
         <source>title</source>
         <translation type="unfinished"></translation>
@@ -509,7 +509,7 @@
     </message>
 </context>
 <context>
-    <name>pellmora::MacUnlock</name>
+    <name>pellmora::UnlockScreen</name>
     <message>
         <source>Pellmora</source>
         <translation type="unfinished"></translation>
@@ -552,7 +552,7 @@
     </message>
 </context>
 <context>
-    <name>pellmora::MacVaultHome</name>
+    <name>pellmora::VaultHome</name>
     <message>
         <source>Vault commands</source>
         <translation type="unfinished"></translation>

@@ -9,7 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/Appearance.h"
 #include "ui/ApplicationBus.h"
-#include "ui/PellmoraMacApp.h"
+#include "ui/PellmoraApp.h"
 
 #include <QApplication>
 #include <QThreadPool>
@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
     SystemClock clock;
     SystemPlatform system = SystemPlatform::make();
     SessionEvents events;
-    PellmoraMacApp app(StorePlatform{defaults, *system.keychain, *system.authenticator, clipboard,
+    PellmoraApp app(StorePlatform{defaults, *system.keychain, *system.authenticator, clipboard,
                                      clock, PlatformPaths::system(), launch},
                        &events);
     // The object is exported before the name is claimed, so a call that D-Bus activation

@@ -141,11 +141,9 @@ public:
     void disconnectDesktop();
 
     // Biometric unlock.
-    QString biometricName() const;
     QCoro::Task<> setBiometrics(bool enabled);
     QCoro::Task<> unlockBiometrically();
     void offerBiometricsIfNeeded();
-    bool biometricOfferBinding() const { return offerBiometrics_; }
     void setBiometricOfferBinding(bool offered);
 
     QString location() const { return location_; }

@@ -13,10 +13,6 @@ const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
 
 } // namespace
 
-QString VaultStore::biometricName() const {
-    return BiometricKey::displayName(platform_.authenticator);
-}
-
 QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
     if (busy_) {
         co_return;

@@ -1,7 +1,7 @@
 #include "ui/ApplicationBus.h"
 
 #include "BuildSettings.h"
-#include "ui/PellmoraMacApp.h"
+#include "ui/PellmoraApp.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -84,7 +84,7 @@ bool forward(QDBusConnection bus, const QStringList& files) {
     return bus.call(call).type() == QDBusMessage::ReplyMessage;
 }
 
-bool serve(QDBusConnection bus, PellmoraMacApp& app) {
+bool serve(QDBusConnection bus, PellmoraApp& app) {
     auto* exported = new QObject(&app);
     new ApplicationAdaptor(exported, app);
     return bus.registerObject(objectPath(), exported);
@@ -92,7 +92,7 @@ bool serve(QDBusConnection bus, PellmoraMacApp& app) {
 
 } // namespace applicationBus
 
-ApplicationAdaptor::ApplicationAdaptor(QObject* exported, PellmoraMacApp& app)
+ApplicationAdaptor::ApplicationAdaptor(QObject* exported, PellmoraApp& app)
     : QDBusAbstractAdaptor(exported)
     , app_(app) {}
 

@@ -7,7 +7,7 @@
 
 namespace pellmora {
 
-class PellmoraMacApp;
+class PellmoraApp;
 
 // One running instance per user session. The first instance owns the application's
 // well-known name on the session bus and serves org.freedesktop.Application there, the
@@ -43,7 +43,7 @@ bool forward(QDBusConnection bus, const QStringList& files);
 
 // Exports org.freedesktop.Application for `app` on the bus. The object lives as long as
 // `app`.
-bool serve(QDBusConnection bus, PellmoraMacApp& app);
+bool serve(QDBusConnection bus, PellmoraApp& app);
 
 } // namespace applicationBus
 
@@ -52,7 +52,7 @@ class ApplicationAdaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")
 public:
-    ApplicationAdaptor(QObject* exported, PellmoraMacApp& app);
+    ApplicationAdaptor(QObject* exported, PellmoraApp& app);
 
 public slots:
     void Activate(const QVariantMap& platformData);
@@ -61,7 +61,7 @@ public slots:
                         const QVariantMap& platformData);
 
 private:
-    PellmoraMacApp& app_;
+    PellmoraApp& app_;
 };
 
 } // namespace pellmora

@@ -16,7 +16,7 @@ void processQueuedWork() {
 
 TEST_F(StoreTest, TurnsBiometricUnlockOnUsesItAndTurnsItOff) {
     auto store = createdStore();
-    EXPECT_EQ(store->biometricName(), "fingerprint");
+    EXPECT_EQ(BiometricKey::displayName(authenticator), "fingerprint");
     QCoro::waitFor(store->setBiometrics(true));
     EXPECT_TRUE(store->biometrics()) << messageOf(*store);
     EXPECT_TRUE(defaults.boolValue("biometrics-enabled"));
@@ -54,7 +54,7 @@ TEST_F(StoreTest, BiometricFailuresLeaveTheFeatureAsItWas) {
               "Set up a fingerprint in your system settings first. You can continue "
               "using your vault passphrase.");
     EXPECT_FALSE(store->biometrics());
-    EXPECT_EQ(store->biometricName(), "fingerprint");
+    EXPECT_EQ(BiometricKey::displayName(authenticator), "fingerprint");
 
     authenticator.setAvailable(true);
     authenticator.queueOutcome(

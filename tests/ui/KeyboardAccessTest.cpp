@@ -4,7 +4,7 @@
 // every control, feedback on the home, and a window 640 pixels wide.
 #include "SheetFixture.h"
 #include "ui/Appearance.h"
-#include "ui/MacEntryDetail.h"
+#include "ui/EntryDetail.h"
 #include "ui/TextViews.h"
 
 #include <QAccessibleActionInterface>
@@ -557,7 +557,7 @@ TEST_F(KeyboardAccess, TheDetailPaneScrollsToTheLastLineOfLongNotes) {
     saved("Bank", "ada", lines.join('\n').toStdString());
     select("Bank");
     settle(100);
-    MacEntryDetail* detail = home().detail();
+    EntryDetail* detail = home().detail();
     QScrollArea* scroll = detail->scrollArea();
     ValueText* notes = detail->notes();
     const int lineHeight = notes->fontMetrics().lineSpacing();
@@ -590,7 +590,7 @@ TEST_F(KeyboardAccess, LongTitlesElideAndLongValuesWrap) {
     waitOrThrow(store().save(entry));
     select(QString::fromStdString(title));
     settle(100);
-    MacEntryDetail* detail = home().detail();
+    EntryDetail* detail = home().detail();
     const int paneWidth = detail->scrollArea()->viewport()->width();
     for (ElidedLabel* heading : detail->findChildren<ElidedLabel*>()) {
         EXPECT_NE(heading->text(), heading->fullText());

@@ -1,5 +1,5 @@
 #include "UiFixture.h"
-#include "ui/MacEntryEditor.h"
+#include "ui/EntryEditor.h"
 
 #include <QAction>
 #include <QTest>
@@ -17,7 +17,7 @@ protected:
             return !store().unlocked() && window->unlockScreen()->isVisible() && !window->home();
         });
     }
-    MacEntryEditor* openEditor() {
+    EntryEditor* openEditor() {
         click("Add login");
         EXPECT_TRUE(waitUntil(
             [this] { return window->home()->editor() && window->home()->editor()->isVisible(); }));
@@ -43,7 +43,7 @@ TEST_F(LockTriggers, ToolbarLockShowsTheUnlockScreen) {
 TEST_F(LockTriggers, MenuShortcutLocksEvenFromAnOpenSheet) {
     start();
     createThroughScreen();
-    QPointer<MacEntryEditor> editor = openEditor();
+    QPointer<EntryEditor> editor = openEditor();
     editor->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     QTest::keyClick(editor, Qt::Key_L, Qt::ControlModifier | Qt::ShiftModifier);
@@ -95,9 +95,9 @@ TEST_F(LockTriggers, ClosingAWindowLocksAndEveryWindowSharesTheStore) {
     // Ctrl+N is "New login"; a new window takes Ctrl+Shift+N, as in file managers.
     EXPECT_EQ(newWindow->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     newWindow->trigger();
-    QPointer<MacRoot> second;
+    QPointer<MainWindow> second;
     for (QWidget* each : QApplication::topLevelWidgets()) {
-        if (auto* root = qobject_cast<MacRoot*>(each); root && root != window) {
+        if (auto* root = qobject_cast<MainWindow*>(each); root && root != window) {
             second = root;
         }
     }

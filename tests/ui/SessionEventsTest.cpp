@@ -5,7 +5,7 @@
 #include "platform/SessionEvents.h"
 
 #include "UiFixture.h"
-#include "ui/MacEntryEditor.h"
+#include "ui/EntryEditor.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -87,7 +87,7 @@ protected:
     void startWatched(bool create = true) {
         events = std::make_unique<SessionEvents>(*bus);
         QSignalSpy watching(events.get(), &SessionEvents::watching);
-        start(PellmoraMacApp::tickInterval, events.get());
+        start(PellmoraApp::tickInterval, events.get());
         ASSERT_TRUE(waitUntil([this] { return !events->sessionPath().isEmpty(); }));
         EXPECT_EQ(events->sessionPath(), sessionPath);
         if (create) {
@@ -180,7 +180,7 @@ protected:
 TEST_F(MockLogind, PrepareForSleepLocksAndClosesTheOpenSheet) {
     startWatched();
     click("Add login");
-    QPointer<MacEntryEditor> editor;
+    QPointer<EntryEditor> editor;
     ASSERT_TRUE(waitUntil([&] { return (editor = window->home()->editor()) != nullptr; }));
 
     MockObject manager{*bus, managerPath};

@@ -63,7 +63,7 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     start();
     createThroughScreen();
     openSettings();
-    EXPECT_EQ(settings()->size(), MacSettings::sheetSize);
+    EXPECT_EQ(settings()->size(), pellmora::SettingsSheet::sheetSize);
     EXPECT_TRUE(settings()->isModal());
     EXPECT_FALSE(shows("Conflicting versions", settings()));
     EXPECT_FALSE(button("Pair desktop", settings())->isEnabled());
@@ -269,7 +269,7 @@ TEST_F(SettingsSheet, ImportButtonClosesSettingsAndOpensTheImportSheet) {
     click("Import desktop backup…", settings());
     ASSERT_TRUE(waitUntil([this] { return importSheet() && importSheet()->isVisible(); }));
     EXPECT_TRUE(waitUntil([this] { return settings() == nullptr; }));
-    EXPECT_EQ(importSheet()->size(), MacImport::sheetSize);
+    EXPECT_EQ(importSheet()->size(), ImportSheet::sheetSize);
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 #include "UiFixture.h"
 #include "records/Json.h"
 #include "ui/FilePanels.h"
-#include "ui/MacImport.h"
-#include "ui/MacSettings.h"
+#include "ui/ImportSheet.h"
+#include "ui/SettingsSheet.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -33,9 +33,9 @@ protected:
         panels::openPanel() = realOpenPanel;
     }
 
-    MacVaultHome& home() { return *window->home(); }
-    MacSettings* settings() { return home().settings(); }
-    MacImport* importSheet() { return home().importSheet(); }
+    VaultHome& home() { return *window->home(); }
+    SettingsSheet* settings() { return home().settings(); }
+    ImportSheet* importSheet() { return home().importSheet(); }
 
     void openSettings() {
         click("Settings and sync");

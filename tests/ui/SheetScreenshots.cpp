@@ -9,12 +9,12 @@
 #include "support/MemoryPlatform.h"
 #include "support/WaitFor.h"
 #include "ui/Appearance.h"
+#include "ui/EntryDetail.h"
 #include "ui/FilePanels.h"
-#include "ui/MacEntryDetail.h"
-#include "ui/MacImport.h"
-#include "ui/MacRoot.h"
-#include "ui/MacSettings.h"
-#include "ui/PellmoraMacApp.h"
+#include "ui/ImportSheet.h"
+#include "ui/MainWindow.h"
+#include "ui/PellmoraApp.h"
+#include "ui/SettingsSheet.h"
 
 #include <QApplication>
 #include <QDir>
@@ -63,8 +63,8 @@ int main(int argc, char** argv) {
     platform.defaults.setBool(QStringLiteral("biometric-offer-shown"), true);
     platform.authenticator.setAvailable(false); // no biometric offer over the sheets
     SystemClock clock;
-    PellmoraMacApp app(platform.storePlatform({.clock = &clock}), nullptr);
-    MacRoot* window = app.newWindow();
+    PellmoraApp app(platform.storePlatform({.clock = &clock}), nullptr);
+    MainWindow* window = app.newWindow();
     VaultStore& store = app.store();
     store.unlock(QStringLiteral("a passphrase for screenshots"), true);
     if (!waitUntil([window] { return window->home() != nullptr; })) {
@@ -172,15 +172,15 @@ int main(int argc, char** argv) {
     panels::openPanel() = [csv](QWidget*) {
         return csv;
     };
-    MacImport* sheet = window->home()->importSheet();
+    ImportSheet* sheet = window->home()->importSheet();
     for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
-        if (button->text() == MacImport::tr("Import from a file exported by another app…")) {
+        if (button->text() == ImportSheet::tr("Import from a file exported by another app…")) {
             button->click();
         }
     }
     const auto previewed = [sheet] {
         for (QPushButton* button : sheet->findChildren<QPushButton*>()) {
-            if (button->isVisible() && button->text() == MacImport::tr("Import passwords")) {
+            if (button->isVisible() && button->text() == ImportSheet::tr("Import passwords")) {
                 return true;
             }
         }

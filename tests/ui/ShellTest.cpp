@@ -33,7 +33,7 @@ TEST_F(Shell, EveryShownWindowReportsTheKeychainSelfCheck) {
     ASSERT_TRUE(waitUntil([&] { return !output.lines().isEmpty(); }));
     EXPECT_EQ(output.lines(), QStringList{"KTX protected Keychain add/read/update/delete: PASS"});
     keychain.failWith(KeychainStatus::authFailed);
-    QPointer<MacRoot> second = app->newWindow();
+    QPointer<MainWindow> second = app->newWindow();
     ASSERT_TRUE(waitUntil([&] { return output.lines().size() == 2; }));
     const QStringList lines = output.lines();
     ASSERT_EQ(lines.size(), 2);

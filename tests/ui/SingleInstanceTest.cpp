@@ -42,7 +42,7 @@ TEST_F(SingleInstance, ASecondLaunchOpensItsFileInTheRunningInstance) {
     EXPECT_EQ(store().pendingBackup()->filename, "handed-over.pellmoravault");
     int windows = 0;
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        windows += qobject_cast<MacRoot*>(top) != nullptr;
+        windows += qobject_cast<MainWindow*>(top) != nullptr;
     }
     EXPECT_EQ(windows, 1);
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "store/StoreFixture.h"
-#include "ui/MacRoot.h"
-#include "ui/MacUnlock.h"
-#include "ui/MacVaultHome.h"
-#include "ui/PellmoraMacApp.h"
+#include "ui/MainWindow.h"
+#include "ui/PellmoraApp.h"
+#include "ui/UnlockScreen.h"
+#include "ui/VaultHome.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -30,9 +30,9 @@ protected:
         app.reset();
     }
 
-    void start(std::chrono::milliseconds tick = PellmoraMacApp::tickInterval,
+    void start(std::chrono::milliseconds tick = PellmoraApp::tickInterval,
                SessionEvents* events = nullptr) {
-        app = std::make_unique<PellmoraMacApp>(storePlatform(), events, tick);
+        app = std::make_unique<PellmoraApp>(storePlatform(), events, tick);
         window = app->newWindow();
     }
     VaultStore& store() { return app->store(); }
@@ -90,8 +90,8 @@ protected:
             << store().message().toStdString();
     }
 
-    std::unique_ptr<PellmoraMacApp> app;
-    QPointer<MacRoot> window;
+    std::unique_ptr<PellmoraApp> app;
+    QPointer<MainWindow> window;
 };
 
 } // namespace pellmora::testing

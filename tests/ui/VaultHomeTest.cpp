@@ -1,7 +1,7 @@
 #include "UiFixture.h"
 #include "records/PasswordEntry.h"
-#include "ui/MacEntryDetail.h"
-#include "ui/MacEntryEditor.h"
+#include "ui/EntryDetail.h"
+#include "ui/EntryEditor.h"
 
 #include <QListWidget>
 #include <QMessageBox>
@@ -13,8 +13,8 @@ namespace {
 
 class VaultHome : public UiTest {
 protected:
-    MacVaultHome& home() { return *window->home(); }
-    MacEntryEditor* editor() { return home().editor(); }
+    pellmora::VaultHome& home() { return *window->home(); }
+    EntryEditor* editor() { return home().editor(); }
 
     QStringList listedTitles() {
         QStringList titles;
@@ -72,11 +72,11 @@ TEST_F(VaultHome, CreateAddSearchSortRevealCopyEditDelete) {
     EXPECT_EQ(home().detail()->entry().title, "Item 10");
     field("Search")->clear();
 
-    EXPECT_EQ(shownPassword(), MacEntryDetail::mask);
+    EXPECT_EQ(shownPassword(), EntryDetail::mask);
     click("Reveal");
     EXPECT_EQ(shownPassword(), "s3cret-Passw0rd");
     click("Hide");
-    EXPECT_EQ(shownPassword(), MacEntryDetail::mask);
+    EXPECT_EQ(shownPassword(), EntryDetail::mask);
     click("Copy password");
     EXPECT_EQ(clipboard.text(), "s3cret-Passw0rd");
 

@@ -1,4 +1,4 @@
-#include "ui/MacUnlock.h"
+#include "ui/UnlockScreen.h"
 
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
@@ -9,7 +9,7 @@
 
 namespace pellmora {
 
-MacUnlock::MacUnlock(VaultStore& store, QWidget* parent)
+UnlockScreen::UnlockScreen(VaultStore& store, QWidget* parent)
     : QWidget(parent)
     , store_(store) {
     buildLayout();
@@ -17,7 +17,7 @@ MacUnlock::MacUnlock(VaultStore& store, QWidget* parent)
     refresh();
 }
 
-void MacUnlock::buildLayout() {
+void UnlockScreen::buildLayout() {
     auto* column = new QWidget(this);
     column->setMaximumWidth(460);
     auto* items = new QVBoxLayout(column);
@@ -70,15 +70,15 @@ void MacUnlock::buildLayout() {
     outer->addStretch();
 }
 
-void MacUnlock::connectStore() {
+void UnlockScreen::connectStore() {
     for (auto changed : {&VaultStore::existsChanged, &VaultStore::busyChanged,
                          &VaultStore::biometricsChanged, &VaultStore::messageChanged}) {
-        connect(&store_, changed, this, &MacUnlock::refresh);
+        connect(&store_, changed, this, &UnlockScreen::refresh);
     }
     // Enabling follows every change of the text, typed or not.
-    connect(passphrase_, &QLineEdit::textChanged, this, &MacUnlock::refresh);
-    connect(confirmation_, &QLineEdit::textChanged, this, &MacUnlock::refresh);
-    connect(primary_, &QPushButton::clicked, this, &MacUnlock::submit);
+    connect(passphrase_, &QLineEdit::textChanged, this, &UnlockScreen::refresh);
+    connect(confirmation_, &QLineEdit::textChanged, this, &UnlockScreen::refresh);
+    connect(primary_, &QPushButton::clicked, this, &UnlockScreen::submit);
     for (QLineEdit* field : {passphrase_, confirmation_}) {
         controls::onEnter(*field, [this] {
             if (primary_->isEnabled()) {
@@ -92,11 +92,11 @@ void MacUnlock::connectStore() {
     });
 }
 
-bool MacUnlock::createMode() const {
+bool UnlockScreen::createMode() const {
     return !store_.exists();
 }
 
-void MacUnlock::refresh() {
+void UnlockScreen::refresh() {
     const bool create = createMode();
     const bool busy = store_.busy();
     controls::setText(*subtitle_,
@@ -113,7 +113,7 @@ void MacUnlock::refresh() {
     message_->setVisible(!store_.message().isNull());
 }
 
-void MacUnlock::submit() {
+void UnlockScreen::submit() {
     const QString passphrase = passphrase_->text();
     // During the wait after failed attempts the store refuses and says how long; the typed
     // text stays, so a long passphrase need not be typed again.
@@ -126,11 +126,11 @@ void MacUnlock::submit() {
     store_.unlock(passphrase, createMode());
 }
 
-void MacUnlock::focusPassphrase() {
+void UnlockScreen::focusPassphrase() {
     passphrase_->setFocus(Qt::OtherFocusReason);
 }
 
-void MacUnlock::clearFields() {
+void UnlockScreen::clearFields() {
     passphrase_->clear();
     confirmation_->clear();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/MacVaultHome.h"
+#include "ui/VaultHome.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -9,24 +9,24 @@ class QStackedWidget;
 
 namespace pellmora {
 
-class MacUnlock;
-class PellmoraMacApp;
+class UnlockScreen;
+class PellmoraApp;
 class VaultStore;
 
 // One window: the unlock screen while the vault is locked, the vault home while it is
 // unlocked, switched at every change of `unlocked`; the File, Edit and Help menus with
 // their shortcuts; and the one-time offer to turn on biometric unlock. Closing the window
 // locks the vault.
-class MacRoot final : public QMainWindow {
+class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
     // Half of a 1366-pixel laptop screen.
     static constexpr QSize minimumContentSize{640, 560};
 
-    explicit MacRoot(PellmoraMacApp& app, QWidget* parent = nullptr);
+    explicit MainWindow(PellmoraApp& app, QWidget* parent = nullptr);
 
-    MacUnlock* unlockScreen() const { return unlock_; }
-    MacVaultHome* home() const { return home_; }
+    UnlockScreen* unlockScreen() const { return unlock_; }
+    VaultHome* home() const { return home_; }
     QMessageBox* biometricOffer() const { return offer_; }
     // The About box while it is shown.
     QMessageBox* about() const { return about_; }
@@ -43,7 +43,7 @@ private:
     void refreshCommands();
     bool ownsSheet(const QWidget& sheet) const;
 
-    PellmoraMacApp& app_;
+    PellmoraApp& app_;
     VaultStore& store_;
     QAction* lock_ = nullptr;
     QAction* newLogin_ = nullptr;
@@ -55,8 +55,8 @@ private:
     QAction* copyUsername_ = nullptr;
     QAction* delete_ = nullptr;
     QStackedWidget* screens_ = nullptr;
-    MacUnlock* unlock_ = nullptr;
-    QPointer<MacVaultHome> home_;
+    UnlockScreen* unlock_ = nullptr;
+    QPointer<VaultHome> home_;
     QPointer<QMessageBox> offer_;
     QPointer<QMessageBox> about_;
 };

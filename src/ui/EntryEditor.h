@@ -17,13 +17,13 @@ class VaultStore;
 // The sheet in which a login is created or changed. It edits its own copy; nothing
 // reaches the vault until "Save login" succeeds. Validation is the record's, reported
 // back through the store's error and shown in red.
-class MacEntryEditor final : public QDialog {
+class EntryEditor final : public QDialog {
     Q_OBJECT
 public:
     static constexpr int minimumNoteLines = 4;
     static constexpr int maximumNoteLines = 8;
 
-    MacEntryEditor(VaultStore& store, PasswordEntry entry, QWidget* parent = nullptr);
+    EntryEditor(VaultStore& store, PasswordEntry entry, QWidget* parent = nullptr);
 
     // The working copy as the fields hold it.
     PasswordEntry entry() const;

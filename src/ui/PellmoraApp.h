@@ -12,24 +12,24 @@
 namespace pellmora {
 
 class ActivityMonitor;
-class MacRoot;
+class MainWindow;
 class SessionEvents;
 
 // The application: the one store of the process, the idle ticker, the activity monitor
 // and the system's sleep and session announcements, shared by every window.
-class PellmoraMacApp final : public QObject {
+class PellmoraApp final : public QObject {
     Q_OBJECT
 public:
     static constexpr std::chrono::milliseconds tickInterval{10'000};
 
     // `events` may be null (no system bus to watch); the application does not own it.
-    PellmoraMacApp(StorePlatform platform, SessionEvents* events,
+    PellmoraApp(StorePlatform platform, SessionEvents* events,
                    std::chrono::milliseconds tick = tickInterval, QObject* parent = nullptr);
-    ~PellmoraMacApp() override;
+    ~PellmoraApp() override;
 
     VaultStore& store() { return store_; }
     // Opens and shows one more window on the same store.
-    MacRoot* newWindow();
+    MainWindow* newWindow();
     // Brings a window forward, opening one when none is left.
     void activate();
     // Files opened with the application (local paths or file: URLs) go to the store

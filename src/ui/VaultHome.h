@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/EntryDetail.h"
+#include "ui/EntryEditor.h"
+#include "ui/ImportSheet.h"
 #include "ui/LoginIndex.h"
-#include "ui/MacEntryDetail.h"
-#include "ui/MacEntryEditor.h"
-#include "ui/MacImport.h"
-#include "ui/MacSettings.h"
+#include "ui/SettingsSheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -26,19 +26,19 @@ class VaultStore;
 // toolbar commands, a message bar for failures of what was started here, and the sheets.
 // It is built at each unlock and discarded at each lock, so its search, selection and
 // sheets never outlive the session they belong to.
-class MacVaultHome final : public QWidget {
+class VaultHome final : public QWidget {
     Q_OBJECT
 public:
     // Narrower than this, the detail goes below the list.
     static constexpr int sideBySideWidth = 760;
 
-    explicit MacVaultHome(VaultStore& store, QWidget* parent = nullptr);
+    explicit VaultHome(VaultStore& store, QWidget* parent = nullptr);
 
     // Ids of the listed logins, in list order.
     QStringList listedIds() const;
     const std::optional<QString>& selected() const { return selected_; }
-    MacEntryDetail* detail() const { return detail_; }
-    MacEntryEditor* editor() const { return editor_; }
+    EntryDetail* detail() const { return detail_; }
+    EntryEditor* editor() const { return editor_; }
     QListWidget* list() const { return list_; }
     QLineEdit* search() const { return search_; }
     QSplitter* split() const { return split_; }
@@ -51,8 +51,8 @@ public:
     void openSettings();
     // Opens the backup import sheet; the store asks for it through `showImport`.
     void openImport();
-    MacSettings* settings() const { return settings_; }
-    MacImport* importSheet() const { return import_; }
+    SettingsSheet* settings() const { return settings_; }
+    ImportSheet* importSheet() const { return import_; }
 
     // The commands of the selected login (the Edit menu's, and the list's keys).
     const PasswordEntry* selectedEntry() const;
@@ -91,10 +91,10 @@ private:
     QWidget* placeholder_ = nullptr;
     QWidget* messageBar_ = nullptr;
     QLabel* messageText_ = nullptr;
-    QPointer<MacEntryDetail> detail_;
-    QPointer<MacEntryEditor> editor_; // present while `editing`
-    QPointer<MacSettings> settings_;
-    QPointer<MacImport> import_;
+    QPointer<EntryDetail> detail_;
+    QPointer<EntryEditor> editor_; // present while `editing`
+    QPointer<SettingsSheet> settings_;
+    QPointer<ImportSheet> import_;
 };
 
 } // namespace pellmora

@@ -1,9 +1,9 @@
-#include "ui/PellmoraMacApp.h"
+#include "ui/PellmoraApp.h"
 
 #include "platform/ActivityMonitor.h"
 #include "platform/SessionEvents.h"
 #include "sync/SyncPeerKeychain.h"
-#include "ui/MacRoot.h"
+#include "ui/MainWindow.h"
 
 #include <QApplication>
 #include <QtConcurrent/QtConcurrentRun>
@@ -11,7 +11,7 @@
 
 namespace pellmora {
 
-PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
+PellmoraApp::PellmoraApp(StorePlatform platform, SessionEvents* events,
                                std::chrono::milliseconds tick, QObject* parent)
     : QObject(parent)
     , keychain_(platform.keychain)
@@ -33,21 +33,21 @@ PellmoraMacApp::PellmoraMacApp(StorePlatform platform, SessionEvents* events,
 // The monitor lives on the application object and calls into this store: it goes first.
 // A self-check still running uses the keychain, which outlives the application only until
 // main returns.
-PellmoraMacApp::~PellmoraMacApp() {
+PellmoraApp::~PellmoraApp() {
     delete activityMonitor_;
     selfCheck_.waitForFinished();
 }
 
-MacRoot* PellmoraMacApp::newWindow() {
-    auto* window = new MacRoot(*this);
+MainWindow* PellmoraApp::newWindow() {
+    auto* window = new MainWindow(*this);
     window->show();
     windowShown();
     return window;
 }
 
-void PellmoraMacApp::activate() {
+void PellmoraApp::activate() {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (auto* window = qobject_cast<MacRoot*>(top); window && window->isVisible()) {
+        if (auto* window = qobject_cast<MainWindow*>(top); window && window->isVisible()) {
             window->raise();
             window->activateWindow();
             return;
@@ -56,7 +56,7 @@ void PellmoraMacApp::activate() {
     newWindow();
 }
 
-void PellmoraMacApp::open(const QStringList& addresses) {
+void PellmoraApp::open(const QStringList& addresses) {
     // Raised first: the import sheet that a received backup opens must end up above it.
     activate();
     for (const QString& address : addresses) {
@@ -66,7 +66,7 @@ void PellmoraMacApp::open(const QStringList& addresses) {
 
 // Each shown window reports the keychain self-check on standard output; the check runs
 // on the pool, one at a time, and its result changes nothing else.
-void PellmoraMacApp::windowShown() {
+void PellmoraApp::windowShown() {
     QFuture<std::string> previous = selfCheck_;
     selfCheck_ = QtConcurrent::run([previous, &keychain = keychain_]() mutable {
         previous.waitForFinished(); // two checks at once would trip over each other's item

@@ -1,4 +1,4 @@
-#include "ui/MacImport.h"
+#include "ui/ImportSheet.h"
 
 #include "background/Background.h"
 #include "files/FileErasure.h"
@@ -35,20 +35,20 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
 // "12 passwords to add; 3 exact duplicates to skip. Existing logins will be retained.",
 // with "1 password" and "1 exact duplicate" for one.
 QString summaryOf(const ImportPlan& plan) {
-    return MacImport::tr("%n password(s) to add;", nullptr,
+    return ImportSheet::tr("%n password(s) to add;", nullptr,
                          static_cast<int>(plan.additions.size())) +
            QLatin1Char(' ') +
-           MacImport::tr("%n exact duplicate(s) to skip.", nullptr,
+           ImportSheet::tr("%n exact duplicate(s) to skip.", nullptr,
                          static_cast<int>(plan.skipped)) +
-           QLatin1Char(' ') + MacImport::tr("Existing logins will be retained.");
+           QLatin1Char(' ') + ImportSheet::tr("Existing logins will be retained.");
 }
 
 // "Line 4: It has no password." for a CSV row, "Item 3: …" for a JSON item.
 QString describe(const imports::SkippedRow& row) {
     const QString reason = QString::fromStdString(row.reason);
     return row.place == imports::SkippedRow::Place::line
-               ? MacImport::tr("Line %1: %2").arg(row.number).arg(reason)
-               : MacImport::tr("Item %1: %2").arg(row.number).arg(reason);
+               ? ImportSheet::tr("Line %1: %2").arg(row.number).arg(reason)
+               : ImportSheet::tr("Item %1: %2").arg(row.number).arg(reason);
 }
 
 QString appName(imports::ExportFormat format) {
@@ -57,7 +57,7 @@ QString appName(imports::ExportFormat format) {
 
 } // namespace
 
-MacImport::MacImport(VaultStore& store, QWidget* parent)
+ImportSheet::ImportSheet(VaultStore& store, QWidget* parent)
     : QDialog(parent)
     , store_(store) {
     setWindowTitle(tr("Import desktop backup"));
@@ -121,15 +121,15 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
     sheet->addWidget(doneButton, 0, Qt::AlignRight);
 
     connect(doneButton, &QPushButton::clicked, this, &QDialog::accept);
-    connect(chooseButton_, &QPushButton::clicked, this, &MacImport::choose);
-    connect(previewButton_, &QPushButton::clicked, this, &MacImport::startPreview);
+    connect(chooseButton_, &QPushButton::clicked, this, &ImportSheet::choose);
+    connect(previewButton_, &QPushButton::clicked, this, &ImportSheet::startPreview);
     for (auto signal : {&VaultStore::pendingBackupChanged, &VaultStore::busyChanged,
                         &VaultStore::messageChanged}) {
-        connect(&store_, signal, this, &MacImport::refresh);
+        connect(&store_, signal, this, &ImportSheet::refresh);
     }
     // The summary is planned against the vault as it is now: again when its logins change,
     // never on a mere refresh.
-    connect(&store_, &VaultStore::entriesChanged, this, &MacImport::showPreview);
+    connect(&store_, &VaultStore::entriesChanged, this, &ImportSheet::showPreview);
     refresh();
     showPreview();
     showExport();
@@ -143,7 +143,7 @@ MacImport::MacImport(VaultStore& store, QWidget* parent)
 
 // The second section: a file another app exported, and the app it came from when the file
 // does not say.
-void MacImport::buildExportSection(QWidget* form, QVBoxLayout* column) {
+void ImportSheet::buildExportSection(QWidget* form, QVBoxLayout* column) {
     auto* box = new QGroupBox(tr("Import passwords exported by another app"), form);
     box->setAccessibleName(box->title());
     auto* boxColumn = new QVBoxLayout(box);
@@ -169,13 +169,13 @@ void MacImport::buildExportSection(QWidget* form, QVBoxLayout* column) {
     boxColumn->addWidget(exportName_);
     boxColumn->addWidget(appChoice_);
     column->addWidget(box);
-    connect(chooseExportButton_, &QPushButton::clicked, this, &MacImport::chooseExport);
-    connect(apps_, &QComboBox::activated, this, &MacImport::readAsFlow);
+    connect(chooseExportButton_, &QPushButton::clicked, this, &ImportSheet::chooseExport);
+    connect(apps_, &QComboBox::activated, this, &ImportSheet::readAsFlow);
 }
 
 // What an import would add, from a backup or an export, and after an export's import the
 // offer to delete the plain-text file.
-void MacImport::buildPreview(QWidget* form, QVBoxLayout* column) {
+void ImportSheet::buildPreview(QWidget* form, QVBoxLayout* column) {
     previewPart_ = new QWidget(form);
     auto* previewColumn = new QVBoxLayout(previewPart_);
     summary_ = wrapped(QString(), previewPart_);
@@ -205,36 +205,36 @@ void MacImport::buildPreview(QWidget* form, QVBoxLayout* column) {
     eraseColumn->addWidget(eraseNotice_);
     eraseColumn->addWidget(eraseButton, 0, Qt::AlignLeft);
     column->addWidget(erasePart_);
-    connect(importButton_, &QPushButton::clicked, this, &MacImport::importPasswords);
-    connect(eraseButton, &QPushButton::clicked, this, &MacImport::confirmErasure);
+    connect(importButton_, &QPushButton::clicked, this, &ImportSheet::importPasswords);
+    connect(eraseButton, &QPushButton::clicked, this, &ImportSheet::confirmErasure);
 }
 
 // Closing in any way (Done, Escape, the window's close, a lock) ends the store's request.
 // The chosen export's text and logins go with the sheet, wiped.
-void MacImport::done(int result) {
+void ImportSheet::done(int result) {
     store_.setShowImport(false);
     export_.reset();
     QDialog::done(result);
 }
 
-QString MacImport::status() const {
+QString ImportSheet::status() const {
     return status_->text();
 }
 
-void MacImport::setStatus(const QString& text) {
+void ImportSheet::setStatus(const QString& text) {
     controls::setText(*status_, text);
     status_->setVisible(!text.isEmpty());
 }
 
-void MacImport::setWorking(bool working) {
+void ImportSheet::setWorking(bool working) {
     working_ = working;
     refresh();
 }
 
 // The file chooser's completion. A cancelled chooser changes nothing; a file that cannot
 // be read keeps the earlier pending backup and preview.
-void MacImport::choose() {
-    const QPointer<MacImport> self(this);
+void ImportSheet::choose() {
+    const QPointer<ImportSheet> self(this);
     const QString path = panels::openPanel()(this);
     if (!self || path.isEmpty()) {
         return; // cancelled, or a lock removed the sheet while the chooser was open
@@ -243,8 +243,8 @@ void MacImport::choose() {
 }
 
 // The store reads the file once, off the window's thread; the spinner shows meanwhile.
-QCoro::Task<> MacImport::chooseFlow(QString path) {
-    QPointer<MacImport> self(this);
+QCoro::Task<> ImportSheet::chooseFlow(QString path) {
+    QPointer<ImportSheet> self(this);
     QCoro::Task<QString> choosing = store_.chooseBackup(std::move(path));
     const QString failure = co_await std::move(choosing);
     if (!self) {
@@ -259,18 +259,18 @@ QCoro::Task<> MacImport::chooseFlow(QString path) {
     showPreview();
 }
 
-void MacImport::startPreview() {
+void ImportSheet::startPreview() {
     const QString passphrase = passphrase_->text();
     passphrase_->clear();
     previewFlow(passphrase);
 }
 
 // The store opens the selection it holds, decoded when it was read.
-QCoro::Task<> MacImport::previewFlow(QString passphrase) {
+QCoro::Task<> ImportSheet::previewFlow(QString passphrase) {
     if (!store_.pendingBackup()) {
         co_return;
     }
-    QPointer<MacImport> self(this);
+    QPointer<ImportSheet> self(this);
     QCoro::Task<std::optional<std::vector<PasswordEntry>>> previewing =
         store_.previewBackup(*store_.pendingBackup(), std::move(passphrase));
     std::optional<std::vector<PasswordEntry>> logins = co_await std::move(previewing);
@@ -286,7 +286,7 @@ QCoro::Task<> MacImport::previewFlow(QString passphrase) {
     revealPreview();
 }
 
-void MacImport::importPasswords() {
+void ImportSheet::importPasswords() {
     if (working_) {
         return; // an export is being read, imported or deleted: one step at a time
     }
@@ -297,8 +297,8 @@ void MacImport::importPasswords() {
     }
 }
 
-QCoro::Task<> MacImport::importBackup() {
-    QPointer<MacImport> self(this);
+QCoro::Task<> ImportSheet::importBackup() {
+    QPointer<ImportSheet> self(this);
     try {
         QCoro::Task<ImportPlan> importing = store_.applyImport(*preview_);
         const ImportPlan applied = co_await std::move(importing);
@@ -318,8 +318,8 @@ QCoro::Task<> MacImport::importBackup() {
 }
 
 // The chooser for an export. A cancelled chooser changes nothing.
-void MacImport::chooseExport() {
-    const QPointer<MacImport> self(this);
+void ImportSheet::chooseExport() {
+    const QPointer<ImportSheet> self(this);
     const QString path = panels::openPanel()(this);
     if (!self || path.isEmpty() || working_) {
         return;
@@ -329,8 +329,8 @@ void MacImport::chooseExport() {
 
 // The file is read once and its rows read, off the window's thread. A file that cannot be
 // read says why in the status line and keeps the earlier choice.
-QCoro::Task<> MacImport::readExportFlow(QString path) {
-    QPointer<MacImport> self(this);
+QCoro::Task<> ImportSheet::readExportFlow(QString path) {
+    QPointer<ImportSheet> self(this);
     setWorking(true);
     Background<ChosenExport> reading =
         inBackground([path = std::move(path)] { return readChosenExport(path); });
@@ -358,12 +358,12 @@ QCoro::Task<> MacImport::readExportFlow(QString path) {
 
 // The user named the app that wrote an unclear file: its text, already in memory, is read
 // again as that app's export.
-QCoro::Task<> MacImport::readAsFlow(int candidate) {
+QCoro::Task<> ImportSheet::readAsFlow(int candidate) {
     if (!export_ || candidate < 0 ||
         static_cast<std::size_t>(candidate) >= export_->detection.candidates.size() || working_) {
         co_return;
     }
-    QPointer<MacImport> self(this);
+    QPointer<ImportSheet> self(this);
     const imports::ExportFormat format = export_->detection.candidates[candidate];
     const std::shared_ptr<const crypto::SecretBytes> text = export_->text;
     setWorking(true);
@@ -388,8 +388,8 @@ QCoro::Task<> MacImport::readAsFlow(int candidate) {
 // The same plan as a backup's, made by the store against the vault as it is when the import
 // runs; the vault's own limit refuses the whole import when it would then hold more than
 // 5,000 logins.
-QCoro::Task<> MacImport::importExport() {
-    QPointer<MacImport> self(this);
+QCoro::Task<> ImportSheet::importExport() {
+    QPointer<ImportSheet> self(this);
     const std::shared_ptr<const crypto::SecretBytes> text = export_->text;
     const QString path = export_->path;
     try {
@@ -417,7 +417,7 @@ QCoro::Task<> MacImport::importExport() {
     }
 }
 
-void MacImport::confirmErasure() {
+void ImportSheet::confirmErasure() {
     if (erasure_ || erasablePath_.isEmpty() || working_) {
         return;
     }
@@ -447,8 +447,8 @@ void MacImport::confirmErasure() {
 
 // Overwrites and deletes the imported export off the window's thread: the overwrite and
 // the flushes may take a while on a slow disk.
-QCoro::Task<> MacImport::eraseFlow() {
-    QPointer<MacImport> self(this);
+QCoro::Task<> ImportSheet::eraseFlow() {
+    QPointer<ImportSheet> self(this);
     const QString path = erasablePath_;
     setWorking(true);
     Background<Done> erasing =
@@ -470,7 +470,7 @@ QCoro::Task<> MacImport::eraseFlow() {
 }
 
 // The logins a preview shows: the backup's, or the chosen export's once it is read.
-const std::vector<PasswordEntry>* MacImport::previewed() const {
+const std::vector<PasswordEntry>* ImportSheet::previewed() const {
     if (export_ && export_->logins) {
         return &export_->logins->logins;
     }
@@ -478,7 +478,7 @@ const std::vector<PasswordEntry>* MacImport::previewed() const {
 }
 
 // Planned when a preview arrives or the vault's logins change, not on every refresh.
-void MacImport::showPreview() {
+void ImportSheet::showPreview() {
     const std::vector<PasswordEntry>* incoming = previewed();
     previewPart_->setVisible(incoming != nullptr);
     if (!incoming) {
@@ -500,14 +500,14 @@ void MacImport::showPreview() {
 
 // A new preview scrolls into view down to its "Import passwords", once the sheet has laid
 // it out.
-void MacImport::revealPreview() {
+void ImportSheet::revealPreview() {
     if (!previewed()) {
         return;
     }
     QTimer::singleShot(0, this, [this] { scroll_->ensureWidgetVisible(importButton_); });
 }
 
-void MacImport::showSkippedRows() {
+void ImportSheet::showSkippedRows() {
     skippedRows_->clear();
     const bool any = export_ && export_->logins && !export_->logins->skipped.empty();
     skippedHeading_->setVisible(any);
@@ -525,7 +525,7 @@ void MacImport::showSkippedRows() {
 
 // The chosen export's name and app, the app choice when the file does not say, and the
 // offer to delete an imported export.
-void MacImport::showExport() {
+void ImportSheet::showExport() {
     exportName_->setVisible(export_.has_value());
     appChoice_->setVisible(export_ &&
                            export_->detection.certainty == imports::Detection::Certainty::unsure);
@@ -546,7 +546,7 @@ void MacImport::showExport() {
     }
 }
 
-void MacImport::refresh() {
+void ImportSheet::refresh() {
     const std::optional<BackupSelection>& pending = store_.pendingBackup();
     pending_->setVisible(pending.has_value());
     if (pending) {

@@ -31,13 +31,13 @@ class VaultStore;
 // The pending backup belongs to the store and outlives the sheet; the previews, the chosen
 // export and the status line start empty at every opening. Closing the sheet in any way
 // tells the store it is no longer shown.
-class MacImport final : public QDialog {
+class ImportSheet final : public QDialog {
     Q_OBJECT
 public:
     static constexpr QSize sheetSize{600, 500};
     static constexpr std::size_t listedTitles = 10;
 
-    explicit MacImport(VaultStore& store, QWidget* parent = nullptr);
+    explicit ImportSheet(VaultStore& store, QWidget* parent = nullptr);
 
     const std::optional<std::vector<PasswordEntry>>& preview() const { return preview_; }
     // The sheet's own status line: results and the sentences of its failures.

@@ -26,13 +26,13 @@ class VaultStore;
 // the review of conflicting versions, encrypted backups and the product information.
 // Every action is a store operation; the sheet adds the keep confirmation, the save panel
 // of the export and its own status line. Its fields start empty at every opening.
-class MacSettings final : public QDialog {
+class SettingsSheet final : public QDialog {
     Q_OBJECT
 public:
     static constexpr QSize sheetSize{650, 700};
     static const QString suggestedBackupName;
 
-    explicit MacSettings(VaultStore& store, QWidget* parent = nullptr);
+    explicit SettingsSheet(VaultStore& store, QWidget* parent = nullptr);
 
     // The keep confirmation while it is shown (while a version is chosen).
     QMessageBox* keepConfirmation() const { return keepConfirmation_; }

@@ -19,11 +19,11 @@ class VaultStore;
 // when it was built; the vault home builds a new pane when the login changes. The pane
 // scrolls and wraps long values; a long title is cut with an ellipsis and given whole in
 // its tooltip and accessible description.
-class MacEntryDetail final : public QWidget {
+class EntryDetail final : public QWidget {
     Q_OBJECT
 public:
     // Without an edit action there is no "Edit login" button.
-    MacEntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
+    EntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
                    QWidget* parent = nullptr);
 
     static const QString mask; // twelve bullets, whatever the password's length

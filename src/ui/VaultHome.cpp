@@ -1,11 +1,11 @@
-#include "ui/MacVaultHome.h"
+#include "ui/VaultHome.h"
 
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/LoginRowDelegate.h"
-#include "ui/MacEntryDetail.h"
-#include "ui/MacEntryEditor.h"
+#include "ui/EntryDetail.h"
+#include "ui/EntryEditor.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -27,7 +27,7 @@ QString qt(const std::string& text) {
 
 } // namespace
 
-MacVaultHome::MacVaultHome(VaultStore& store, QWidget* parent)
+VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     : QWidget(parent)
     , store_(store) {
     auto* toolbar = new QToolBar(this);
@@ -48,8 +48,8 @@ MacVaultHome::MacVaultHome(VaultStore& store, QWidget* parent)
     column->addWidget(bar);
     column->addWidget(split_, 1);
 
-    connect(&store_, &VaultStore::entriesChanged, this, &MacVaultHome::entriesChanged);
-    connect(&store_, &VaultStore::messageChanged, this, &MacVaultHome::messageChanged);
+    connect(&store_, &VaultStore::entriesChanged, this, &VaultHome::entriesChanged);
+    connect(&store_, &VaultStore::messageChanged, this, &VaultHome::messageChanged);
     connect(&store_, &VaultStore::showImportChanged, this, [this] {
         if (store_.showImport()) {
             openImport();
@@ -61,7 +61,7 @@ MacVaultHome::MacVaultHome(VaultStore& store, QWidget* parent)
     }
 }
 
-void MacVaultHome::buildToolbar(QWidget* bar) {
+void VaultHome::buildToolbar(QWidget* bar) {
     auto* toolbar = static_cast<QToolBar*>(bar);
     toolbar->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     toolbar->setMovable(false);
@@ -79,7 +79,7 @@ void MacVaultHome::buildToolbar(QWidget* bar) {
     add("padlock", tr("Lock"), QStringLiteral("lock"), [this] { store_.lock(); });
 }
 
-QWidget* MacVaultHome::buildMessageBar() {
+QWidget* VaultHome::buildMessageBar() {
     messageBar_ = new QWidget(this);
     messageBar_->setAccessibleName(tr("Message"));
     auto* row = new QHBoxLayout(messageBar_);
@@ -98,7 +98,7 @@ QWidget* MacVaultHome::buildMessageBar() {
     return messageBar_;
 }
 
-QWidget* MacVaultHome::buildSidebar() {
+QWidget* VaultHome::buildSidebar() {
     auto* sidebar = new QWidget(this);
     auto* title = controls::label(tr("Personal vault"), sidebar);
     appearance::makeHeading(*title, 1.3, true);
@@ -118,12 +118,12 @@ QWidget* MacVaultHome::buildSidebar() {
     sidebar->setMinimumWidth(220);
     sidebar->setMinimumHeight(160);
 
-    connect(search_, &QLineEdit::textChanged, this, &MacVaultHome::fillList);
-    connect(list_, &QListWidget::currentRowChanged, this, &MacVaultHome::rowChanged);
+    connect(search_, &QLineEdit::textChanged, this, &VaultHome::fillList);
+    connect(list_, &QListWidget::currentRowChanged, this, &VaultHome::rowChanged);
     return sidebar;
 }
 
-QWidget* MacVaultHome::buildDetailColumn() {
+QWidget* VaultHome::buildDetailColumn() {
     detailColumn_ = new QStackedWidget(this);
     placeholder_ = new QWidget(detailColumn_);
     auto* icon = new QLabel(placeholder_);
@@ -148,7 +148,7 @@ QWidget* MacVaultHome::buildDetailColumn() {
     return detailColumn_;
 }
 
-QStringList MacVaultHome::listedIds() const {
+QStringList VaultHome::listedIds() const {
     QStringList ids;
     for (int row = 0; row < list_->count(); ++row) {
         ids.append(list_->item(row)->data(Qt::UserRole).toString());
@@ -156,18 +156,18 @@ QStringList MacVaultHome::listedIds() const {
     return ids;
 }
 
-QString MacVaultHome::shownMessage() const {
+QString VaultHome::shownMessage() const {
     return messageBar_->isVisible() ? messageText_->text() : QString();
 }
 
-void MacVaultHome::entriesChanged() {
+void VaultHome::entriesChanged() {
     index_.rebuild(store_.entries());
     fillList();
     showDetail();
     emit selectionChanged();
 }
 
-void MacVaultHome::fillList() {
+void VaultHome::fillList() {
     const std::vector<PasswordEntry>& entries = store_.entries();
     // Refilling must not move `selected`: a login hidden by the search stays in the detail.
     const QSignalBlocker quiet(list_);
@@ -186,7 +186,7 @@ void MacVaultHome::fillList() {
     }
 }
 
-void MacVaultHome::rowChanged(int row) {
+void VaultHome::rowChanged(int row) {
     if (row < 0) {
         return;
     }
@@ -197,7 +197,7 @@ void MacVaultHome::rowChanged(int row) {
 
 // The detail shows the current version of the selected login from all of `entries`, or
 // the placeholder when there is none (nothing selected, or the login was deleted).
-void MacVaultHome::showDetail() {
+void VaultHome::showDetail() {
     const PasswordEntry* found = selectedEntry();
     if (detail_ && found && detail_->entry() == *found) {
         return; // unchanged: keep the pane and its reveal state
@@ -212,13 +212,13 @@ void MacVaultHome::showDetail() {
         return;
     }
     const PasswordEntry entry = *found;
-    detail_ = new MacEntryDetail(
+    detail_ = new EntryDetail(
         store_, entry, [this, entry] { openEditor(entry); }, detailColumn_);
     detailColumn_->addWidget(detail_);
     detailColumn_->setCurrentWidget(detail_);
 }
 
-const PasswordEntry* MacVaultHome::selectedEntry() const {
+const PasswordEntry* VaultHome::selectedEntry() const {
     if (!selected_) {
         return nullptr;
     }
@@ -230,30 +230,30 @@ const PasswordEntry* MacVaultHome::selectedEntry() const {
     return nullptr;
 }
 
-void MacVaultHome::focusSearch() {
+void VaultHome::focusSearch() {
     search_->setFocus(Qt::ShortcutFocusReason);
     search_->selectAll();
 }
 
-void MacVaultHome::copySelectedPassword() {
+void VaultHome::copySelectedPassword() {
     if (const PasswordEntry* entry = selectedEntry()) {
         store_.copy(qt(entry->password));
     }
 }
 
-void MacVaultHome::copySelectedUsername() {
+void VaultHome::copySelectedUsername() {
     if (const PasswordEntry* entry = selectedEntry()) {
         store_.copy(qt(entry->username));
     }
 }
 
-void MacVaultHome::deleteSelected() {
+void VaultHome::deleteSelected() {
     if (detail_ && selectedEntry()) {
         detail_->confirmDeletion();
     }
 }
 
-bool MacVaultHome::eventFilter(QObject* watched, QEvent* event) {
+bool VaultHome::eventFilter(QObject* watched, QEvent* event) {
     if (watched == search_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
         search_->clear();
@@ -264,7 +264,7 @@ bool MacVaultHome::eventFilter(QObject* watched, QEvent* event) {
 
 // A narrow window puts the detail below the list, so the window still works at 640
 // pixels (half of a 1366-pixel laptop screen).
-void MacVaultHome::resizeEvent(QResizeEvent* event) {
+void VaultHome::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     const Qt::Orientation wanted = width() < sideBySideWidth ? Qt::Vertical : Qt::Horizontal;
     if (split_->orientation() != wanted) {
@@ -274,13 +274,13 @@ void MacVaultHome::resizeEvent(QResizeEvent* event) {
     }
 }
 
-bool MacVaultHome::sheetOpen() const {
+bool VaultHome::sheetOpen() const {
     return editor_ || settings_ || import_;
 }
 
 // Failures of what was started here (the biometric offer, a file opened with the
 // application, a deletion) show at once in the bar; the sheets show their own.
-void MacVaultHome::messageChanged() {
+void VaultHome::messageChanged() {
     const QString message = store_.message();
     if (message.isNull()) {
         messageBar_->hide();
@@ -295,33 +295,33 @@ void MacVaultHome::messageChanged() {
     QAccessible::updateAccessibility(&alert);
 }
 
-void MacVaultHome::openEditor(const PasswordEntry& entry) {
+void VaultHome::openEditor(const PasswordEntry& entry) {
     if (editor_) {
         return;
     }
-    editor_ = new MacEntryEditor(store_, entry, this);
+    editor_ = new EntryEditor(store_, entry, this);
     editor_->setAttribute(Qt::WA_DeleteOnClose);
     editor_->setWindowModality(Qt::WindowModal);
     editor_->open();
 }
 
 // Each sheet is built anew at every opening, so its fields start empty.
-void MacVaultHome::openSettings() {
+void VaultHome::openSettings() {
     if (settings_ || import_) {
         return;
     }
-    settings_ = new MacSettings(store_, this);
+    settings_ = new SettingsSheet(store_, this);
     settings_->setAttribute(Qt::WA_DeleteOnClose);
     settings_->setWindowModality(Qt::WindowModal);
     settings_->open();
 }
 
-void MacVaultHome::openImport() {
+void VaultHome::openImport() {
     if (import_) {
         import_->raise();
         return;
     }
-    import_ = new MacImport(store_, this);
+    import_ = new ImportSheet(store_, this);
     import_->setAttribute(Qt::WA_DeleteOnClose);
     import_->setWindowModality(Qt::WindowModal);
     import_->open();

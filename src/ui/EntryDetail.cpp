@@ -1,4 +1,4 @@
-#include "ui/MacEntryDetail.h"
+#include "ui/EntryDetail.h"
 
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
@@ -16,7 +16,7 @@
 
 namespace pellmora {
 
-const QString MacEntryDetail::mask = QString(12, QChar(0x2022));
+const QString EntryDetail::mask = QString(12, QChar(0x2022));
 
 namespace {
 
@@ -26,7 +26,7 @@ QString qt(const std::string& text) {
 
 } // namespace
 
-MacEntryDetail::MacEntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
+EntryDetail::EntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
                                QWidget* parent)
     : QWidget(parent)
     , store_(store)
@@ -35,7 +35,7 @@ MacEntryDetail::MacEntryDetail(VaultStore& store, PasswordEntry entry, std::func
     buildLayout();
 }
 
-void MacEntryDetail::buildLayout() {
+void EntryDetail::buildLayout() {
     const QString title = qt(entry_.title);
     auto* content = new QWidget;
     auto* heading = new ElidedLabel(title, content);
@@ -100,17 +100,17 @@ void MacEntryDetail::buildLayout() {
     outer->addWidget(scroll_);
     setFocusProxy(scroll_);
 
-    connect(revealButton_, &QPushButton::clicked, this, &MacEntryDetail::toggleReveal);
+    connect(revealButton_, &QPushButton::clicked, this, &EntryDetail::toggleReveal);
     connect(copy, &QPushButton::clicked, this, [this] { store_.copy(qt(entry_.password)); });
-    connect(deleteButton, &QPushButton::clicked, this, &MacEntryDetail::confirmDeletion);
+    connect(deleteButton, &QPushButton::clicked, this, &EntryDetail::confirmDeletion);
     showPassword();
 }
 
-QString MacEntryDetail::shownPassword() const {
+QString EntryDetail::shownPassword() const {
     return password_->value();
 }
 
-void MacEntryDetail::showPassword() {
+void EntryDetail::showPassword() {
     password_->setValue(reveal_ ? qt(entry_.password) : mask);
     if (!reveal_) {
         password_->setAccessibleName(tr("Password hidden"));
@@ -118,13 +118,13 @@ void MacEntryDetail::showPassword() {
     controls::setText(*revealButton_, reveal_ ? tr("Hide") : tr("Reveal"));
 }
 
-void MacEntryDetail::toggleReveal() {
+void EntryDetail::toggleReveal() {
     reveal_ = !reveal_;
     showPassword();
     store_.touch();
 }
 
-void MacEntryDetail::confirmDeletion() {
+void EntryDetail::confirmDeletion() {
     if (confirmation_) {
         return;
     }

@@ -1,4 +1,4 @@
-#include "ui/MacEntryEditor.h"
+#include "ui/EntryEditor.h"
 
 #include "crypto/Base64.h"
 #include "crypto/SecureRandom.h"
@@ -28,7 +28,7 @@ std::string utf8(const QString& text) {
 
 } // namespace
 
-MacEntryEditor::MacEntryEditor(VaultStore& store, PasswordEntry entry, QWidget* parent)
+EntryEditor::EntryEditor(VaultStore& store, PasswordEntry entry, QWidget* parent)
     : QDialog(parent)
     , store_(store)
     , original_(std::move(entry)) {
@@ -37,7 +37,7 @@ MacEntryEditor::MacEntryEditor(VaultStore& store, PasswordEntry entry, QWidget* 
     buildLayout();
 }
 
-void MacEntryEditor::buildLayout() {
+void EntryEditor::buildLayout() {
     auto* form = new QFormLayout;
     const auto row = [this, form](const QString& text, const std::string& value,
                                   QLineEdit::EchoMode echo = QLineEdit::Normal) {
@@ -81,14 +81,14 @@ void MacEntryEditor::buildLayout() {
     column->addLayout(bar);
 
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(save, &QPushButton::clicked, this, &MacEntryEditor::save);
-    connect(generate, &QPushButton::clicked, this, &MacEntryEditor::generate);
-    connect(notes_, &QPlainTextEdit::textChanged, this, &MacEntryEditor::fitNotes);
+    connect(save, &QPushButton::clicked, this, &EntryEditor::save);
+    connect(generate, &QPushButton::clicked, this, &EntryEditor::generate);
+    connect(notes_, &QPlainTextEdit::textChanged, this, &EntryEditor::fitNotes);
     fitNotes();
     title_->setFocus(Qt::OtherFocusReason);
 }
 
-PasswordEntry MacEntryEditor::entry() const {
+PasswordEntry EntryEditor::entry() const {
     PasswordEntry working = original_;
     working.title = utf8(title_->text());
     working.username = utf8(username_->text());
@@ -99,13 +99,13 @@ PasswordEntry MacEntryEditor::entry() const {
     return working;
 }
 
-QString MacEntryEditor::generatedPassword() {
+QString EntryEditor::generatedPassword() {
     return qt(crypto::base64Encode(crypto::randomBytes(24)));
 }
 
 // The editor stays open until the login is written, so a failure is shown here.
-QCoro::Task<> MacEntryEditor::save() {
-    QPointer<MacEntryEditor> self(this);
+QCoro::Task<> EntryEditor::save() {
+    QPointer<EntryEditor> self(this);
     try {
         QCoro::Task<> saving = store_.save(entry());
         co_await std::move(saving);
@@ -120,7 +120,7 @@ QCoro::Task<> MacEntryEditor::save() {
     }
 }
 
-void MacEntryEditor::generate() {
+void EntryEditor::generate() {
     try {
         password_->setText(generatedPassword());
     } catch (const std::exception& error) {
@@ -128,13 +128,13 @@ void MacEntryEditor::generate() {
     }
 }
 
-void MacEntryEditor::showError(const QString& text) {
+void EntryEditor::showError(const QString& text) {
     controls::setText(*error_, text);
     error_->show();
 }
 
 // The notes grow downwards with their text, from four to eight lines, then scroll.
-void MacEntryEditor::fitNotes() {
+void EntryEditor::fitNotes() {
     int lines = 0;
     for (QTextBlock block = notes_->document()->begin(); block.isValid(); block = block.next()) {
         lines += std::max(1, block.layout() ? block.layout()->lineCount() : 1);

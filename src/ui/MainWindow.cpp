@@ -1,10 +1,10 @@
-#include "ui/MacRoot.h"
+#include "ui/MainWindow.h"
 
 #include "BuildSettings.h"
 #include "store/VaultStore.h"
-#include "ui/MacUnlock.h"
-#include "ui/MacVaultHome.h"
-#include "ui/PellmoraMacApp.h"
+#include "ui/UnlockScreen.h"
+#include "ui/VaultHome.h"
+#include "ui/PellmoraApp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -19,7 +19,7 @@
 
 namespace pellmora {
 
-MacRoot::MacRoot(PellmoraMacApp& app, QWidget* parent)
+MainWindow::MainWindow(PellmoraApp& app, QWidget* parent)
     : QMainWindow(parent)
     , app_(app)
     , store_(app.store()) {
@@ -27,19 +27,19 @@ MacRoot::MacRoot(PellmoraMacApp& app, QWidget* parent)
     setWindowTitle(QStringLiteral("Pellmora"));
     screens_ = new QStackedWidget(this);
     screens_->setMinimumSize(minimumContentSize);
-    unlock_ = new MacUnlock(store_, screens_);
+    unlock_ = new UnlockScreen(store_, screens_);
     screens_->addWidget(unlock_);
     setCentralWidget(screens_);
     buildMenu();
 
-    connect(&store_, &VaultStore::unlockedChanged, this, &MacRoot::showScreen);
-    connect(&store_, &VaultStore::offerBiometricsChanged, this, &MacRoot::showBiometricOffer);
+    connect(&store_, &VaultStore::unlockedChanged, this, &MainWindow::showScreen);
+    connect(&store_, &VaultStore::offerBiometricsChanged, this, &MainWindow::showBiometricOffer);
     showScreen();
     showBiometricOffer();
 }
 
-void MacRoot::buildMenu() {
-    const auto onHome = [this](void (MacVaultHome::*command)()) {
+void MainWindow::buildMenu() {
+    const auto onHome = [this](void (VaultHome::*command)()) {
         return [this, command] {
             if (home_) {
                 (home_->*command)();
@@ -66,26 +66,26 @@ void MacRoot::buildMenu() {
 
     QMenu* edit = menuBar()->addMenu(tr("&Edit"));
     copyPassword_ =
-        edit->addAction(tr("Copy &password"), this, onHome(&MacVaultHome::copySelectedPassword));
+        edit->addAction(tr("Copy &password"), this, onHome(&VaultHome::copySelectedPassword));
     copyPassword_->setShortcut(QKeySequence::Copy);
     copyUsername_ =
-        edit->addAction(tr("Copy &user name"), this, onHome(&MacVaultHome::copySelectedUsername));
+        edit->addAction(tr("Copy &user name"), this, onHome(&VaultHome::copySelectedUsername));
     copyUsername_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
-    delete_ = edit->addAction(tr("&Delete login…"), this, onHome(&MacVaultHome::deleteSelected));
+    delete_ = edit->addAction(tr("&Delete login…"), this, onHome(&VaultHome::deleteSelected));
     delete_->setShortcut(QKeySequence::Delete);
     for (QAction* action : {copyPassword_, copyUsername_, delete_}) {
         action->setShortcutContext(Qt::WidgetShortcut);
     }
     edit->addSeparator();
-    find_ = edit->addAction(tr("&Find"), this, onHome(&MacVaultHome::focusSearch));
+    find_ = edit->addAction(tr("&Find"), this, onHome(&VaultHome::focusSearch));
     find_->setShortcut(QKeySequence::Find);
     edit->addSeparator();
     settings_ =
-        edit->addAction(tr("&Settings and sync…"), this, onHome(&MacVaultHome::openSettings));
+        edit->addAction(tr("&Settings and sync…"), this, onHome(&VaultHome::openSettings));
     settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));
-    help->addAction(tr("&About Pellmora"), this, &MacRoot::showAbout);
+    help->addAction(tr("&About Pellmora"), this, &MainWindow::showAbout);
     help->addAction(tr("&Privacy policy"), this,
                     [] { QDesktopServices::openUrl(QUrl(QString::fromUtf8(build::privacyURL))); });
     help->addAction(tr("&Support"), this,
@@ -94,7 +94,7 @@ void MacRoot::buildMenu() {
 }
 
 // The vault's commands work while it is unlocked; those of a login need a selected one.
-void MacRoot::refreshCommands() {
+void MainWindow::refreshCommands() {
     const bool open = home_ != nullptr;
     const bool chosen = open && home_->selectedEntry() != nullptr;
     for (QAction* action : {newLogin_, find_, settings_}) {
@@ -106,13 +106,13 @@ void MacRoot::refreshCommands() {
 }
 
 // A lock from any trigger replaces the vault home at once, and its sheets with it.
-void MacRoot::showScreen() {
+void MainWindow::showScreen() {
     if (store_.unlocked() && !home_) {
-        home_ = new MacVaultHome(store_, screens_);
+        home_ = new VaultHome(store_, screens_);
         screens_->addWidget(home_);
         screens_->setCurrentWidget(home_);
         home_->list()->addActions({copyPassword_, copyUsername_, delete_});
-        connect(home_, &MacVaultHome::selectionChanged, this, &MacRoot::refreshCommands);
+        connect(home_, &VaultHome::selectionChanged, this, &MainWindow::refreshCommands);
         refreshCommands();
         home_->list()->setFocus();
         return;
@@ -134,8 +134,8 @@ void MacRoot::showScreen() {
     }
 }
 
-void MacRoot::showBiometricOffer() {
-    if (!store_.biometricOfferBinding()) {
+void MainWindow::showBiometricOffer() {
+    if (!store_.offerBiometrics()) {
         if (offer_) {
             offer_->done(QMessageBox::Cancel);
         }
@@ -169,7 +169,7 @@ void MacRoot::showBiometricOffer() {
     offer_->open();
 }
 
-void MacRoot::showAbout() {
+void MainWindow::showAbout() {
     if (about_) {
         about_->raise();
         return;
@@ -187,7 +187,7 @@ void MacRoot::showAbout() {
     about_->open();
 }
 
-bool MacRoot::eventFilter(QObject* watched, QEvent* event) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Show) {
         if (auto* sheet = qobject_cast<QDialog*>(watched); sheet && ownsSheet(*sheet)) {
             sheet->addAction(lock_); // adding it again changes nothing
@@ -196,7 +196,7 @@ bool MacRoot::eventFilter(QObject* watched, QEvent* event) {
     return QMainWindow::eventFilter(watched, event);
 }
 
-bool MacRoot::ownsSheet(const QWidget& sheet) const {
+bool MainWindow::ownsSheet(const QWidget& sheet) const {
     for (const QWidget* up = sheet.parentWidget(); up; up = up->parentWidget()) {
         if (up == this) {
             return true;
@@ -205,7 +205,7 @@ bool MacRoot::ownsSheet(const QWidget& sheet) const {
     return false;
 }
 
-void MacRoot::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
     store_.lock();
     event->accept();
 }

@@ -16,12 +16,12 @@ class VaultStore;
 // passphrase or, when turned on, biometrically. Checking, throttling and messages are the
 // store's; the screen only collects the text and enables its buttons. Enter in a passphrase
 // field presses the primary button when it is enabled.
-class MacUnlock final : public QWidget {
+class UnlockScreen final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int minimumPassphraseLength = 16; // UTF-16 code units
 
-    explicit MacUnlock(VaultStore& store, QWidget* parent = nullptr);
+    explicit UnlockScreen(VaultStore& store, QWidget* parent = nullptr);
 
     // Empties both fields, as when the screen is shown again after a lock.
     void clearFields();

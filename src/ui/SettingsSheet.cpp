@@ -1,4 +1,4 @@
-#include "ui/MacSettings.h"
+#include "ui/SettingsSheet.h"
 
 #include "BuildSettings.h"
 #include "platform/VaultFile.h"
@@ -8,7 +8,7 @@
 #include "ui/Controls.h"
 #include "ui/EditReporting.h"
 #include "ui/FilePanels.h"
-#include "ui/MacEntryDetail.h"
+#include "ui/EntryDetail.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,7 +27,7 @@
 
 namespace pellmora {
 
-const QString MacSettings::suggestedBackupName = QStringLiteral("Pellmora-Personal.pellmoravault");
+const QString SettingsSheet::suggestedBackupName = QStringLiteral("Pellmora-Personal.pellmoravault");
 
 namespace {
 
@@ -82,17 +82,17 @@ QString localTime(const std::string& timestamp) {
 QStringList differences(const PasswordEntry& version,
                         const std::vector<const PasswordEntry*>& others) {
     const std::pair<std::string PasswordEntry::*, const char*> fields[] = {
-        {&PasswordEntry::title, QT_TRANSLATE_NOOP("pellmora::MacSettings", "title")},
-        {&PasswordEntry::username, QT_TRANSLATE_NOOP("pellmora::MacSettings", "user name")},
-        {&PasswordEntry::password, QT_TRANSLATE_NOOP("pellmora::MacSettings", "password")},
-        {&PasswordEntry::url, QT_TRANSLATE_NOOP("pellmora::MacSettings", "website")},
-        {&PasswordEntry::category, QT_TRANSLATE_NOOP("pellmora::MacSettings", "category")},
-        {&PasswordEntry::notes, QT_TRANSLATE_NOOP("pellmora::MacSettings", "notes")}};
+        {&PasswordEntry::title, QT_TRANSLATE_NOOP("pellmora::SettingsSheet", "title")},
+        {&PasswordEntry::username, QT_TRANSLATE_NOOP("pellmora::SettingsSheet", "user name")},
+        {&PasswordEntry::password, QT_TRANSLATE_NOOP("pellmora::SettingsSheet", "password")},
+        {&PasswordEntry::url, QT_TRANSLATE_NOOP("pellmora::SettingsSheet", "website")},
+        {&PasswordEntry::category, QT_TRANSLATE_NOOP("pellmora::SettingsSheet", "category")},
+        {&PasswordEntry::notes, QT_TRANSLATE_NOOP("pellmora::SettingsSheet", "notes")}};
     QStringList differing;
     for (const auto& [field, name] : fields) {
         for (const PasswordEntry* other : others) {
             if (other->*field != version.*field) {
-                differing << QCoreApplication::translate("pellmora::MacSettings", name);
+                differing << QCoreApplication::translate("pellmora::SettingsSheet", name);
                 break;
             }
         }
@@ -102,7 +102,7 @@ QStringList differences(const PasswordEntry& version,
 
 } // namespace
 
-MacSettings::MacSettings(VaultStore& store, QWidget* parent)
+SettingsSheet::SettingsSheet(VaultStore& store, QWidget* parent)
     : QDialog(parent)
     , store_(store) {
     setWindowTitle(tr("Settings and sync"));
@@ -144,22 +144,22 @@ MacSettings::MacSettings(VaultStore& store, QWidget* parent)
     for (auto signal : {&VaultStore::biometricsChanged, &VaultStore::busyChanged,
                         &VaultStore::messageChanged, &VaultStore::syncDesktopChanged,
                         &VaultStore::syncBusyChanged, &VaultStore::syncStatusChanged}) {
-        connect(&store_, signal, this, &MacSettings::refresh);
+        connect(&store_, signal, this, &SettingsSheet::refresh);
     }
-    connect(&store_, &VaultStore::syncConflictsChanged, this, &MacSettings::rebuildConflicts);
-    connect(&store_, &VaultStore::syncConflictsChanged, this, &MacSettings::refresh);
-    connect(&store_, &VaultStore::entriesChanged, this, &MacSettings::rebuildConflicts);
+    connect(&store_, &VaultStore::syncConflictsChanged, this, &SettingsSheet::rebuildConflicts);
+    connect(&store_, &VaultStore::syncConflictsChanged, this, &SettingsSheet::refresh);
+    connect(&store_, &VaultStore::entriesChanged, this, &SettingsSheet::rebuildConflicts);
     rebuildConflicts();
     refresh();
     biometrics_->setFocus(Qt::OtherFocusReason); // the first control of the form
 }
 
-QWidget* MacSettings::buildSecurity() {
+QWidget* SettingsSheet::buildSecurity() {
     QGroupBox* box = section(tr("Device security"), this);
     biometrics_ = new QCheckBox(box);
     controls::setText(*biometrics_, tr("Fingerprint unlock"));
     // `toggled`, not `clicked`: a screen reader or voice control toggles without a click.
-    connect(biometrics_, &QCheckBox::toggled, this, &MacSettings::switchBiometrics);
+    connect(biometrics_, &QCheckBox::toggled, this, &SettingsSheet::switchBiometrics);
     box->layout()->addWidget(biometrics_);
     box->layout()->addWidget(
         footnote(tr("Your encrypted vault stays on this computer. It locks when the computer "
@@ -170,7 +170,7 @@ QWidget* MacSettings::buildSecurity() {
     return box;
 }
 
-QWidget* MacSettings::buildSync() {
+QWidget* SettingsSheet::buildSync() {
     QGroupBox* box = section(tr("Direct local-network sync"), this);
     box->layout()->addWidget(
         wrapped(tr("Start local sync on your unlocked desktop. Keep both "
@@ -208,7 +208,7 @@ QWidget* MacSettings::buildSync() {
         footnote(tr("Generate a pairing code on your desktop, paste it here, then "
                     "approve this computer on the desktop. Keep the code private."),
                  pairing_));
-    connect(code_, &QLineEdit::textChanged, this, &MacSettings::refresh);
+    connect(code_, &QLineEdit::textChanged, this, &SettingsSheet::refresh);
     connect(pair_, &QPushButton::clicked, this, [this] {
         const QString code = code_->text();
         code_->clear();
@@ -232,7 +232,7 @@ QWidget* MacSettings::buildSync() {
     return box;
 }
 
-QWidget* MacSettings::buildBackups() {
+QWidget* SettingsSheet::buildBackups() {
     QGroupBox* box = section(tr("Encrypted backups"), this);
     auto* import = controls::button(tr("Import desktop backup…"), box);
     backupPassphrase_ =
@@ -255,13 +255,13 @@ QWidget* MacSettings::buildBackups() {
         accept();
         store_.setShowImport(true);
     });
-    connect(backupPassphrase_, &QLineEdit::textChanged, this, &MacSettings::refresh);
-    connect(confirmation_, &QLineEdit::textChanged, this, &MacSettings::refresh);
-    connect(export_, &QPushButton::clicked, this, &MacSettings::startExport);
+    connect(backupPassphrase_, &QLineEdit::textChanged, this, &SettingsSheet::refresh);
+    connect(confirmation_, &QLineEdit::textChanged, this, &SettingsSheet::refresh);
+    connect(export_, &QPushButton::clicked, this, &SettingsSheet::startExport);
     return box;
 }
 
-QWidget* MacSettings::buildAbout() {
+QWidget* SettingsSheet::buildAbout() {
     QGroupBox* box = section(tr("About"), this);
     box->layout()->addWidget(wrapped(
         tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)), box));
@@ -278,7 +278,7 @@ QWidget* MacSettings::buildAbout() {
 }
 
 // Every enabling rule and every optional row follows the store and the fields here.
-void MacSettings::refresh() {
+void SettingsSheet::refresh() {
     const bool busy = store_.busy();
     const bool syncBusy = store_.syncBusy();
     {
@@ -308,7 +308,7 @@ void MacSettings::refresh() {
 
 // One collapsible group per conflicting version, in the store's order. Groups are keyed by
 // position and id, so that a group the user opened stays open when the list is rebuilt.
-void MacSettings::rebuildConflicts() {
+void SettingsSheet::rebuildConflicts() {
     while (QLayoutItem* item = conflictGroups_->takeAt(0)) {
         if (QWidget* old = item->widget()) {
             old->hide();
@@ -355,7 +355,7 @@ void MacSettings::rebuildConflicts() {
                           operations.count(version.id) ? operations[version.id] : nullptr));
         auto* body = new QWidget(group);
         auto* bodyColumn = new QVBoxLayout(body);
-        auto* detail = new MacEntryDetail(store_, version, nullptr, body);
+        auto* detail = new EntryDetail(store_, version, nullptr, body);
         // Inside this sheet's own scrolling: as tall as its content, not a second scroller.
         detail->scrollArea()->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
         detail->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -381,7 +381,7 @@ void MacSettings::rebuildConflicts() {
     }
 }
 
-void MacSettings::choose(const PasswordEntry& version) {
+void SettingsSheet::choose(const PasswordEntry& version) {
     if (keepConfirmation_) {
         return;
     }
@@ -409,7 +409,7 @@ void MacSettings::choose(const PasswordEntry& version) {
     keepConfirmation_->open();
 }
 
-void MacSettings::switchBiometrics(bool enabled) {
+void SettingsSheet::switchBiometrics(bool enabled) {
     // The switch shows the store's value; it moves once the store has changed it.
     {
         const QSignalBlocker quiet(biometrics_);
@@ -421,7 +421,7 @@ void MacSettings::switchBiometrics(bool enabled) {
 }
 
 // The sync outcome, without the call to review conflicts once none is left to review.
-QString MacSettings::shownSyncStatus() const {
+QString SettingsSheet::shownSyncStatus() const {
     const QString status = store_.syncStatus();
     const QString complete = QStringLiteral("Sync complete."); // the store's text, not shown
     if (store_.syncConflicts() == 0 && status.startsWith(complete + QLatin1Char(' '))) {
@@ -430,7 +430,7 @@ QString MacSettings::shownSyncStatus() const {
     return status;
 }
 
-QString MacSettings::conflictLabel(const PasswordEntry& version,
+QString SettingsSheet::conflictLabel(const PasswordEntry& version,
                                    const std::vector<const PasswordEntry*>& others,
                                    const SyncOperation* operation) {
     QString label = QString::fromStdString(version.title) + QStringLiteral(" \u2014 ") +
@@ -448,15 +448,15 @@ QString MacSettings::conflictLabel(const PasswordEntry& version,
 
 // The passphrase fields are emptied before the store sees the passphrase: a rejected one
 // has to be typed again.
-void MacSettings::startExport() {
+void SettingsSheet::startExport() {
     const QString passphrase = backupPassphrase_->text();
     backupPassphrase_->clear();
     confirmation_->clear();
     exportFlow(passphrase);
 }
 
-QCoro::Task<> MacSettings::exportFlow(QString passphrase) {
-    QPointer<MacSettings> self(this);
+QCoro::Task<> SettingsSheet::exportFlow(QString passphrase) {
+    QPointer<SettingsSheet> self(this);
     QCoro::Task<std::optional<Bytes>> exporting = store_.exportBackup(std::move(passphrase));
     const std::optional<Bytes> backup = co_await std::move(exporting);
     if (!self || !backup) {
