@@ -42,8 +42,8 @@ int main(int argc, char** argv) {
     SystemPlatform system = SystemPlatform::make();
     SessionEvents events;
     PellmoraApp app(StorePlatform{defaults, *system.keychain, *system.authenticator, clipboard,
-                                     clock, PlatformPaths::system(), launch},
-                       &events);
+                                  clock, PlatformPaths::system(), launch},
+                    &events);
     // The object is exported before the name is claimed, so a call that D-Bus activation
     // queued for the name finds it. Losing the name to an instance that started meanwhile
     // still hands the files over.

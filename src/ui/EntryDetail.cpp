@@ -27,7 +27,7 @@ QString qt(const std::string& text) {
 } // namespace
 
 EntryDetail::EntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
-                               QWidget* parent)
+                         QWidget* parent)
     : QWidget(parent)
     , store_(store)
     , entry_(std::move(entry))

@@ -24,7 +24,7 @@ class EntryDetail final : public QWidget {
 public:
     // Without an edit action there is no "Edit login" button.
     EntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
-                   QWidget* parent = nullptr);
+                QWidget* parent = nullptr);
 
     static const QString mask; // twelve bullets, whatever the password's length
 

@@ -36,10 +36,10 @@ QLabel* wrapped(const QString& text, QWidget* parent) {
 // with "1 password" and "1 exact duplicate" for one.
 QString summaryOf(const ImportPlan& plan) {
     return ImportSheet::tr("%n password(s) to add;", nullptr,
-                         static_cast<int>(plan.additions.size())) +
+                           static_cast<int>(plan.additions.size())) +
            QLatin1Char(' ') +
            ImportSheet::tr("%n exact duplicate(s) to skip.", nullptr,
-                         static_cast<int>(plan.skipped)) +
+                           static_cast<int>(plan.skipped)) +
            QLatin1Char(' ') + ImportSheet::tr("Existing logins will be retained.");
 }
 

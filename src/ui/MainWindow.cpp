@@ -2,9 +2,9 @@
 
 #include "BuildSettings.h"
 #include "store/VaultStore.h"
+#include "ui/PellmoraApp.h"
 #include "ui/UnlockScreen.h"
 #include "ui/VaultHome.h"
-#include "ui/PellmoraApp.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -80,8 +80,7 @@ void MainWindow::buildMenu() {
     find_ = edit->addAction(tr("&Find"), this, onHome(&VaultHome::focusSearch));
     find_->setShortcut(QKeySequence::Find);
     edit->addSeparator();
-    settings_ =
-        edit->addAction(tr("&Settings and sync…"), this, onHome(&VaultHome::openSettings));
+    settings_ = edit->addAction(tr("&Settings and sync…"), this, onHome(&VaultHome::openSettings));
     settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
     QMenu* help = menuBar()->addMenu(tr("&Help"));

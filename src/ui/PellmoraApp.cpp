@@ -12,7 +12,7 @@
 namespace pellmora {
 
 PellmoraApp::PellmoraApp(StorePlatform platform, SessionEvents* events,
-                               std::chrono::milliseconds tick, QObject* parent)
+                         std::chrono::milliseconds tick, QObject* parent)
     : QObject(parent)
     , keychain_(platform.keychain)
     , store_(std::move(platform)) {

@@ -24,7 +24,7 @@ public:
 
     // `events` may be null (no system bus to watch); the application does not own it.
     PellmoraApp(StorePlatform platform, SessionEvents* events,
-                   std::chrono::milliseconds tick = tickInterval, QObject* parent = nullptr);
+                std::chrono::milliseconds tick = tickInterval, QObject* parent = nullptr);
     ~PellmoraApp() override;
 
     VaultStore& store() { return store_; }

@@ -7,8 +7,8 @@
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/EditReporting.h"
-#include "ui/FilePanels.h"
 #include "ui/EntryDetail.h"
+#include "ui/FilePanels.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -27,7 +27,8 @@
 
 namespace pellmora {
 
-const QString SettingsSheet::suggestedBackupName = QStringLiteral("Pellmora-Personal.pellmoravault");
+const QString SettingsSheet::suggestedBackupName =
+    QStringLiteral("Pellmora-Personal.pellmoravault");
 
 namespace {
 
@@ -431,8 +432,8 @@ QString SettingsSheet::shownSyncStatus() const {
 }
 
 QString SettingsSheet::conflictLabel(const PasswordEntry& version,
-                                   const std::vector<const PasswordEntry*>& others,
-                                   const SyncOperation* operation) {
+                                     const std::vector<const PasswordEntry*>& others,
+                                     const SyncOperation* operation) {
     QString label = QString::fromStdString(version.title) + QStringLiteral(" \u2014 ") +
                     QString::fromStdString(version.username);
     const QString time = operation ? localTime(operation->modifiedAt) : QString();

@@ -3,9 +3,9 @@
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
-#include "ui/LoginRowDelegate.h"
 #include "ui/EntryDetail.h"
 #include "ui/EntryEditor.h"
+#include "ui/LoginRowDelegate.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

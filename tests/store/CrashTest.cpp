@@ -7,6 +7,8 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
+#include <algorithm>
+#include <numeric>
 #include <random>
 
 using namespace pellmora;
@@ -14,9 +16,12 @@ using namespace pellmora::testing;
 
 namespace {
 
+// Each vault size runs as shards of its own, so that ctest runs them side by side; the
+// kills and the landings asked for add up over a size's shards.
 struct CrashCase {
     const char* name;
     int logins; // besides the counter
+    unsigned seed;
     int kills;
     int longestWait;   // milliseconds from "ready" to the kill, drawn uniformly from 0 to this
                        // (at least three saves' time)
@@ -75,10 +80,16 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     const QString location = created->location();
     created.reset();
 
-    std::mt19937 random(20261217);
+    std::mt19937 random(c.seed);
     // The window grows to three saves where one save takes longer (a slow build or a busy
     // machine): the first round lets the saver finish one save, times it, then kills.
     int window = c.longestWait;
+    // The later kills fall in strata of the window, one each, in random order and at a
+    // random moment inside their stratum: the moments still cover the whole window, but a
+    // shard of a few kills cannot miss the writes by chance.
+    std::vector<int> strata(static_cast<std::size_t>(std::max(c.kills - 1, 0)));
+    std::iota(strata.begin(), strata.end(), 0);
+    std::shuffle(strata.begin(), strata.end(), random);
     long long known = 0;
     int interrupted = 0; // kills that left a temporary file: they landed inside a save
     for (int kill = 0; kill < c.kills; ++kill) {
@@ -102,8 +113,10 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
             }
             window = std::max(window, 3 * static_cast<int>(oneSave.elapsed()));
         } else {
-            QThread::msleep(
-                static_cast<unsigned long>(std::uniform_int_distribution<int>(0, window)(random)));
+            const double share = (strata[static_cast<std::size_t>(kill - 1)] +
+                                  std::uniform_real_distribution<double>(0, 1)(random)) /
+                                 static_cast<double>(strata.size());
+            QThread::msleep(static_cast<unsigned long>(share * window));
         }
         saver.kill(); // SIGKILL: no handler, no flush, no cleanup
         ASSERT_TRUE(saver.waitForFinished());
@@ -127,9 +140,15 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     EXPECT_EQ(location, makeStore()->location());
 }
 
-INSTANTIATE_TEST_SUITE_P(Vault, CrashTest,
-                         ::testing::Values(CrashCase{"AFewLogins", 4, 170, 120, 10},
-                                           CrashCase{"FiveThousandLogins", 4999, 30, 1500, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Vault, CrashTest,
+    ::testing::Values(CrashCase{"AFewLogins1", 4, 20261217, 43, 120, 3},
+                      CrashCase{"AFewLogins2", 4, 20261218, 43, 120, 3},
+                      CrashCase{"AFewLogins3", 4, 20261219, 42, 120, 2},
+                      CrashCase{"AFewLogins4", 4, 20261220, 42, 120, 2},
+                      CrashCase{"FiveThousandLogins1", 4999, 20261221, 10, 1500, 1},
+                      CrashCase{"FiveThousandLogins2", 4999, 20261222, 10, 1500, 1},
+                      CrashCase{"FiveThousandLogins3", 4999, 20261223, 10, 1500, 1}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
