@@ -91,7 +91,7 @@ TEST(HttpFraming, AppliesEveryFramingRule) {
 TEST(HttpFraming, ReadsBareLineFeedsAsOrdinaryBytesWhenAsked) {
     const FramingCase cases[] = {
         {"line feeds only", "HTTP/1.1 200 OK\nContent-Length: 2\n\n{}", Outcome::incomplete},
-        {"line feeds only, past the limit", "HTTP/1.1 200 OK\n" + std::string(8192, 'h'),
+        {"line feeds only, past the limit", std::string("HTTP/1.1 200 OK\n").append(8192, 'h'),
          Outcome::headerTooLong},
         {"a bare line feed before the length line", "HTTP/1.1 200 OK\nContent-Length: 2\r\n\r\n{}",
          Outcome::badLength},

@@ -183,8 +183,10 @@ TEST(Json, ParseRefusesNumbersBeyondADouble) {
         {"-9223372036854775809", -9223372036854775809.0},
     };
     for (const NumberCase& testCase : cases) {
-        for (const std::string& text : {std::string(testCase.text),
-                                        "{\"a\":[1,{\"b\":" + std::string(testCase.text) + "}]}"}) {
+        // Appended, not `literal + string`, which g++ 12 at -O3 misreads (-Wrestrict).
+        const std::string inside =
+            std::string(R"({"a":[1,{"b":)").append(testCase.text).append("}]}");
+        for (const std::string& text : {std::string(testCase.text), inside}) {
             if (!testCase.value) {
                 EXPECT_EQ(parseFailureOf(text), outOfRange) << text;
                 continue;
