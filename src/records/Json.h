@@ -34,7 +34,8 @@ inline constexpr std::size_t maximumDepth = 32;
 // Parses strict JSON (no comments, no trailing commas, valid UTF-8 only) within the budget:
 // at most `maximumValues` values and member names together (a member costs about as much
 // as a value), nested at most `maximumDepth` deep, and no member name twice in one object
-// after unescaping (readers elsewhere may keep another copy than ours). A refusal is a
+// after unescaping (readers elsewhere may keep another copy than ours), and no number
+// beyond a double (it would be written back as text that is not JSON). A refusal is a
 // JsonError like any syntax error. The value and the parser's own working memory both come
 // from `storage`.
 boost::json::value parse(std::string_view text, boost::json::storage_ptr storage = {});

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -13,15 +14,22 @@ namespace pellmora::json::detail {
 
 namespace {
 
-enum class Refusal { tooManyValues = 1, repeatedName };
+enum class Refusal { tooManyValues = 1, repeatedName, numberOutOfRange };
 
 class RefusalCategory final : public boost::system::error_category {
 public:
     const char* name() const noexcept override { return "pellmora.json"; }
     // Short causes only: the input itself is never echoed.
     std::string message(int code) const override {
-        return static_cast<Refusal>(code) == Refusal::tooManyValues ? "too many values"
-                                                                    : "repeated member name";
+        switch (static_cast<Refusal>(code)) {
+        case Refusal::tooManyValues:
+            return "too many values";
+        case Refusal::repeatedName:
+            return "repeated member name";
+        case Refusal::numberOutOfRange:
+            return "number out of range";
+        }
+        return "refused";
     }
 };
 
@@ -155,7 +163,13 @@ public:
     bool on_number_part(string_view, error_code&) { return true; }
     bool on_int64(std::int64_t, string_view, error_code& error) { return countValue(error); }
     bool on_uint64(std::uint64_t, string_view, error_code& error) { return countValue(error); }
-    bool on_double(double, string_view, error_code& error) { return countValue(error); }
+    // Boost.JSON 1.81 reads a number beyond a double as infinity (1e400) and one whose
+    // exponent alone is out of range as 0 times infinity, NaN (0e309); neither can be
+    // written back as JSON, so neither gets in. Tiny numbers read as 0, which is fine.
+    bool on_double(double value, string_view, error_code& error) {
+        return (std::isfinite(value) || refuse(error, Refusal::numberOutOfRange)) &&
+               countValue(error);
+    }
     bool on_bool(bool, error_code& error) { return countValue(error); }
     bool on_null(error_code& error) { return countValue(error); }
     // Comments are refused by the options before they get here.

@@ -8,8 +8,9 @@
 namespace pellmora::json::detail {
 
 // The error the text earns, if any: a syntax error exactly as the DOM parser reports it,
-// more values and member names together than json::maximumValues, or a member name
-// repeated within one object (compared after unescaping: "a" and "\u0061" are one name).
+// more values and member names together than json::maximumValues, a member name repeated
+// within one object (compared after unescaping: "a" and "\u0061" are one name), or a
+// number that does not read as a finite double.
 boost::system::error_code checkBudget(std::string_view text,
                                       const boost::json::parse_options& options);
 

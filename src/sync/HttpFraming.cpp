@@ -67,11 +67,12 @@ std::optional<std::size_t> declaredLength(std::string_view text) {
 
 } // namespace
 
-std::variant<Incomplete, Head, FramingError> readHead(std::string_view received) {
+std::variant<Incomplete, Head, FramingError> readHead(std::string_view received,
+                                                      BareLineFeeds bareLineFeeds) {
     const std::size_t terminator = received.find(blockEnd);
     const std::string_view block = received.substr(
         0, terminator == std::string_view::npos ? received.size() : terminator + blockEnd.size());
-    if (hasBareLineFeed(block)) {
+    if (bareLineFeeds == BareLineFeeds::refused && hasBareLineFeed(block)) {
         return FramingError::badHeader;
     }
     if (terminator == std::string_view::npos) {
@@ -97,6 +98,10 @@ std::variant<Incomplete, Head, FramingError> readHead(std::string_view received)
 }
 
 std::variant<std::size_t, FramingError> contentLength(const Head& head) {
+    // The start line counts too: a first line "Transfer-Encoding: chunked" is no status line.
+    if (names(head.startLine, "transfer-encoding:")) {
+        return FramingError::badLength;
+    }
     std::optional<std::size_t> length;
     int lengths = 0;
     for (const std::string_view field : head.fields) {
@@ -140,11 +145,10 @@ std::optional<RequestLine> readRequestLine(std::string_view line) {
 StatusLine readStatusLine(std::string_view line) {
     std::size_t tokens = 0;
     StatusLine status;
-    for (std::size_t at = 0; at < line.size();) {
+    for (std::size_t at = 0; at < line.size() && tokens < 2;) {
         const std::size_t end = std::min(line.find(' ', at), line.size());
-        if (end > at && ++tokens == 2) {
-            status.code = line.substr(at, end - at);
-            break;
+        if (end > at) {
+            (++tokens == 1 ? status.version : status.code) = line.substr(at, end - at);
         }
         at = end + 1;
     }
@@ -157,8 +161,9 @@ StatusLine readStatusLine(std::string_view line) {
     return status;
 }
 
-std::variant<Incomplete, Message, FramingError> readMessage(std::string_view received) {
-    auto head = readHead(received);
+std::variant<Incomplete, Message, FramingError> readMessage(std::string_view received,
+                                                            BareLineFeeds bareLineFeeds) {
+    auto head = readHead(received, bareLineFeeds);
     if (auto* error = std::get_if<FramingError>(&head)) {
         return *error;
     }

@@ -162,6 +162,12 @@ void LocalHTTPExchange::socketFailed() {
         fail(connectionMessage(socket_->error()));
         return;
     }
+    // Qt reports the end of the stream as an error, and a reset alike (a read that meets
+    // ECONNRESET counts as a close): both are the response ending early.
+    if (socket_->error() == QAbstractSocket::RemoteHostClosedError) {
+        streamEnded();
+        return;
+    }
     readAvailable();
     if (!finished_) {
         fail(socket_->errorString()); // the network's own account, unchanged
@@ -199,9 +205,10 @@ void LocalHTTPExchange::receive(qint64 available) {
 }
 
 // Reads the header block once it has arrived. False when the exchange finished with an
-// error. The status decides before the length: a refusal may come without a body.
+// error. The status decides before the length: a refusal may come without a body. A bare
+// line feed is an ordinary byte here: such a response lacks its end or its length line.
 bool LocalHTTPExchange::readHeaderBlock() {
-    const auto read = http::readHead(asText(buffer_));
+    const auto read = http::readHead(asText(buffer_), http::BareLineFeeds::ordinary);
     if (const auto* error = std::get_if<http::FramingError>(&read)) {
         fail(*error == http::FramingError::headerTooLong
                  ? QStringLiteral("Invalid sync response headers.")
@@ -224,6 +231,12 @@ bool LocalHTTPExchange::readHeaderBlock() {
     const auto* bodyLength = std::get_if<std::size_t>(&length);
     if (bodyLength == nullptr || *bodyLength == 0) { // a response always carries a packet
         fail(QStringLiteral("Invalid sync response size."));
+        return false;
+    }
+    // Only the code decides, but a first line that does not start with a version is no
+    // status line: a header line such as "X-Status: 200" there means a broken response.
+    if (!status.version.starts_with("HTTP/")) {
+        fail(QStringLiteral("Invalid sync response."));
         return false;
     }
     headerEnd_ = head->length;

@@ -321,7 +321,7 @@ TEST(Client, ContactsOnlyLocalAddresses) {
 TEST(Client, CancellingEndsTheRunningExchange) {
     for (const bool connectedFirst : {false, true}) {
         SCOPED_TRACE(connectedFirst ? "waiting for the answer" : "writing its body");
-        ScriptedServer silent({{}, false});
+        ScriptedServer silent({{}, ScriptedServer::End::stayOpen});
         PersonalSyncClient client;
         const SyncPeer peer{"127.0.0.1", silent.port(), SyncDocument::identifier(),
                             crypto::SecretBytes(32, 1), "x"};

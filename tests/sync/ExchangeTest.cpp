@@ -50,85 +50,254 @@ TEST(Exchange, AssemblesResponsesFromSingleBytes) {
     EXPECT_EQ(asText(*outcome.body), "{\"answer\":2}");
 }
 
+using End = ScriptedServer::End;
+
+const char* const incomplete = "The sync response was incomplete.";
+const char* const refused = "The desktop refused sync. Unlock it or generate a new pairing code.";
+const char* const invalid = "Invalid sync response.";
+const char* const badHeaders = "Invalid sync response headers.";
+const char* const badSize = "Invalid sync response size.";
+const char* const extraData = "Unexpected sync response data.";
+
+// One response as the desktop sends it, how the connection ends, and the sentence the
+// exchange ends with (nullptr: it hands back the body "abcde").
 struct ResponseCase {
     const char* name;
-    QByteArray response;
-    bool closeAfter;
-    const char* expected; // nullptr: the body "abcde" is returned
+    std::vector<QByteArray> pieces;
+    End end;
+    const char* expected;
 };
 
-// Header blocks of an exact size: padding in an extra header line.
-QByteArray headerBlockOfSize(qsizetype size) {
-    const QByteArray start = "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nX-Padding: ";
-    const QByteArray end = "\r\n\r\n";
+void PrintTo(const ResponseCase& testCase, std::ostream* out) {
+    *out << testCase.name;
+}
+
+QByteArray withLength(const QByteArray& length, const QByteArray& body = "abcde") {
+    return "HTTP/1.1 200 OK\r\nContent-Length:" + length + "\r\n\r\n" + body;
+}
+
+const QByteArray whole = withLength(" 5");
+
+// Header blocks of an exact size: padding in an extra header line. `lineEnd` ends every
+// line of the block.
+QByteArray headerBlockOfSize(qsizetype size, const QByteArray& lineEnd = "\r\n") {
+    const QByteArray start =
+        "HTTP/1.1 200 OK" + lineEnd + "Content-Length: 5" + lineEnd + "X-Padding: ";
+    const QByteArray end = lineEnd + lineEnd;
     return start + QByteArray(size - start.size() - end.size(), 'p') + end + "abcde";
 }
 
-TEST(Exchange, AppliesEveryResponseRule) {
-    const char* refused = "The desktop refused sync. Unlock it or generate a new pairing code.";
-    const char* badSize = "Invalid sync response size.";
-    const ResponseCase cases[] = {
-        {"409 accepted", "HTTP/1.0 409 Conflict\r\nContent-Length: 5\r\n\r\nabcde", true, nullptr},
-        {"two spaces before the status", "HTTP/1.1  200\r\nContent-Length: 5\r\n\r\nabcde", true,
-         nullptr},
-        {"header name in capitals", "HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 5\r\n\r\nabcde", true,
-         nullptr},
-        {"length with tab and sign", "HTTP/1.1 200 OK\r\nContent-Length:\t+5 \r\n\r\nabcde", true,
-         nullptr},
-        {"header block of 8192 bytes", headerBlockOfSize(8192), true, nullptr},
-        {"header block of 8193 bytes", headerBlockOfSize(8193), true, "Invalid sync response."},
-        {"8193 bytes without terminator", QByteArray(8193, 'h'), false,
-         "Invalid sync response headers."},
-        {"201", "HTTP/1.1 201 Created\r\nContent-Length: 5\r\n\r\nabcde", true, refused},
-        {"403", "HTTP/1.1 403 Forbidden\r\nContent-Length: 5\r\n\r\nabcde", true, refused},
-        {"one token", "HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde", true, refused},
-        {"two lengths", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nabcde",
-         true, badSize},
-        {"no length", "HTTP/1.1 200 OK\r\n\r\nabcde", true, badSize},
-        {"length 0", "HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n", true, badSize},
-        {"negative length", "HTTP/1.1 200 OK\r\nContent-Length: -5\r\n\r\nabcde", true, badSize},
-        {"length above 40 MiB", "HTTP/1.1 200 OK\r\nContent-Length: 41943041\r\n\r\nabcde", true,
-         badSize},
-        {"length with letters", "HTTP/1.1 200 OK\r\nContent-Length: 5x\r\n\r\nabcde", true,
-         badSize},
-        {"space before the colon", "HTTP/1.1 200 OK\r\nContent-Length : 5\r\n\r\nabcde", true,
-         badSize},
-        {"transfer encoding",
-         "HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\nabcde", true,
-         badSize},
-        {"longer body", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcdef", true,
-         "Unexpected sync response data."},
-        // The network's own account of a connection ended early, unchanged (Qt reports a
-        // reset and a close alike).
-        {"shorter body, then close", "HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabc", true,
-         "The remote host closed the connection"},
-        {"close before any header", "HTTP/1.1 200", true, "The remote host closed the connection"},
-        {"byte above 0x7F in the headers",
-         "HTTP/1.1 200 OK\r\nX-Name: caf\xc3\xa9\r\nContent-Length: 5\r\n\r\nabcde", true,
-         "Invalid sync response."},
-    };
-    for (const ResponseCase& testCase : cases) {
-        ScriptedServer server({{testCase.response}, testCase.closeAfter});
-        const ExchangeOutcome outcome = run(server.port(), body, 3s);
-        if (testCase.expected == nullptr) {
-            ASSERT_TRUE(outcome.body) << testCase.name << ": " << outcome.error.toStdString();
-            EXPECT_EQ(asText(*outcome.body), "abcde") << testCase.name;
-        } else {
-            EXPECT_FALSE(outcome.body) << testCase.name;
-            EXPECT_EQ(outcome.error.toStdString(), testCase.expected) << testCase.name;
-        }
+class ExchangeResponse : public ::testing::TestWithParam<ResponseCase> {};
+
+TEST_P(ExchangeResponse, EndsWithItsSentence) {
+    const ResponseCase& testCase = GetParam();
+    ScriptedServer server({testCase.pieces, testCase.end});
+    // A row that waits instead of ending fails with the time-out's sentence.
+    const ExchangeOutcome outcome = run(server.port(), body, 5s);
+    if (testCase.expected == nullptr) {
+        ASSERT_TRUE(outcome.body) << outcome.error.toStdString();
+        EXPECT_EQ(asText(*outcome.body), "abcde");
+    } else {
+        EXPECT_FALSE(outcome.body);
+        EXPECT_EQ(outcome.error.toStdString(), testCase.expected);
     }
 }
 
+// Every way a response arrives whole, ends early or breaks a rule, each with its sentence.
+INSTANTIATE_TEST_SUITE_P(
+    Exchange, ExchangeResponse,
+    ::testing::Values(
+        // Accepted.
+        ResponseCase{"Status200", {whole}, End::close, nullptr},
+        ResponseCase{"Status409",
+                     {"HTTP/1.0 409 Conflict\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     nullptr},
+        ResponseCase{"TwoSpacesBeforeTheStatus",
+                     {"HTTP/1.1  200\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     nullptr},
+        ResponseCase{"HeaderNameInCapitals",
+                     {"HTTP/1.1 200 OK\r\nCONTENT-LENGTH: 5\r\n\r\nabcde"},
+                     End::close,
+                     nullptr},
+        ResponseCase{"LengthWithTabsSpacesAndSign", {withLength("\t +5 \t")}, End::close, nullptr},
+        ResponseCase{"LengthWithoutSpace", {withLength("5")}, End::close, nullptr},
+        ResponseCase{"LengthWithLeadingZeros", {withLength(" 005")}, End::close, nullptr},
+        ResponseCase{"NulInAHeaderLine",
+                     {"HTTP/1.1 200 OK\r\nX-Note: a" + QByteArray(1, '\0') +
+                      "b\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     nullptr},
+        ResponseCase{"HeaderBlockOf8192Bytes", {headerBlockOfSize(8192)}, End::close, nullptr},
+        ResponseCase{"BodyInLaterReads",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n", "ab", "cde"},
+                     End::close,
+                     nullptr},
+        // Complete as soon as the declared body is: however the connection ends afterwards.
+        ResponseCase{"ConnectionLeftOpenAfterTheBody", {whole}, End::stayOpen, nullptr},
+        ResponseCase{"ResetAfterTheBody", {whole}, End::reset, nullptr},
+        // Ended early: closed or reset (Qt reports a reset on reading as a close).
+        ResponseCase{"CloseBeforeAnyByte", {}, End::close, incomplete},
+        ResponseCase{"ResetBeforeAnyByte", {}, End::reset, incomplete},
+        ResponseCase{"CloseInTheStatusLine", {"HTTP/1.1 200"}, End::close, incomplete},
+        ResponseCase{"CloseInTheHeader",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"},
+                     End::close,
+                     incomplete},
+        ResponseCase{"ResetInTheHeader",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n"},
+                     End::reset,
+                     incomplete},
+        ResponseCase{"CloseAfterTheHeader",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\n\r\n"},
+                     End::close,
+                     incomplete},
+        ResponseCase{"CloseInTheBody", {withLength(" 5", "abc")}, End::close, incomplete},
+        ResponseCase{"ResetInTheBody", {withLength(" 5", "abc")}, End::reset, incomplete},
+        ResponseCase{"CloseAfterALengthOf40MiB", {withLength(" 41943040")}, End::close, incomplete},
+        // Line feeds without their carriage return are ordinary bytes of their line.
+        ResponseCase{"LineFeedsOnly",
+                     {"HTTP/1.1 200 OK\nContent-Length: 5\n\nabcde"},
+                     End::close,
+                     incomplete},
+        ResponseCase{
+            "LineFeedsOnlyPast8192Bytes", {headerBlockOfSize(8300, "\n")}, End::close, badHeaders},
+        ResponseCase{"BareLineFeedAfterTheStatusLine",
+                     {"HTTP/1.1 200 OK\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"BareLineFeedBeforeTheLengthLine",
+                     {"HTTP/1.1 200 OK\r\nX-Note: a\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"BareLineFeedAfterTheLength",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\n\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"BareCarriageReturnAfterTheLength",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\rX: y\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        // The header block: its size and its bytes.
+        ResponseCase{"HeaderBlockOf8193Bytes", {headerBlockOfSize(8193)}, End::close, invalid},
+        ResponseCase{
+            "NoHeaderEndWithin8193Bytes", {QByteArray(8193, 'h')}, End::stayOpen, badHeaders},
+        ResponseCase{"ByteAbove0x7FInAHeaderLine",
+                     {"HTTP/1.1 200 OK\r\nX-Name: caf\xc3\xa9\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     invalid},
+        ResponseCase{"ByteAbove0x7FInTheStatusLine",
+                     {"HTTP/1.1 200 \xff\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     invalid},
+        // The status line.
+        ResponseCase{"Status201",
+                     {"HTTP/1.1 201 Created\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     refused},
+        ResponseCase{"Status403",
+                     {"HTTP/1.1 403 Forbidden\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     refused},
+        ResponseCase{"RefusalWithoutLengthOnAnOpenConnection",
+                     {"HTTP/1.1 403 Forbidden\r\n\r\n"},
+                     End::stayOpen,
+                     refused},
+        ResponseCase{"StatusLineOfOneToken",
+                     {"HTTP/1.1\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     refused},
+        ResponseCase{
+            "EmptyStatusLine", {"\r\nContent-Length: 5\r\n\r\nabcde"}, End::close, refused},
+        ResponseCase{"TabBeforeTheStatus",
+                     {"HTTP/1.1\t200\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     refused},
+        ResponseCase{"StatusWithALeadingZero",
+                     {"HTTP/1.1 0200 OK\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     refused},
+        ResponseCase{
+            "HeaderLineForStatusLine", {"Content-Length: 5\r\n\r\nabcde"}, End::close, refused},
+        ResponseCase{"TransferEncodingForStatusLine",
+                     {"Transfer-Encoding: 200\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"NoVersionBeforeTheStatus",
+                     {"X-Status: 200\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     invalid},
+        ResponseCase{"VersionInLowerCase",
+                     {"http/1.1 200 OK\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     invalid},
+        // The length.
+        ResponseCase{"NoLength", {"HTTP/1.1 200 OK\r\n\r\nabcde"}, End::close, badSize},
+        ResponseCase{"TwoLengths",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nContent-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"TwoDifferentLengths",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\ncontent-length: 3\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"Length0", {withLength(" 0", "")}, End::close, badSize},
+        ResponseCase{"Length0With409",
+                     {"HTTP/1.1 409 Conflict\r\nContent-Length: 0\r\n\r\n"},
+                     End::close,
+                     badSize},
+        ResponseCase{"LengthMinus0", {withLength(" -0", "")}, End::close, badSize},
+        ResponseCase{"NegativeLength", {withLength(" -5")}, End::close, badSize},
+        ResponseCase{"TwoSigns", {withLength(" +-5")}, End::close, badSize},
+        ResponseCase{"SignOnly", {withLength(" +")}, End::close, badSize},
+        ResponseCase{"EmptyLength", {withLength("")}, End::close, badSize},
+        ResponseCase{"SpacesOnlyForLength", {withLength(" \t ")}, End::close, badSize},
+        ResponseCase{"LengthAbove40MiB", {withLength(" 41943041")}, End::close, badSize},
+        ResponseCase{
+            "LengthPast64Bits", {withLength(" 18446744073709551621")}, End::close, badSize},
+        ResponseCase{"HugeLength", {withLength(" " + QByteArray(400, '9'))}, End::close, badSize},
+        ResponseCase{"LengthWithLetters", {withLength(" 5x")}, End::close, badSize},
+        ResponseCase{"HexadecimalLength", {withLength(" 0x5")}, End::close, badSize},
+        ResponseCase{"FractionalLength", {withLength(" 5.0")}, End::close, badSize},
+        ResponseCase{"SpaceInsideTheLength", {withLength(" 5 5")}, End::close, badSize},
+        ResponseCase{"VerticalTabBeforeTheLength", {withLength("\v5")}, End::close, badSize},
+        ResponseCase{"NulAfterTheLength", {withLength(QByteArray(" 5\0", 3))}, End::close, badSize},
+        ResponseCase{"SpaceBeforeTheColon",
+                     {"HTTP/1.1 200 OK\r\nContent-Length : 5\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"FoldedLengthLine",
+                     {"HTTP/1.1 200 OK\r\n Content-Length: 5\r\n\r\nabcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"TransferEncoding",
+                     {"HTTP/1.1 200 OK\r\nContent-Length: 5\r\nTransfer-Encoding: chunked\r\n\r\n"
+                      "abcde"},
+                     End::close,
+                     badSize},
+        ResponseCase{"TransferEncodingInLowerCase",
+                     {"HTTP/1.1 200 OK\r\ntransfer-encoding: identity\r\nContent-Length: 5\r\n\r\n"
+                      "abcde"},
+                     End::close,
+                     badSize},
+        // The body.
+        ResponseCase{"LongerBody", {withLength(" 5", "abcdef")}, End::close, extraData},
+        ResponseCase{"LongerBodyOnAnOpenConnection",
+                     {withLength(" 5", "abcdef")},
+                     End::stayOpen,
+                     extraData}),
+    [](const ::testing::TestParamInfo<ResponseCase>& info) { return info.param.name; });
+
 TEST(Exchange, TimesOutOnASilentServer) {
-    ScriptedServer server({{}, false});
+    ScriptedServer server({{}, End::stayOpen});
     const ExchangeOutcome outcome = run(server.port(), body, 200ms);
     EXPECT_EQ(outcome.error.toStdString(),
               "Sync timed out. Keep the desktop app open and try again.");
 }
 
 TEST(Exchange, CancelsBeforeAndDuringTheExchange) {
-    ScriptedServer server({{}, false});
+    ScriptedServer server({{}, End::stayOpen});
     LocalHTTPExchange::Running before =
         LocalHTTPExchange::start("127.0.0.1", server.port(), "/sync", body);
     before.cancellation->cancel();
@@ -178,7 +347,7 @@ TEST(Exchange, LeavesNoThreadRunning) {
     for (int round = 0; round < 10; ++round) {
         ScriptedServer server({{ScriptedServer::ok("{}")}});
         ASSERT_TRUE(run(server.port()).body);
-        ScriptedServer silent({{}, false});
+        ScriptedServer silent({{}, End::stayOpen});
         EXPECT_FALSE(run(silent.port(), body, 20ms).body);
     }
     // Each exchange's thread quits when it finishes; give the last ones a moment to end.

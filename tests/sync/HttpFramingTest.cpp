@@ -9,8 +9,9 @@ namespace {
 
 enum class Outcome { incomplete, complete, headerTooLong, badHeader, badLength, extraData };
 
-Outcome outcomeOf(std::string_view bytes) {
-    const auto read = http::readMessage(bytes);
+Outcome outcomeOf(std::string_view bytes,
+                  http::BareLineFeeds bareLineFeeds = http::BareLineFeeds::refused) {
+    const auto read = http::readMessage(bytes, bareLineFeeds);
     if (std::holds_alternative<http::Incomplete>(read)) {
         return Outcome::incomplete;
     }
@@ -76,10 +77,34 @@ TEST(HttpFraming, AppliesEveryFramingRule) {
          Outcome::badLength},
         {"transfer encoding", "X\r\nContent-Length: 2\r\ntransfer-encoding: chunked\r\n\r\n{}",
          Outcome::badLength},
+        {"transfer encoding as the start line",
+         "Transfer-Encoding: chunked\r\nContent-Length: 2\r\n\r\n{}", Outcome::badLength},
         {"one byte more", "X\r\nContent-Length: 2\r\n\r\n{}}", Outcome::extraData},
     };
     for (const FramingCase& testCase : cases) {
         EXPECT_EQ(outcomeOf(testCase.bytes), testCase.expected) << testCase.name;
+    }
+}
+
+// Where a line feed without its carriage return is an ordinary byte, the block still ends
+// only with CR LF CR LF, and a line holding one is read as the text it is.
+TEST(HttpFraming, ReadsBareLineFeedsAsOrdinaryBytesWhenAsked) {
+    const FramingCase cases[] = {
+        {"line feeds only", "HTTP/1.1 200 OK\nContent-Length: 2\n\n{}", Outcome::incomplete},
+        {"line feeds only, past the limit", std::string("HTTP/1.1 200 OK\n").append(8192, 'h'),
+         Outcome::headerTooLong},
+        {"a bare line feed before the length line", "HTTP/1.1 200 OK\nContent-Length: 2\r\n\r\n{}",
+         Outcome::badLength},
+        {"a bare line feed after the length", "X\r\nContent-Length: 2\n\r\n\r\n{}",
+         Outcome::badLength},
+        {"a bare line feed in another line", "X\r\nY: a\nb\r\nContent-Length: 2\r\n\r\n{}",
+         Outcome::complete},
+        {"a byte above 0x7F", "X\r\nY: \xff\nb\r\nContent-Length: 2\r\n\r\n{}", Outcome::badHeader},
+    };
+    for (const FramingCase& testCase : cases) {
+        EXPECT_EQ(outcomeOf(testCase.bytes, http::BareLineFeeds::ordinary), testCase.expected)
+            << testCase.name;
+        EXPECT_EQ(outcomeOf(testCase.bytes), Outcome::badHeader) << testCase.name; // the peer
     }
 }
 
@@ -109,18 +134,23 @@ TEST(HttpFraming, ReadsRequestLines) {
 TEST(HttpFraming, ReadsStatusLines) {
     struct StatusCase {
         const char* line;
+        std::string_view version;
         std::string_view code;
         int number;
     };
     const StatusCase cases[] = {
-        {"HTTP/1.1 200 OK", "200", 200},
-        {"HTTP/1.1  409", "409", 409},
-        {"HTTP/1.1 403 Forbidden", "403", 403},
-        {"HTTP/1.1", "", 0},
-        {"HTTP/1.1 abc", "abc", 0},
+        {"HTTP/1.1 200 OK", "HTTP/1.1", "200", 200},
+        {"HTTP/1.1  409", "HTTP/1.1", "409", 409},
+        {" HTTP/1.0 403 Forbidden", "HTTP/1.0", "403", 403},
+        {"HTTP/1.1", "HTTP/1.1", "", 0},
+        {"HTTP/1.1 abc", "HTTP/1.1", "abc", 0},
+        {"HTTP/1.1\t200", "HTTP/1.1\t200", "", 0},
+        {"Transfer-Encoding: 200", "Transfer-Encoding:", "200", 200},
+        {"", "", "", 0},
     };
     for (const StatusCase& testCase : cases) {
         const http::StatusLine status = http::readStatusLine(testCase.line);
+        EXPECT_EQ(status.version, testCase.version) << testCase.line;
         EXPECT_EQ(status.code, testCase.code) << testCase.line;
         EXPECT_EQ(status.number, testCase.number) << testCase.line;
     }

@@ -8,6 +8,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <vector>
 
 namespace pellmora::testing {
@@ -21,13 +23,15 @@ template <class T> T waitForResult(QFuture<T> future) {
 }
 
 // A loopback server that reads one request completely, then answers with scripted pieces
-// (each written after a short pause, so they arrive as separate reads) and closes, or
-// stays silent.
+// (each written after a short pause, so they arrive as separate reads) and closes, resets
+// the connection right behind the last piece, or leaves it open.
 class ScriptedServer : public QObject {
 public:
+    enum class End { close, reset, stayOpen };
+
     struct Script {
         std::vector<QByteArray> pieces;
-        bool closeAfter = true;
+        End end = End::close;
     };
 
     explicit ScriptedServer(Script script)
@@ -75,14 +79,33 @@ private:
 
     void writePiece(QTcpSocket* socket, std::size_t index) {
         if (index == script_.pieces.size()) {
-            if (script_.closeAfter) {
-                socket->disconnectFromHost();
-            }
+            finish(socket);
             return;
         }
         socket->write(script_.pieces[index]);
         socket->flush();
+        if (index + 1 == script_.pieces.size() && script_.end == End::reset) {
+            finish(socket); // at once, so the reset arrives right behind the last piece
+            return;
+        }
         QTimer::singleShot(1, socket, [this, socket, index] { writePiece(socket, index + 1); });
+    }
+
+    void finish(QTcpSocket* socket) {
+        if (script_.end == End::close) {
+            socket->disconnectFromHost();
+        } else if (script_.end == End::reset) {
+            reset(socket);
+        }
+    }
+
+    // Closing with a zero linger time sends a reset (RST) instead of the orderly end (FIN).
+    static void reset(QTcpSocket* socket) {
+        const linger abortive{1, 0};
+        ASSERT_EQ(::setsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_LINGER,
+                               &abortive, sizeof abortive),
+                  0);
+        socket->abort();
     }
 
     Script script_;

@@ -155,6 +155,50 @@ TEST(Json, ParseKeepsToTheBudget) {
     }
 }
 
+struct NumberCase {
+    const char* text;
+    std::optional<double> value; // absent when the text is refused
+};
+
+// Boost.JSON reads numbers beyond a double as infinity or NaN, which it writes back as
+// "Infinity" and "NaN", text that is not JSON: such numbers are refused wherever they sit.
+// Every number read is written back as JSON that reads as the same number.
+TEST(Json, ParseRefusesNumbersBeyondADouble) {
+    const std::string outOfRange = refusal("number out of range");
+    const std::string digits400 = "1" + std::string(400, '0');
+    const NumberCase cases[] = {
+        {"1e400", std::nullopt},
+        {"-1e400", std::nullopt},
+        {"0e309", std::nullopt},
+        {"1.8e308", std::nullopt},
+        {digits400.c_str(), std::nullopt},
+        {"1e308", 1e308},
+        {"1.7976931348623157e308", 1.7976931348623157e308},
+        {"2.5", 2.5},
+        {"-0", 0.0},
+        {"-0.0", -0.0},
+        {"1e-400", 0.0},
+        {"18446744073709551615", 18446744073709551615.0},
+        {"18446744073709551616", 18446744073709551616.0},
+        {"-9223372036854775809", -9223372036854775809.0},
+    };
+    for (const NumberCase& testCase : cases) {
+        // Appended, not `literal + string`, which g++ 12 at -O3 misreads (-Wrestrict).
+        const std::string inside =
+            std::string(R"({"a":[1,{"b":)").append(testCase.text).append("}]}");
+        for (const std::string& text : {std::string(testCase.text), inside}) {
+            if (!testCase.value) {
+                EXPECT_EQ(parseFailureOf(text), outOfRange) << text;
+                continue;
+            }
+            const boost::json::value read = json::parse(text);
+            const boost::json::value& number = read.is_object() ? read.at("a").at(1).at("b") : read;
+            EXPECT_EQ(number.to_number<double>(), *testCase.value) << text;
+            EXPECT_EQ(json::parse(json::write(read)), read) << text;
+        }
+    }
+}
+
 // What the budget counts: values and member names.
 std::size_t budgetCount(const boost::json::value& value) {
     std::size_t count = 1;
