@@ -155,6 +155,7 @@ INSTANTIATE_TEST_SUITE_P(
         Base32Case{"DigitEight", "MZXW8", nullptr}, Base32Case{"Hyphen", "MZXW-6YTB", nullptr},
         Base32Case{"ImpossibleLength", "MZX", nullptr}, Base32Case{"ShortPadding", "MY==", nullptr},
         Base32Case{"TextAfterPadding", "MY======MY", nullptr},
+        Base32Case{"PaddingInTheMiddle", "MZXW6Y=Q", nullptr},
         Base32Case{"TooMuchPadding", "MZXW6YTB========", nullptr}),
     [](const ::testing::TestParamInfo<Base32Case>& info) { return info.param.name; });
 
