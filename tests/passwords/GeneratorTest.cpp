@@ -107,7 +107,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {plainLetters, "23456789", "!#$%&()*+,-./:;<=>?@[\\]^_{}~"}}),
     [](const ::testing::TestParamInfo<OptionsCase>& info) { return info.param.name; });
 
-TEST_P(GeneratorClasses, PasswordsHaveTheLengthAndOneOfEachChosenClassAtLeast) {
+TEST_P(GeneratorClasses, HaveLengthAndEveryClass) {
     const OptionsCase& row = GetParam();
     EXPECT_EQ(characterClasses(row.options), row.classes);
     std::string alphabet;
@@ -233,7 +233,7 @@ TEST(GeneratorOptions, TheSettingsTextReadsBackEveryField) {
     EXPECT_EQ(fromSettingsText(toSettingsText(GeneratorOptions{})), GeneratorOptions{});
 }
 
-TEST(GeneratorOptions, FieldsLeftOutKeepTheirDefaultsAndBrokenTextsGiveNothing) {
+TEST(GeneratorOptions, MissingFieldsDefaultAndBrokenTextsGiveNothing) {
     EXPECT_EQ(fromSettingsText(""), GeneratorOptions{});
     GeneratorOptions longer;
     longer.length = 64;

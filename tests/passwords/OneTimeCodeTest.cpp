@@ -159,7 +159,7 @@ INSTANTIATE_TEST_SUITE_P(
         Base32Case{"TooMuchPadding", "MZXW6YTB========", nullptr}),
     [](const ::testing::TestParamInfo<Base32Case>& info) { return info.param.name; });
 
-TEST_P(Base32Reading, ReadsWhatSitesWriteAndRefusesTheRest) {
+TEST_P(Base32Reading, ReadsOrRefuses) {
     const Base32Case& row = GetParam();
     const std::optional<crypto::SecretBytes> bytes = base32Decode(row.text);
     if (row.hex == nullptr) {
