@@ -68,6 +68,8 @@ int scoreOf(double bits) {
 
 } // namespace
 
+// Debian builds zxcvbn-c with its dictionary compiled in (USE_DICT_FILE unset): ZxcvbnInit is
+// a macro that does nothing and no dictionary file is read, so there is nothing to set up.
 Strength passwordStrength(std::string_view password, std::span<const std::string> userWords) {
     std::string mapped = oneBytePerCharacter(password);
     std::vector<std::string> words;
