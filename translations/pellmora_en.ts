@@ -599,6 +599,25 @@
     </message>
 </context>
 <context>
+    <name>pellmora::QrCodeImage</name>
+    <message>
+        <source>The QR code reader could not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image is larger than 20 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not an image that can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No QR code was found in the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>pellmora::VaultStore</name>
     <message numerus="yes">
         <source>Wait %n second(s) before trying again.</source>

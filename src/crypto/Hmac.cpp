@@ -8,6 +8,9 @@
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <openssl/params.h>
+#include <span>
+#include <string>
+#include <utility>
 
 namespace pellmora::crypto {
 
@@ -26,19 +29,18 @@ EVP_MAC* hmacAlgorithm() {
     return algorithm;
 }
 
-} // namespace
-
-HmacSha256Tag hmacSha256(ByteView key, ByteView message) {
+// Writes the HMAC of `message` into `tag`, which has exactly the hash's length.
+void computeHmac(const char* digestName, ByteView key, ByteView message,
+                 std::span<std::uint8_t> tag) {
     const std::unique_ptr<EVP_MAC_CTX, MacContextFree> context(EVP_MAC_CTX_new(hmacAlgorithm()));
     if (!context) {
         throw CryptoError("HMAC could not start.");
     }
-    char digest[] = "SHA256";
+    std::string name(digestName);
     const OSSL_PARAM params[] = {
-        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+        OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, name.data(), 0),
         OSSL_PARAM_construct_end(),
     };
-    HmacSha256Tag tag{};
     std::size_t length = 0;
     if (EVP_MAC_init(context.get(), key.data(), key.size(), params) != 1 ||
         EVP_MAC_update(context.get(), message.data(), message.size()) != 1 ||
@@ -47,6 +49,30 @@ HmacSha256Tag hmacSha256(ByteView key, ByteView message) {
         wipe(tag.data(), tag.size());
         throw CryptoError("HMAC failed.");
     }
+}
+
+} // namespace
+
+HmacSha256Tag hmacSha256(ByteView key, ByteView message) {
+    HmacSha256Tag tag{};
+    computeHmac("SHA256", key, message, tag);
+    return tag;
+}
+
+Bytes hmac(HmacDigest digest, ByteView key, ByteView message) {
+    const auto [name, length] = [digest]() -> std::pair<const char*, std::size_t> {
+        switch (digest) {
+        case HmacDigest::sha1:
+            return {"SHA1", 20};
+        case HmacDigest::sha256:
+            return {"SHA256", 32};
+        case HmacDigest::sha512:
+            return {"SHA512", 64};
+        }
+        throw CryptoError("HMAC has no such hash.");
+    }();
+    Bytes tag(length);
+    computeHmac(name, key, message, tag);
     return tag;
 }
 

@@ -143,4 +143,17 @@ TEST(Hmac, VerificationRefusesAnyOtherTagKeyOrMessage) {
     EXPECT_FALSE(verifyHmacSha256(key, text("Hi there"), tag));
 }
 
+// RFC 2202 and RFC 4231, test case 1, on each hash a one-time code may name.
+TEST(Hmac, EachHashGivesItsPublishedTag) {
+    const Bytes key = repeated(0x0b, 20);
+    const Bytes message = text("Hi There");
+    EXPECT_EQ(toHex(hmac(HmacDigest::sha1, key, message)),
+              "b617318655057264e28bc0b6fb378c8ef146be00");
+    EXPECT_EQ(toHex(hmac(HmacDigest::sha256, key, message)),
+              "b0344c61d8db38535ca8afceaf0bf12b881dc200c9833da726e9376c2e32cff7");
+    EXPECT_EQ(toHex(hmac(HmacDigest::sha512, key, message)),
+              "87aa7cdea5ef619d4ff0b4241a1d6cb02379f4e2ce4ec2787ad0b30545e17cdedaa833b7d6b8a702038b"
+              "274eaea3f4e4be9d914eeb61f1702e696c203a126854");
+}
+
 } // namespace
