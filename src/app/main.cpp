@@ -1,4 +1,5 @@
 // Pellmora: the window of a personal password manager.
+#include "BuildSettings.h"
 #include "app/ProcessHardening.h"
 #include "app/SystemPlatform.h"
 #include "i18n/Translations.h"
@@ -13,10 +14,29 @@
 
 #include <QApplication>
 #include <QThreadPool>
+#include <algorithm>
+#include <iostream>
+#include <string_view>
+
+namespace {
+
+// `pellmora --version` is answered before any window, bus or keyring is touched, so it
+// works without a display (package checks, scripts).
+bool asksForVersion(int argc, char** argv) {
+    return std::any_of(argv + 1, argv + argc, [](const char* argument) {
+        return std::string_view(argument) == "--version";
+    });
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     using namespace pellmora;
     hardenProcess(); // before any secret exists in this process
+    if (asksForVersion(argc, argv)) {
+        std::cout << "Pellmora " << build::version << std::endl;
+        return std::cout ? 0 : 1; // a closed or full standard output is a failure
+    }
 
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pellmora"));

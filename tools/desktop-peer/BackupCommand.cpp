@@ -73,6 +73,10 @@ void writeBackup(const BackupOptions& options) {
 
 } // namespace
 
+const char* backupUsage() {
+    return usage;
+}
+
 int runBackupCommand(const std::vector<std::string>& arguments) {
     const std::optional<BackupOptions> options = parseOptions(arguments);
     if (!options) {

@@ -87,6 +87,10 @@ template <class Action> int reportingErrors(Action action) {
 
 } // namespace
 
+const char* devicesUsage() {
+    return usage;
+}
+
 int runDevicesCommand(const std::vector<std::string>& arguments) {
     const std::optional<DeviceOptions> options = parseOptions(arguments);
     if (!options) {

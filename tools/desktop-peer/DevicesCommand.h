@@ -11,5 +11,7 @@ namespace pellmora::peer {
 // every request. Return the process exit code; errors go to standard error.
 int runDevicesCommand(const std::vector<std::string>& arguments);
 int runRevokeCommand(const std::vector<std::string>& arguments);
+// The options of both, as `desktop-peer --help` and a refused command line print them.
+const char* devicesUsage();
 
 } // namespace pellmora::peer

@@ -142,6 +142,10 @@ private:
 
 } // namespace
 
+const char* serveUsage() {
+    return usage;
+}
+
 int runServeCommand(int argc, char** argv, const std::vector<std::string>& arguments) {
     const std::optional<ServeOptions> options = parseOptions(arguments);
     if (!options) {

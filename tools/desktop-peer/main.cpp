@@ -8,11 +8,31 @@
 #include <string>
 #include <vector>
 
+namespace {
+
+constexpr const char* overview =
+    "desktop-peer: the reference desktop peer of Pellmora. It writes desktop backups and\n"
+    "serves desktop sync to the devices paired with it on the local network.\n"
+    "\n";
+
+// Every command's options on standard output; the manual page (desktop-peer(1)) says more.
+int printHelp() {
+    std::cout << overview << pellmora::peer::backupUsage() << '\n'
+              << pellmora::peer::serveUsage() << '\n'
+              << pellmora::peer::devicesUsage() << std::flush;
+    return std::cout ? 0 : 1;
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::vector<std::string> rest =
         arguments.empty() ? arguments
                           : std::vector<std::string>(arguments.begin() + 1, arguments.end());
+    if (arguments.size() == 1 && (arguments[0] == "--help" || arguments[0] == "-h")) {
+        return printHelp();
+    }
     if (!arguments.empty() && arguments[0] == "backup") {
         return pellmora::peer::runBackupCommand(rest);
     }
@@ -25,6 +45,7 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments[0] == "revoke") {
         return pellmora::peer::runRevokeCommand(rest);
     }
-    std::cerr << "usage: desktop-peer backup ... | serve ... | devices ... | revoke DEVICE ...\n";
+    std::cerr << "usage: desktop-peer backup ... | serve ... | devices ... | revoke DEVICE ...\n"
+                 "       desktop-peer --help\n";
     return 2;
 }
