@@ -1,6 +1,6 @@
 // Pellmora: the window of a personal password manager.
-#include "app/ProcessHardening.h"
 #include "app/SystemPlatform.h"
+#include "crypto/ProcessHardening.h"
 #include "i18n/Translations.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -16,7 +16,7 @@
 
 int main(int argc, char** argv) {
     using namespace pellmora;
-    hardenProcess(); // before any secret exists in this process
+    crypto::hardenProcess("pellmora"); // before any secret exists in this process
 
     QApplication application(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Pellmora"));
