@@ -222,25 +222,30 @@ TEST_F(DesktopPeerProcess, NoCodeOrKeyReachesTheServicesOutput) {
 }
 
 // Only a yes typed at `pair`'s terminal pairs the device that used the code; the device is
-// told no otherwise, and the code dies either way.
+// told no otherwise, and the code dies either way. A device that stops waiting ends the
+// question on the terminal.
 TEST_F(DesktopPeerProcess, OnlyAYesAtThePairTerminalPairs) {
     start();
     struct Case {
         const char* name;
+        std::chrono::milliseconds deviceWaits;
         std::function<void(PairCommand&)> answer;
         int exitCode;
         const char* shown;
     };
     const Case cases[] = {
-        {"no", [](PairCommand& pair) { pair.type("no"); }, 1, "was refused"},
-        {"nothing typed, input closed", [](PairCommand& pair) { pair.closeInput(); }, 1,
+        {"no", 20s, [](PairCommand& pair) { pair.type("no"); }, 1, "was refused"},
+        {"nothing typed, input closed", 20s, [](PairCommand& pair) { pair.closeInput(); }, 1,
          "no (standard input is closed)"},
-        {"yes", [](PairCommand& pair) { pair.type("yes"); }, 0, "Paired with \"Laptop\"."},
+        {"nothing typed, the device gives up", 1s, [](PairCommand&) {}, 1,
+         "stopped waiting for the answer"},
+        {"yes", 20s, [](PairCommand& pair) { pair.type("yes"); }, 0, "Paired with \"Laptop\"."},
     };
     for (const Case& c : cases) {
         PairCommand pair(history(), environment);
         const QString code = pair.code();
         ASSERT_FALSE(code.isEmpty()) << c.name << pair.errors().toStdString();
+        client.setTimeout(c.deviceWaits);
         QCoro::Task<SyncPeer> pairing = client.pair(code, "Laptop");
         ASSERT_TRUE(pair.asked()) << c.name;
         EXPECT_TRUE(pair.shown().contains("The device \"Laptop\" wants to pair.")) << c.name;
