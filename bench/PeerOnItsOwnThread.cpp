@@ -24,9 +24,9 @@ PeerOnItsOwnThread::~PeerOnItsOwnThread() {
     thread_.wait();
 }
 
-QString PeerOnItsOwnThread::pairingCode() {
+QString PeerOnItsOwnThread::offerPairing() {
     QString code;
-    onPeerThread([&] { code = server_->pairingCode(); });
+    onPeerThread([&] { code = server_->offerPairing(); });
     return code;
 }
 

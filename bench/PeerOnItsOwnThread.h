@@ -21,7 +21,7 @@ public:
     PeerOnItsOwnThread& operator=(const PeerOnItsOwnThread&) = delete;
 
     bool listening() const { return listening_; }
-    QString pairingCode();
+    QString offerPairing();
 
 private:
     template <class Work> void onPeerThread(Work work) {

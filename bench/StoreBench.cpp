@@ -164,7 +164,7 @@ void reportSyncStalls(VaultStore& store) {
         std::printf("the desktop peer could not listen\n");
         return;
     }
-    store.pairDesktop(desktop.pairingCode());
+    store.pairDesktop(desktop.offerPairing());
     waitUntilSyncIdle(store);
     const qint64 first = longestStall([&] {
         store.syncNow();

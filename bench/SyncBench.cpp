@@ -24,7 +24,7 @@ struct PairedPeer {
     NormalizedHistory document = makeRealisticHistory(20000, 0);
 
     PairedPeer() {
-        peer = QCoro::waitFor(client.pair(desktop.pairingCode(), "Pellmora Mac"));
+        peer = QCoro::waitFor(client.pair(desktop.offerPairing(), "Pellmora Mac"));
         QCoro::waitFor(client.exchange(document, peer)); // the desktop now holds the same history
     }
 };

@@ -1,7 +1,7 @@
 // Pellmora: the window of a personal password manager.
 #include "BuildSettings.h"
-#include "app/ProcessHardening.h"
 #include "app/SystemPlatform.h"
+#include "crypto/ProcessHardening.h"
 #include "i18n/Translations.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -32,7 +32,7 @@ bool asksForVersion(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     using namespace pellmora;
-    hardenProcess(); // before any secret exists in this process
+    crypto::hardenProcess("pellmora"); // before any secret exists in this process
     if (asksForVersion(argc, argv)) {
         std::cout << "Pellmora " << build::version << std::endl;
         return std::cout ? 0 : 1; // a closed or full standard output is a failure

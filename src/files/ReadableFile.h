@@ -23,6 +23,9 @@ public:
 
     bool isRegular() const { return S_ISREG(status_.st_mode); }
     std::uint64_t size() const { return static_cast<std::uint64_t>(status_.st_size); }
+    // Who owns the file, and its permission bits (as chmod takes them).
+    uid_t owner() const { return status_.st_uid; }
+    mode_t permissions() const { return status_.st_mode & 07777; }
 
     // At most `limit` + 1 bytes, so a file that grew after its size was checked still
     // cannot make us read without bound. Throws FileError.

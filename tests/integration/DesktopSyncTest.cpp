@@ -90,7 +90,7 @@ protected:
 
 TEST_F(DesktopSyncEndToEnd, PairSyncConflictKeepAndDisconnect) {
     for (Device* device : {&a, &b}) {
-        run(*device, [&](VaultStore& s) { s.pairDesktop(server->pairingCode()); });
+        run(*device, [&](VaultStore& s) { s.pairDesktop(server->offerPairing()); });
         ASSERT_EQ(device->store().syncStatus().toStdString(),
                   "Paired. Choose Sync now to merge the vaults.");
     }

@@ -92,7 +92,7 @@ TEST_F(PlantedItems, APlantedPairingIsIgnoredAndSyncConnectsNowhere) {
     // Pairing with a real desktop replaces it; that pairing works after a restart.
     ReferencePeer desktop;
     ASSERT_TRUE(desktop.listening);
-    runFlow(store(), [&](VaultStore& s) { s.pairDesktop(desktop.server->pairingCode()); });
+    runFlow(store(), [&](VaultStore& s) { s.pairDesktop(desktop.server->offerPairing()); });
     ASSERT_EQ(store().syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
     PasswordEntry mail;
     mail.title = "Mail";
@@ -142,7 +142,7 @@ TEST_F(PlantedItems, IsolatedModeLeavesTheRealVaultsItemsAsTheyWere) {
     ASSERT_TRUE(store().biometrics()) << store().message().toStdString();
     ReferencePeer desktop;
     ASSERT_TRUE(desktop.listening);
-    runFlow(store(), [&](VaultStore& s) { s.pairDesktop(desktop.server->pairingCode()); });
+    runFlow(store(), [&](VaultStore& s) { s.pairDesktop(desktop.server->offerPairing()); });
     ASSERT_EQ(store().syncDesktop().toStdString(), "Desktop 127.0.0.1");
     const Stored key = storedItem(keychain, BiometricKey::service(), BiometricKey::account);
     const Stored pairing =

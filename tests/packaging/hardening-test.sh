@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
-# Installs the build into a throw-away prefix (pellmora and desktop-peer) and checks with readelf that both executables carry the hardening of
+# Installs the build into a throw-away prefix (pellmora and desktop-peer) and checks with
+# readelf that both executables carry the hardening of
 # cmake/Hardening.cmake: a stack protector (__stack_chk_fail), FORTIFY (__*_chk), full RELRO
 # (a GNU_RELRO segment, BIND_NOW and FLAGS_1 NOW) and PIE (type DYN, FLAGS_1 PIE). Then it
-# starts the installed pellmora (offscreen, isolated test mode, no session bus) and checks
-# that the running process has a core file size limit of 0 and is not dumpable: the kernel
-# hands a non-dumpable process's /proc/PID files to root, so pellmora runs as an ordinary
-# user (nobody, when the test runs as root) and a dumpable process of the same user shows
-# the difference.
+# starts the installed pellmora (offscreen, isolated test mode, no session bus) and the
+# installed desktop peer (`serve`), and checks that each running process has a core file
+# size limit of 0 and is not dumpable: the kernel hands a non-dumpable process's /proc/PID
+# files to root, so both run as an ordinary user (nobody, when the test runs as root) and a
+# dumpable process of the same user shows the difference.
 #   hardening-test.sh BUILD_DIRECTORY FORTIFIED PROCESS_HARDENING
 # FORTIFIED and PROCESS_HARDENING are 1 when the build has them (both 0 in the sanitizer build).
 set -euo pipefail
@@ -55,7 +56,7 @@ if [ "$process_hardening" != 1 ]; then
   exit 0
 fi
 
-# An ordinary user runs pellmora: root's own processes have root-owned /proc files anyway.
+# An ordinary user runs pellmora and the peer: root's own processes have root-owned /proc files anyway.
 runner=()
 if [ "$(id -u)" = 0 ]; then
   runner=(setpriv --reuid=65534 --regid=65534 --clear-groups --)
@@ -83,18 +84,38 @@ for _ in $(seq 1 100); do
   sleep 0.2
 done
 grep -q '^KTX protected Keychain' "$run/app.log" || { cat "$run/app.log" >&2; fail "pellmora showed no window"; }
-if grep -q '^pellmora: could not' "$run/app.log"; then
-  cat "$run/app.log" >&2
-  fail "pellmora reported a failed hardening step"
-fi
-
-core=$(awk '/^Max core file size/ { print $5, $6 }' "/proc/$app/limits")
-[ "$core" = "0 0" ] || fail "pellmora may write core files: core file size limit '$core'"
 
 uid=$(awk '/^Uid:/ { print $2 }' "/proc/$app/status")
 [ "$uid" != 0 ] || fail "pellmora runs as root, so its /proc files say nothing about dumpable"
 [ "$(stat -c %u "/proc/$dumpable/status")" = "$uid" ] ||
   fail "the /proc files of a dumpable process of user $uid are not that user's: the check cannot work here"
-[ "$(stat -c %u "/proc/$app/status")" = 0 ] ||
-  fail "pellmora is dumpable: its /proc files belong to user $uid, not root"
-echo "running pellmora (user $uid): core file size limit 0, not dumpable"
+
+# The desktop peer holds its passphrase's key for as long as it serves.
+(umask 077; printf 'the peer passphrase of the test\n' > "$run/peer.passphrase")
+[ "$(id -u)" = 0 ] && chown 65534:65534 "$run/peer.passphrase"
+env HOME="$run/home" XDG_RUNTIME_DIR="$run/runtime" \
+  "${runner[@]}" "$prefix/bin/desktop-peer" serve --history "$run/peer-history.json" \
+  --passphrase-file "$run/peer.passphrase" >"$run/peer.log" 2>&1 </dev/null &
+peer=$!
+pids+=("$peer")
+for _ in $(seq 1 150); do
+  grep -q '^Desktop peer listening on' "$run/peer.log" && break
+  kill -0 "$peer" 2>/dev/null || { cat "$run/peer.log" >&2; fail "desktop-peer ended early"; }
+  sleep 0.2
+done
+grep -q '^Desktop peer listening on' "$run/peer.log" || { cat "$run/peer.log" >&2; fail "desktop-peer did not listen"; }
+
+for name in pellmora desktop-peer; do
+  pid=$app log="$run/app.log"
+  [ "$name" = desktop-peer ] && pid=$peer log="$run/peer.log"
+  if grep -q "^$name: could not" "$log"; then
+    cat "$log" >&2
+    fail "$name reported a failed hardening step"
+  fi
+  core=$(awk '/^Max core file size/ { print $5, $6 }' "/proc/$pid/limits")
+  [ "$core" = "0 0" ] || fail "$name may write core files: core file size limit '$core'"
+  [ "$(awk '/^Uid:/ { print $2 }' "/proc/$pid/status")" = "$uid" ] || fail "$name does not run as user $uid"
+  [ "$(stat -c %u "/proc/$pid/status")" = 0 ] ||
+    fail "$name is dumpable: its /proc files belong to user $uid, not root"
+  echo "running $name (user $uid): core file size limit 0, not dumpable"
+done

@@ -83,7 +83,7 @@ protected:
     }
 
     void pair(Device& device) {
-        device->pairDesktop(server->pairingCode());
+        device->pairDesktop(server->offerPairing());
         waitUntilSyncIdle(*device);
         ASSERT_EQ(device->syncStatus().toStdString(),
                   "Paired. Choose Sync now to merge the vaults.");
@@ -101,7 +101,7 @@ protected:
 };
 
 TEST_F(DesktopSyncTest, PairsAndShowsProgress) {
-    a->pairDesktop(server->pairingCode());
+    a->pairDesktop(server->offerPairing());
     EXPECT_TRUE(a->syncBusy());
     EXPECT_EQ(a->syncStatus().toStdString(), "Approve this device in your desktop app…");
     waitUntilSyncIdle(*a);
@@ -109,7 +109,7 @@ TEST_F(DesktopSyncTest, PairsAndShowsProgress) {
     EXPECT_EQ(a->syncStatus().toStdString(), "Paired. Choose Sync now to merge the vaults.");
     EXPECT_EQ(server->pairedDevices(), 1u);
 
-    a->pairDesktop(server->pairingCode());
+    a->pairDesktop(server->offerPairing());
     waitUntilSyncIdle(*a);
     EXPECT_EQ(a->syncStatus().toStdString(),
               "Disconnect the current desktop before pairing another.");
@@ -240,7 +240,7 @@ TEST_F(DesktopSyncTest, RefusesWhatCannotStart) {
     QCoro::waitFor(std::move(exporting));
 
     b->lock();
-    b->pairDesktop(server->pairingCode()); // locked: nothing happens
+    b->pairDesktop(server->offerPairing()); // locked: nothing happens
     EXPECT_FALSE(b->syncBusy());
     EXPECT_EQ(b->syncStatus(), QString());
 }
@@ -407,7 +407,7 @@ TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
         EXPECT_EQ(a->syncDesktop().toStdString(), "Desktop 127.0.0.1"); // the pairing survived
     }
 
-    b->pairDesktop(server->pairingCode());
+    b->pairDesktop(server->offerPairing());
     b->lock();
     QDeadlineTimer settle(300ms);
     while (!settle.hasExpired()) {

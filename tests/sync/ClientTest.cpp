@@ -32,7 +32,7 @@ protected:
         client.setTimeout(std::chrono::seconds(10));
     }
 
-    SyncPeer pairNow() { return waitOrThrow(client.pair(server->pairingCode(), "Pellmora Mac")); }
+    SyncPeer pairNow() { return waitOrThrow(client.pair(server->offerPairing(), "Pellmora Mac")); }
 
     QTemporaryDir folder;
     std::unique_ptr<peer::PeerHistoryFile> history;
@@ -67,9 +67,8 @@ TEST_F(PeerTest, PairsSyncsAndRevokes) {
 }
 
 TEST_F(PeerTest, RefusesSpentCodesAndUnknownDevices) {
-    const QString spent = server->pairingCode();
-    pairNow();
-    EXPECT_NE(server->pairingCode(), spent); // a code pairs once
+    const QString spent = server->offerPairing();
+    waitOrThrow(client.pair(spent, "Pellmora Mac"));
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.pair(spent, "Pellmora Mac")); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
 
@@ -80,16 +79,20 @@ TEST_F(PeerTest, RefusesSpentCodesAndUnknownDevices) {
     EXPECT_EQ(failureOf([&] { waitOrThrow(client.revoke(stranger)); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
 
-    server->setApprover([](const QString&, std::function<void(bool)> answer) { answer(false); });
-    EXPECT_EQ(failureOf([&] { pairNow(); }),
+    peer::DesktopPeerServer::PairingOffer refusing;
+    refusing.approve = [](const QString&, std::function<void(bool)> answer) {
+        answer(false);
+    };
+    const QString refusedCode = server->offerPairing(refusing);
+    EXPECT_EQ(failureOf([&] { waitOrThrow(client.pair(refusedCode, "Pellmora Mac")); }),
               "The desktop refused sync. Unlock it or generate a new pairing code.");
+    EXPECT_EQ(server->pairedDevices(), 1u);
 
     // Garbage on the wire is refused and the peer carries on.
     ScriptedServer::Script none;
     LocalHTTPExchange::Running junk =
         LocalHTTPExchange::start("127.0.0.1", server->port(), "/sync", "not json at all");
     EXPECT_FALSE(waitForResult(junk.result).body);
-    server->setApprover([](const QString&, std::function<void(bool)> answer) { answer(true); });
     EXPECT_EQ(pairNow().host, "127.0.0.1");
 }
 
@@ -111,7 +114,7 @@ QByteArray statusLineFor(quint16 port, const QString& route, const std::string& 
 // A valid pairing request padded with tiny values to the largest body is refused as
 // unreadable JSON, before the pairing code is looked at; without the padding it pairs.
 TEST_F(PeerTest, RefusesRequestsOfTinyValuesAsJson) {
-    const PairingCode code = PairingCode::parse(server->pairingCode().toStdString());
+    const PairingCode code = PairingCode::parse(server->offerPairing().toStdString());
     const OuterRequest outer{
         std::nullopt, code.pairingID,
         SyncPacket::seal(toJson(PairRequest{SyncDocument::identifier(), "Pellmora Mac"}), code.key,

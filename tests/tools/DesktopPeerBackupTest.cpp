@@ -25,7 +25,13 @@ protected:
         std::ofstream(folder_ / "logins.json")
             << R"([{"title":"Mail","username":"me","password":"secret one"},)"
                R"({"id":"X-1","title":"Bank","password":"secret two","notes":"a\nb"}])";
-        std::ofstream(folder_ / "passphrase") << passphrase << "\n";
+        writePrivate(folder_ / "passphrase", std::string(passphrase) + "\n");
+    }
+    // The tool refuses a passphrase file that others may read.
+    static void writePrivate(const std::filesystem::path& path, const std::string& text) {
+        std::ofstream(path) << text;
+        std::filesystem::permissions(path, std::filesystem::perms::owner_read |
+                                               std::filesystem::perms::owner_write);
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
@@ -73,7 +79,7 @@ TEST_F(DesktopPeerBackup, WritesCompanyBackupsFromStandardInput) {
 
 TEST_F(DesktopPeerBackup, RefusesBadInputWithoutWritingAFile) {
     const std::filesystem::path out = folder_ / "never.pellmoravault";
-    std::ofstream(folder_ / "short") << "too short\n";
+    writePrivate(folder_ / "short", "too short\n");
     std::ofstream(folder_ / "bad.json") << R"([{"title":""}])";
     const std::string logins = " --logins " + (folder_ / "logins.json").string();
     const std::string output = " --output " + out.string();

@@ -70,7 +70,7 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
     control<QLineEdit>("Desktop pairing code", settings())->setText("   ");
     EXPECT_TRUE(button("Pair desktop", settings())->isEnabled()); // the store judges it
 
-    control<QLineEdit>("Desktop pairing code", settings())->setText(server->pairingCode());
+    control<QLineEdit>("Desktop pairing code", settings())->setText(server->offerPairing());
     click("Pair desktop", settings());
     EXPECT_TRUE(control<QLineEdit>("Desktop pairing code", settings())->text().isEmpty());
     EXPECT_TRUE(shows("Approve this device in your desktop app…", settings()));
@@ -83,7 +83,7 @@ TEST_F(SettingsSheet, PairSyncReviewAndKeepAConflictingVersion) {
 
     // Both devices change one login at once: the sync keeps both versions for review.
     QCoro::waitFor(other.store.unlock(passphrase, true));
-    other.store.pairDesktop(server->pairingCode());
+    other.store.pairDesktop(server->offerPairing());
     ASSERT_TRUE(syncIdle(other.store));
     waitOrThrow(store().save(login("Mail")));
     syncThroughScreen();

@@ -53,6 +53,7 @@ protected:
         const QString wordsPath = files.filePath(name + ".passphrase");
         writeText(loginsPath, QString::fromStdString(boost::json::serialize(list)));
         writeText(wordsPath, words + "\n");
+        QFile::setPermissions(wordsPath, QFile::ReadOwner | QFile::WriteOwner); // or it is refused
         const QString out = files.filePath(name + ".pellmoravault");
         const int code = peer::runBackupCommand(
             {"--kind", company ? "company" : "personal", "--logins", loginsPath.toStdString(),

@@ -149,6 +149,7 @@ int main(int argc, char** argv) {
     const QString file = platform.folder.filePath(QStringLiteral("Company.pellmoravault"));
     writeText(logins, R"([{"title":"Intranet","username":"me","password":"not real"}])");
     writeText(words, "a desktop passphrase\n");
+    QFile::setPermissions(words, QFile::ReadOwner | QFile::WriteOwner); // or it is refused
     if (peer::runBackupCommand({"--kind", "company", "--logins", logins.toStdString(), "--output",
                                 file.toStdString(), "--passphrase-file", words.toStdString()}) !=
         0) {

@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <algorithm>
 #include <chrono>
+#include <map>
 
 namespace pellmora::peer {
 
@@ -30,12 +31,11 @@ DesktopPeerServer::DesktopPeerServer(PeerHistoryFile& history, Options options, 
     , history_(history)
     , options_(std::move(options))
     , server_(new QTcpServer(this))
-    , codeExpiry_(new QTimer(this))
-    , approver_([](const QString&, std::function<void(bool)> answer) { answer(true); }) {
+    , codeExpiry_(new QTimer(this)) {
     connect(server_, &QTcpServer::newConnection, this, &DesktopPeerServer::acceptConnections);
     codeExpiry_->setSingleShot(true);
     codeExpiry_->setTimerType(Qt::PreciseTimer); // never before the code's own expiry
-    connect(codeExpiry_, &QTimer::timeout, this, &DesktopPeerServer::offerNewPairingCode);
+    connect(codeExpiry_, &QTimer::timeout, this, [this] { endOffer(PairingEnd::expired); });
 }
 
 DesktopPeerServer::~DesktopPeerServer() {
@@ -54,8 +54,10 @@ bool DesktopPeerServer::listen(QString& error) {
         error = QStringLiteral("A pairing code lives at most eleven minutes.");
         return false;
     }
-    if (options_.maxConnections < 1 || options_.headerDeadline.count() <= 0 ||
-        options_.requestDeadline.count() <= 0 || options_.receiveBudget <= 0) {
+    if (options_.maxConnections < 1 || options_.connectionsPerAddress < 1 ||
+        options_.headerDeadline.count() <= 0 || options_.requestDeadline.count() <= 0 ||
+        options_.minimumRate < 0 || options_.rateWindow.count() <= 0 ||
+        options_.receiveBudget <= 0) {
         error = QStringLiteral("Connection limits and deadlines must be positive.");
         return false;
     }
@@ -63,7 +65,6 @@ bool DesktopPeerServer::listen(QString& error) {
         error = server_->errorString();
         return false;
     }
-    offerNewPairingCode();
     return true;
 }
 
@@ -71,20 +72,42 @@ quint16 DesktopPeerServer::port() const {
     return server_->serverPort();
 }
 
-QString DesktopPeerServer::pairingCode() const {
-    return code_ ? QString::fromStdString(code_->text()) : QString();
-}
-
-void DesktopPeerServer::offerNewPairingCode() {
+QString DesktopPeerServer::offerPairing(PairingOffer offer) {
+    endOffer(PairingEnd::replaced);
     PairingCode code;
     code.host = options_.address.toStdString();
     code.port = server_->serverPort();
     code.pairingID = SyncDocument::identifier();
     code.key = crypto::randomBytes(32);
     code.expires = static_cast<double>(nowMilliseconds() + options_.codeLifetime.count());
-    code_ = std::move(code);
+    offer_.emplace();
+    offer_->code = std::move(code);
+    offer_->offer = std::move(offer);
+    offer_->number = ++offersMade_;
     codeExpiry_->start(options_.codeLifetime);
-    emit pairingCodeChanged(pairingCode());
+    return QString::fromStdString(offer_->code.text());
+}
+
+QString DesktopPeerServer::offerPairing() {
+    return offerPairing(PairingOffer());
+}
+
+void DesktopPeerServer::withdrawPairing() {
+    endOffer(PairingEnd::withdrawn);
+}
+
+void DesktopPeerServer::endOffer(PairingEnd end) {
+    if (!offer_) {
+        return;
+    }
+    const OpenOffer ended = std::move(*offer_);
+    offer_.reset(); // first: whoever hears of the end may offer again at once
+    codeExpiry_->stop();
+    disconnect(ended.deviceLeaving);
+    if (ended.device && end != PairingEnd::paired) {
+        ended.device->respond(403, QByteArray());
+    }
+    ended.offer.ended(end, ended.deviceName);
 }
 
 void DesktopPeerServer::editLogins(const std::vector<PasswordEntry>& logins) {
@@ -95,23 +118,65 @@ std::size_t DesktopPeerServer::pairedDevices() {
     return history_.devices().state().devices.size();
 }
 
-// At the limit a new connection takes the place of the oldest one that has not sent its
-// header block yet (idle connections are cheap to open and tell nothing); when every slot
-// holds a request in progress, the newcomer is closed at once.
+namespace {
+
+using Stage = PeerConnection::Stage;
+
+// The oldest connection at `stage`, from `address` when one is given.
+PeerConnection* oldestAt(const std::list<PeerConnection*>& connections, Stage stage,
+                         std::optional<quint32> address = std::nullopt) {
+    const auto found = std::find_if(connections.begin(), connections.end(), [&](PeerConnection* c) {
+        return c->stage() == stage && (!address || c->address() == *address);
+    });
+    return found == connections.end() ? nullptr : *found;
+}
+
+} // namespace
+
+// Room for a newcomer from `address`, made by dropping one connection when needed; false
+// when there is none to drop. An address at its share gives way only to itself: its oldest
+// connection still sending its header block makes room. At the limit, the address that
+// holds the most slots gives one up when it holds more than the newcomer's would (an idle or
+// slow connection first); otherwise the oldest connection still sending its header block
+// anywhere goes, since idle connections are cheap to open and tell nothing. A connection
+// whose request is complete is never dropped.
+bool DesktopPeerServer::makeRoomFor(quint32 address) {
+    std::map<quint32, int> held;
+    for (PeerConnection* connection : connections_) {
+        ++held[connection->address()];
+    }
+    PeerConnection* victim = nullptr;
+    if (held[address] >= std::min(options_.connectionsPerAddress, options_.maxConnections)) {
+        victim = oldestAt(connections_, Stage::header, address);
+    } else if (static_cast<int>(connections_.size()) < options_.maxConnections) {
+        return true;
+    } else {
+        const auto most = std::max_element(held.begin(), held.end(),
+                                           [](auto& a, auto& b) { return a.second < b.second; });
+        if (most->second > held[address] + 1) {
+            victim = oldestAt(connections_, Stage::header, most->first);
+            victim = victim != nullptr ? victim : oldestAt(connections_, Stage::body, most->first);
+        }
+        victim = victim != nullptr ? victim : oldestAt(connections_, Stage::header);
+    }
+    if (victim == nullptr) {
+        return false;
+    }
+    victim->drop(); // releases its slot through `closed`
+    return true;
+}
+
 void DesktopPeerServer::acceptConnections() {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
-        if (static_cast<int>(connections_.size()) >= options_.maxConnections) {
-            const auto idle = std::find_if(connections_.begin(), connections_.end(),
-                                           [](PeerConnection* c) { return !c->headerComplete(); });
-            if (idle == connections_.end()) {
-                socket->abort();
-                socket->deleteLater();
-                continue;
-            }
-            (*idle)->drop(); // releases its slot through `closed`
+        if (!makeRoomFor(socket->peerAddress().toIPv4Address())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
         }
-        admit(
-            new PeerConnection(socket, {options_.headerDeadline, options_.requestDeadline}, this));
+        admit(new PeerConnection(socket,
+                                 {options_.headerDeadline, options_.requestDeadline,
+                                  options_.minimumRate, options_.rateWindow},
+                                 this));
     }
 }
 
@@ -122,22 +187,28 @@ void DesktopPeerServer::admit(PeerConnection* connection) {
     connect(connection, &PeerConnection::closed, this, &DesktopPeerServer::release);
 }
 
-// Every connection with bytes waiting takes what still fits in the shared budget.
+// Every connection with bytes waiting takes what still fits in the shared budget and in its
+// address's half of it.
 void DesktopPeerServer::readWhatFits() {
     qsizetype held = 0;
+    std::map<quint32, qsizetype> heldBy;
     for (PeerConnection* connection : connections_) {
         held += connection->held();
+        heldBy[connection->address()] += connection->held();
     }
+    const qsizetype share = options_.receiveBudget / 2;
     const std::list<PeerConnection*> snapshot = connections_;
     for (PeerConnection* connection : snapshot) {
         if (std::find(connections_.begin(), connections_.end(), connection) == connections_.end() ||
             !connection->waiting()) {
             continue;
         }
+        const quint32 address = connection->address();
         const qsizetype before = connection->held();
-        connection->readAtMost(options_.receiveBudget - held);
+        connection->readAtMost(std::min(options_.receiveBudget - held, share - heldBy[address]));
         if (std::find(connections_.begin(), connections_.end(), connection) != connections_.end()) {
             held += connection->held() - before;
+            heldBy[address] += connection->held() - before;
         }
     }
 }
@@ -167,53 +238,68 @@ void DesktopPeerServer::handle(PeerConnection* connection, const QString& route,
     }
 }
 
-// A pairing request must name the current, unexpired offer and open with its key; the
-// offer is spent once a device is approved.
+// A pairing request must name the open, unexpired offer, and open with its key. The first
+// such request uses the code up: the approver decides on that device alone.
 void DesktopPeerServer::pair(PeerConnection* connection, const OuterRequest& outer) {
-    if (!code_ || outer.pairingID != code_->pairingID ||
-        static_cast<double>(nowMilliseconds()) >= code_->expires) {
+    if (!offer_ || offer_->used || outer.pairingID != offer_->code.pairingID ||
+        static_cast<double>(nowMilliseconds()) >= offer_->code.expires) {
         connection->respond(403, QByteArray());
         return;
     }
-    const PairingCode offer = *code_;
     PairRequest request;
     try {
-        request = outer.packet.open(offer.key, "/pair", readPairRequest, "request");
+        request = outer.packet.open(offer_->code.key, "/pair", readPairRequest, "request");
     } catch (const std::exception&) {
         connection->respond(403, QByteArray());
         return;
     }
-    const QString device = QString::fromStdString(request.deviceName);
-    QPointer<PeerConnection> waiting(connection);
-    approver_(device, [this, waiting, offer, request, device](bool approved) {
-        if (!waiting) {
-            return;
+    offer_->used = true;
+    offer_->device = connection;
+    offer_->deviceName = QString::fromStdString(request.deviceName);
+    offer_->deviceLeaving = connect(connection, &PeerConnection::closed, this,
+                                    [this] { endOffer(PairingEnd::deviceLeft); });
+    // Copies: an approver that answers at once ends the offer that holds them.
+    const Approver approve = offer_->offer.approve;
+    const QString device = offer_->deviceName;
+    const quint64 number = offer_->number;
+    approve(device, [self = QPointer(this), number, request](bool approved) {
+        if (self) { // an answer may come after the server is gone
+            self->answerPairing(number, request, approved);
         }
-        if (!approved || !code_ || code_->pairingID != offer.pairingID) {
-            waiting->respond(403, QByteArray());
-            return;
-        }
-        PairedDevice paired;
-        paired.id = SyncDocument::identifier();
-        paired.name = request.deviceName;
-        const Bytes key = crypto::randomBytes(32);
-        paired.key.assign(key.begin(), key.end());
-        paired.pairedAt = nowMilliseconds();
-        try {
-            history_.devices().update(
-                [&paired](PeerState& state) { state.devices[paired.id] = paired; });
-        } catch (const std::exception&) {
-            waiting->respond(403, QByteArray()); // not kept, so not paired
-            return;
-        }
-        SyncResponse response;
-        response.requestID = request.requestID;
-        response.peerID = paired.id;
-        response.peerKey = key;
-        respond(waiting, 200, response, offer.key, QStringLiteral("/pair"));
-        offerNewPairingCode();
-        emit devicePaired(device);
     });
+}
+
+// The approver's answer, when its offer is still open: an answer that comes after the offer
+// ended (expired, replaced, the device gone) changes nothing.
+void DesktopPeerServer::answerPairing(quint64 number, const PairRequest& request, bool approved) {
+    if (!offer_ || offer_->number != number || !offer_->device) {
+        return;
+    }
+    if (!approved) {
+        endOffer(PairingEnd::refused);
+        return;
+    }
+    PairedDevice paired;
+    paired.id = SyncDocument::identifier();
+    paired.name = request.deviceName;
+    const Bytes key = crypto::randomBytes(32);
+    paired.key.assign(key.begin(), key.end());
+    paired.pairedAt = nowMilliseconds();
+    try {
+        history_.devices().update(
+            [&paired](PeerState& state) { state.devices[paired.id] = paired; });
+    } catch (const std::exception&) {
+        endOffer(PairingEnd::notKept); // not kept, so not paired
+        return;
+    }
+    SyncResponse response;
+    response.requestID = request.requestID;
+    response.peerID = paired.id;
+    response.peerKey = key;
+    respond(offer_->device, 200, response, offer_->code.key, QStringLiteral("/pair"));
+    const QString device = offer_->deviceName;
+    endOffer(PairingEnd::paired);
+    emit devicePaired(device);
 }
 
 template <class Request, class Read, class Accept>

@@ -2,6 +2,7 @@
 
 #include "PassphraseInput.h"
 #include "PeerStateFile.h"
+#include "TerminalText.h"
 
 #include <QDateTime>
 #include <iostream>
@@ -106,8 +107,8 @@ int runDevicesCommand(const std::vector<std::string>& arguments) {
         }
         std::cout << "id\tname\tpaired\tlast sync" << '\n';
         for (const auto& [id, device] : state.devices) {
-            std::cout << id << '\t' << device.name << '\t' << timeText(device.pairedAt) << '\t'
-                      << timeText(device.lastSync) << '\n';
+            std::cout << id << '\t' << printable(device.name) << '\t' << timeText(device.pairedAt)
+                      << '\t' << timeText(device.lastSync) << '\n';
         }
         std::cout << std::flush;
         return 0;
@@ -136,10 +137,11 @@ int runRevokeCommand(const std::vector<std::string>& arguments) {
             }
         });
         if (!revoked) {
-            std::cerr << "desktop-peer: no single paired device is named \"" << wanted << "\".\n";
+            std::cerr << "desktop-peer: no single paired device is named \"" << printable(wanted)
+                      << "\".\n";
             return 1;
         }
-        std::cout << "Revoked " << name << " (" << *revoked << ")." << std::endl;
+        std::cout << "Revoked " << printable(name) << " (" << *revoked << ")." << std::endl;
         return 0;
     });
 }

@@ -2,6 +2,8 @@
 
 #include "sync/HttpFraming.h"
 
+#include <algorithm>
+
 namespace pellmora::peer {
 
 HttpRequestReader::State HttpRequestReader::feed(const QByteArray& data) {
@@ -43,6 +45,11 @@ HttpRequestReader::State HttpRequestReader::readHeaderBlock() {
     }
     const std::optional<http::RequestLine> request = http::readRequestLine(head->startLine);
     if (!request || request->method != "POST") {
+        return State::invalid;
+    }
+    // A field line is a name, a colon and a value; anything else is not HTTP.
+    if (std::any_of(head->fields.begin(), head->fields.end(),
+                    [](std::string_view field) { return field.find(':') == field.npos; })) {
         return State::invalid;
     }
     const auto length = http::contentLength(*head);

@@ -8,8 +8,8 @@ namespace pellmora::peer {
 
 // Reads one HTTP/1.1 POST from the bytes a connection delivers, framed by the rules the
 // application applies to responses (sync/HttpFraming.h); a bare line feed is refused at
-// once. Nothing is reserved from the declared length: the buffer
-// holds what arrived.
+// once, and so is a field line without a colon. Nothing is reserved from the declared
+// length: the buffer holds what arrived.
 class HttpRequestReader {
 public:
     enum class State { incomplete, complete, invalid };
@@ -21,6 +21,8 @@ public:
     bool headerComplete() const { return headerEnd_.has_value(); }
     // Bytes held for the request so far.
     qsizetype held() const { return buffer_.size() + body_.size(); }
+    // Bytes of the body received so far, while it is incomplete.
+    qsizetype bodyHeld() const { return headerEnd_ ? buffer_.size() - *headerEnd_ : 0; }
 
 private:
     State readHeaderBlock();

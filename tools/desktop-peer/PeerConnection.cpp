@@ -2,6 +2,7 @@
 
 #include "sync/LocalHTTPExchange.h"
 
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QTimer>
 #include <algorithm>
@@ -25,20 +26,31 @@ QByteArray statusLine(int status) {
     }
 }
 
+// Qt's default coarse timers fire up to 5% early; a deadline must never cut a sender that
+// is still within it.
+QTimer* preciseSingleShot(QObject* parent) {
+    auto* timer = new QTimer(parent);
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
 } // namespace
 
-PeerConnection::PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject* parent)
+PeerConnection::PeerConnection(QTcpSocket* socket, Limits limits, QObject* parent)
     : QObject(parent)
     , socket_(socket)
-    , deadline_(new QTimer(this))
-    , deadlines_(deadlines) {
+    , deadline_(preciseSingleShot(this))
+    , progress_(preciseSingleShot(this))
+    , limits_(limits)
+    , address_(socket->peerAddress().toIPv4Address()) {
     socket_->setParent(this);
     // Qt stops reading from the kernel once this much waits unread, so a sender that
     // outpaces the server is slowed by TCP instead of filling memory.
     socket_->setReadBufferSize(static_cast<qint64>(LocalHTTPExchange::readLimit));
     age_.start();
-    deadline_->setSingleShot(true);
     connect(deadline_, &QTimer::timeout, this, &PeerConnection::drop);
+    connect(progress_, &QTimer::timeout, this, &PeerConnection::checkProgress);
     connect(socket_, &QTcpSocket::readyRead, this, [this] { emit bytesArrived(this); });
     connect(socket_, &QTcpSocket::disconnected, this, &PeerConnection::end);
     connect(socket_, &QTcpSocket::errorOccurred, this, [this] {
@@ -46,47 +58,65 @@ PeerConnection::PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject*
             end();
         }
     });
-    startDeadline(deadlines_.header);
+    startDeadline(limits_.header);
 }
 
 bool PeerConnection::waiting() const {
-    return !ended_ && !complete_ && socket_->bytesAvailable() > 0;
+    return !ended_ && stage_ != Stage::answered && socket_->bytesAvailable() > 0;
 }
 
 void PeerConnection::readAtMost(qsizetype room) {
-    while (!ended_ && !complete_ && room > 0 && socket_->bytesAvailable() > 0) {
+    while (!ended_ && stage_ != Stage::answered && room > 0 && socket_->bytesAvailable() > 0) {
         const QByteArray data = socket_->read(
             std::min<qint64>(room, static_cast<qint64>(LocalHTTPExchange::readLimit)));
         room -= data.size();
-        const bool hadHeader = reader_.headerComplete();
         const HttpRequestReader::State state = reader_.feed(data);
         if (state == HttpRequestReader::State::invalid) {
             respond(400, QByteArray());
             return;
         }
         if (state == HttpRequestReader::State::complete) {
-            complete_ = true;
+            stage_ = Stage::answered;
             deadline_->stop(); // handling, and waiting for an approval, are not the sender's time
+            progress_->stop();
             const QByteArray body = reader_.body();
             const QString route = reader_.route();
             reader_ = HttpRequestReader(); // the handler holds the body from here on
             emit requestReady(this, route, body);
             return;
         }
-        if (!hadHeader && reader_.headerComplete()) {
-            startDeadline(deadlines_.request);
+        if (stage_ == Stage::header && reader_.headerComplete()) {
+            stage_ = Stage::body;
+            startDeadline(limits_.request);
+            progress_->start(limits_.rateWindow); // the body's pace is measured from here
         }
     }
+}
+
+// A body that gained less than the minimum rate over the last window is cut, unless its
+// bytes wait only because the server gave it no room.
+void PeerConnection::checkProgress() {
+    if (ended_ || stage_ != Stage::body) {
+        return;
+    }
+    const qsizetype needed = limits_.minimumRate * limits_.rateWindow.count() / 1000;
+    if (reader_.bodyHeld() - windowStart_ < needed && !waiting()) {
+        drop();
+        return;
+    }
+    windowStart_ = reader_.bodyHeld();
+    progress_->start(limits_.rateWindow);
 }
 
 void PeerConnection::respond(int status, const QByteArray& body) {
     if (ended_) {
         return;
     }
-    complete_ = true;
+    stage_ = Stage::answered;
+    progress_->stop();
     reader_ = HttpRequestReader();
     age_.restart();
-    startDeadline(deadlines_.request);
+    startDeadline(limits_.request);
     // Two writes: the socket keeps a reference to a large body instead of copying it.
     socket_->write(statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
                    QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
@@ -117,6 +147,7 @@ void PeerConnection::end() {
     }
     ended_ = true;
     deadline_->stop();
+    progress_->stop();
     reader_ = HttpRequestReader();
     emit closed(this);
     deleteLater();

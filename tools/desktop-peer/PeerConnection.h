@@ -13,22 +13,30 @@ class QTimer;
 
 namespace pellmora::peer {
 
-// One accepted connection of the desktop peer: reads one request within its deadlines,
-// hands it on once complete, writes one response and closes. It holds only the bytes it
-// received (read in pieces of at most 64 KiB, never more than the server allows it), and
-// deletes itself once closed.
+// One accepted connection of the desktop peer: reads one request within its limits, hands
+// it on once complete, writes one response and closes. It holds only the bytes it received
+// (read in pieces of at most 64 KiB, never more than the server allows it), and deletes
+// itself once closed. Its deadlines are precise timers: they never fire early.
 class PeerConnection : public QObject {
     Q_OBJECT
 public:
-    struct Deadlines {
+    struct Limits {
         std::chrono::milliseconds header;  // from accepting to the end of the header block
         std::chrono::milliseconds request; // from accepting to the last byte of the body, and
                                            // again for the response to leave
+        qsizetype minimumRate;             // body bytes per second, over every rateWindow
+        std::chrono::milliseconds rateWindow;
     };
 
-    PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject* parent);
+    // Where the request stands: its header block arriving, its body arriving, or complete
+    // (being handled, waiting for an approval, or its response leaving).
+    enum class Stage { header, body, answered };
 
-    bool headerComplete() const { return reader_.headerComplete(); }
+    PeerConnection(QTcpSocket* socket, Limits limits, QObject* parent);
+
+    Stage stage() const { return stage_; }
+    // The sender's IPv4 address.
+    quint32 address() const { return address_; }
     // Bytes of the request held in memory now.
     qsizetype held() const { return reader_.held(); }
     // Whether bytes wait that the connection did not take for lack of room.
@@ -51,14 +59,18 @@ signals:
 
 private:
     void startDeadline(std::chrono::milliseconds total);
+    void checkProgress();
     void end();
 
     QTcpSocket* socket_;
     QTimer* deadline_;
-    Deadlines deadlines_;
+    QTimer* progress_;
+    Limits limits_;
+    quint32 address_;
     QElapsedTimer age_;
     HttpRequestReader reader_;
-    bool complete_ = false;
+    Stage stage_ = Stage::header;
+    qsizetype windowStart_ = 0; // body bytes held when the current rate window began
     bool ended_ = false;
     std::vector<std::shared_ptr<const void>> kept_;
 };

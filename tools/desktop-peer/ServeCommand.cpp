@@ -1,14 +1,15 @@
 #include "ServeCommand.h"
 
 #include "DesktopPeerServer.h"
+#include "PairingChannel.h"
+#include "PairingControl.h"
 #include "PassphraseInput.h"
+#include "TerminalText.h"
 
 #include <QCoreApplication>
-#include <QSocketNotifier>
-#include <cstdio>
-#include <deque>
 #include <iostream>
-#include <unistd.h>
+#include <optional>
+#include <type_traits>
 
 namespace pellmora::peer {
 
@@ -16,16 +17,18 @@ namespace {
 
 constexpr const char* usage =
     "usage: desktop-peer serve --history FILE [--passphrase-file FILE] [--listen ADDRESS]\n"
-    "                          [--port PORT] [--approve auto|ask] [--code-minutes 1-11]\n"
-    "                          [--max-connections N] [--header-timeout MS]\n"
-    "                          [--request-timeout MS]\n"
+    "                          [--port PORT] [--code-minutes 1-11] [--max-connections N]\n"
+    "                          [--connections-per-address N] [--header-timeout MS]\n"
+    "                          [--request-timeout MS] [--min-rate BYTES] [--rate-window MS]\n"
     "Serves desktop sync on a private, loopback or link-local IPv4 address (default\n"
     "127.0.0.1, any free port). The history is kept encrypted in FILE under the passphrase,\n"
-    "the first line of --passphrase-file or of standard input, and the paired devices in\n"
-    "FILE.devices. A new pairing code is printed whenever the last one is used or expires.\n"
-    "With --approve ask, each pairing waits for \"yes\" typed on standard input. At most\n"
-    "N connections (64) are served at once; a request's header block must arrive within\n"
-    "10,000 ms and the whole request within 60,000 ms.\n";
+    "the first line of --passphrase-file (readable by you only) or of standard input, and the\n"
+    "paired devices in FILE.devices. It shows no pairing code: `desktop-peer pair --history\n"
+    "FILE`, run by the same user, asks it for one (valid 10 minutes, or --code-minutes) and\n"
+    "approves the device that uses it. At most N connections (64) are served at once, at\n"
+    "most 8 of them from one address; a request's header block must arrive within 10,000 ms,\n"
+    "the whole request within 60,000 ms, and its body at 8,192 bytes a second or more over\n"
+    "every 5,000 ms.\n";
 
 // A whole number in [low, high], or nothing.
 std::optional<long long> numberIn(const std::string& text, long long low, long long high) {
@@ -44,52 +47,73 @@ struct ServeOptions {
     std::string historyPath;
     std::optional<std::string> passphrasePath;
     DesktopPeerServer::Options server;
-    bool ask = false;
 };
+
+// Reads one option's value into `options`; false when the option is unknown or its value
+// is out of range.
+bool readOption(const std::string& name, const std::string& value, ServeOptions& options) {
+    DesktopPeerServer::Options& server = options.server;
+    const auto number = [&value](long long low, long long high) {
+        return numberIn(value, low, high);
+    };
+    const auto milliseconds = [&](std::chrono::milliseconds& into) {
+        const std::optional<long long> count = number(1, 3'600'000);
+        into = std::chrono::milliseconds(count.value_or(0));
+        return count.has_value();
+    };
+    const auto whole = [&](auto& into, long long low, long long high) {
+        const std::optional<long long> count = number(low, high);
+        into = static_cast<std::remove_reference_t<decltype(into)>>(count.value_or(0));
+        return count.has_value();
+    };
+    if (name == "--history") {
+        options.historyPath = value;
+        return true;
+    }
+    if (name == "--passphrase-file") {
+        options.passphrasePath = value;
+        return true;
+    }
+    if (name == "--listen") {
+        server.address = QString::fromStdString(value);
+        return true;
+    }
+    if (name == "--code-minutes") {
+        const std::optional<long long> minutes = number(1, 11);
+        server.codeLifetime = std::chrono::minutes(minutes.value_or(0));
+        return minutes.has_value();
+    }
+    if (name == "--port") {
+        return whole(server.port, 0, 65535);
+    }
+    if (name == "--max-connections") {
+        return whole(server.maxConnections, 1, 1000);
+    }
+    if (name == "--connections-per-address") {
+        return whole(server.connectionsPerAddress, 1, 1000);
+    }
+    if (name == "--min-rate") {
+        return whole(server.minimumRate, 0, 1'073'741'824);
+    }
+    if (name == "--header-timeout") {
+        return milliseconds(server.headerDeadline);
+    }
+    if (name == "--request-timeout") {
+        return milliseconds(server.requestDeadline);
+    }
+    if (name == "--rate-window") {
+        return milliseconds(server.rateWindow);
+    }
+    return false;
+}
 
 std::optional<ServeOptions> parseOptions(const std::vector<std::string>& arguments) {
     ServeOptions options;
-    for (std::size_t i = 0; i + 1 < arguments.size() || i < arguments.size(); i += 2) {
-        if (i + 1 >= arguments.size()) {
-            return std::nullopt;
-        }
-        const std::string& name = arguments[i];
-        const std::string& value = arguments[i + 1];
-        if (name == "--history") {
-            options.historyPath = value;
-        } else if (name == "--passphrase-file") {
-            options.passphrasePath = value;
-        } else if (name == "--listen") {
-            options.server.address = QString::fromStdString(value);
-        } else if (name == "--port") {
-            const std::optional<long long> port = numberIn(value, 0, 65535);
-            if (!port) {
-                return std::nullopt;
-            }
-            options.server.port = static_cast<quint16>(*port);
-        } else if (name == "--max-connections") {
-            const std::optional<long long> count = numberIn(value, 1, 1000);
-            if (!count) {
-                return std::nullopt;
-            }
-            options.server.maxConnections = static_cast<int>(*count);
-        } else if (name == "--header-timeout" || name == "--request-timeout") {
-            const std::optional<long long> milliseconds = numberIn(value, 1, 3'600'000);
-            if (!milliseconds) {
-                return std::nullopt;
-            }
-            (name == "--header-timeout" ? options.server.headerDeadline
-                                        : options.server.requestDeadline) =
-                std::chrono::milliseconds(*milliseconds);
-        } else if (name == "--approve" && (value == "auto" || value == "ask")) {
-            options.ask = value == "ask";
-        } else if (name == "--code-minutes") {
-            const std::optional<long long> minutes = numberIn(value, 1, 11);
-            if (!minutes) {
-                return std::nullopt;
-            }
-            options.server.codeLifetime = std::chrono::minutes(*minutes);
-        } else {
+    if (arguments.size() % 2 != 0) {
+        return std::nullopt;
+    }
+    for (std::size_t i = 0; i < arguments.size(); i += 2) {
+        if (!readOption(arguments[i], arguments[i + 1], options)) {
             return std::nullopt;
         }
     }
@@ -98,47 +122,6 @@ std::optional<ServeOptions> parseOptions(const std::vector<std::string>& argumen
     }
     return options;
 }
-
-// Lines typed on standard input, delivered one at a time to whoever waits for an answer.
-class TerminalAnswers : public QObject {
-public:
-    explicit TerminalAnswers(QObject* parent)
-        : QObject(parent) {
-        auto* notifier = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, this);
-        connect(notifier, &QSocketNotifier::activated, this, [this, notifier] {
-            std::string line;
-            if (!std::getline(std::cin, line)) {
-                notifier->setEnabled(false);
-                closed_ = true;
-                while (!waiting_.empty()) { // nobody is left to answer
-                    answerNext(false);
-                }
-                return;
-            }
-            if (!waiting_.empty()) {
-                answerNext(line == "yes" || line == "y");
-            }
-        });
-    }
-    void ask(std::function<void(bool)> answer) {
-        if (closed_) {
-            std::cout << "no (standard input is closed)" << std::endl;
-            answer(false);
-            return;
-        }
-        waiting_.push_back(std::move(answer));
-    }
-
-private:
-    void answerNext(bool approved) {
-        auto answer = std::move(waiting_.front());
-        waiting_.pop_front();
-        answer(approved);
-    }
-
-    std::deque<std::function<void(bool)>> waiting_;
-    bool closed_ = false;
-};
 
 } // namespace
 
@@ -154,7 +137,9 @@ int runServeCommand(int argc, char** argv, const std::vector<std::string>& argum
     }
     QCoreApplication application(argc, argv);
     std::unique_ptr<PeerHistoryFile> history;
+    std::string socketPath;
     try {
+        socketPath = pairing::socketPath(options->historyPath); // before any file is made
         history = withPassphrase(options->passphrasePath, [&](const std::string& passphrase) {
             return std::make_unique<PeerHistoryFile>(options->historyPath, passphrase);
         });
@@ -163,11 +148,23 @@ int runServeCommand(int argc, char** argv, const std::vector<std::string>& argum
         return 1;
     }
     DesktopPeerServer server(*history, options->server);
-    QObject::connect(&server, &DesktopPeerServer::pairingCodeChanged, [](const QString& code) {
-        std::cout << "Pairing code: " << code.toStdString() << std::endl;
+    PairingControl control(server, socketPath);
+    // What the service writes goes to the journal: names and outcomes, never a code or a key.
+    QObject::connect(&control, &PairingControl::offered, [](qint64 process) {
+        std::cout << "A pairing code was handed to desktop-peer pair (process " << process << ")"
+                  << std::endl;
+    });
+    QObject::connect(&control, &PairingControl::strangerRefused, [](qint64 user) {
+        std::cerr << "desktop-peer: refused a pairing request from user " << user
+                  << ": only the user who runs the peer may pair devices" << std::endl;
+    });
+    QObject::connect(&control, &PairingControl::ended, [](const QString& how, const QString&) {
+        if (how != QLatin1String(pairing::paired)) {
+            std::cout << "Pairing ended: " << how.toStdString() << std::endl;
+        }
     });
     QObject::connect(&server, &DesktopPeerServer::devicePaired, [](const QString& device) {
-        std::cout << "Paired with " << device.toStdString() << std::endl;
+        std::cout << "Paired with " << printable(device.toStdString()) << std::endl;
     });
     QObject::connect(&server, &DesktopPeerServer::historyMerged, [](int operations) {
         std::cout << "Synced: the history holds " << operations << " operations" << std::endl;
@@ -175,16 +172,8 @@ int runServeCommand(int argc, char** argv, const std::vector<std::string>& argum
     QObject::connect(&server, &DesktopPeerServer::deviceForgotten, [](const QString& id) {
         std::cout << "Device " << id.toStdString() << " disconnected" << std::endl;
     });
-    if (options->ask) {
-        auto* answers = new TerminalAnswers(&application);
-        server.setApprover([answers](const QString& device, std::function<void(bool)> answer) {
-            std::cout << "Approve pairing with \"" << device.toStdString()
-                      << "\"? Type yes: " << std::flush;
-            answers->ask(std::move(answer));
-        });
-    }
     QString error;
-    if (!server.listen(error)) {
+    if (!server.listen(error) || !control.listen(error)) {
         std::cerr << "desktop-peer: " << error.toStdString() << '\n';
         return 1;
     }

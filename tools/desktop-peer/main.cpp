@@ -2,7 +2,9 @@
 // does and serves desktop sync; tests and demos use it in the desktop's place.
 #include "BackupCommand.h"
 #include "DevicesCommand.h"
+#include "PairCommand.h"
 #include "ServeCommand.h"
+#include "crypto/ProcessHardening.h"
 
 #include <iostream>
 #include <string>
@@ -19,6 +21,7 @@ constexpr const char* overview =
 int printHelp() {
     std::cout << overview << pellmora::peer::backupUsage() << '\n'
               << pellmora::peer::serveUsage() << '\n'
+              << pellmora::peer::pairUsage() << '\n'
               << pellmora::peer::devicesUsage() << std::flush;
     return std::cout ? 0 : 1;
 }
@@ -26,6 +29,8 @@ int printHelp() {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Before any passphrase or key exists in this process: every command holds some.
+    pellmora::crypto::hardenProcess("desktop-peer");
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const std::vector<std::string> rest =
         arguments.empty() ? arguments
@@ -39,13 +44,17 @@ int main(int argc, char** argv) {
     if (!arguments.empty() && arguments[0] == "serve") {
         return pellmora::peer::runServeCommand(argc, argv, rest);
     }
+    if (!arguments.empty() && arguments[0] == "pair") {
+        return pellmora::peer::runPairCommand(rest);
+    }
     if (!arguments.empty() && arguments[0] == "devices") {
         return pellmora::peer::runDevicesCommand(rest);
     }
     if (!arguments.empty() && arguments[0] == "revoke") {
         return pellmora::peer::runRevokeCommand(rest);
     }
-    std::cerr << "usage: desktop-peer backup ... | serve ... | devices ... | revoke DEVICE ...\n"
+    std::cerr << "usage: desktop-peer backup ... | serve ... | pair ... | devices ... | revoke "
+                 "DEVICE ...\n"
                  "       desktop-peer --help\n";
     return 2;
 }
