@@ -350,6 +350,25 @@
     </message>
 </context>
 <context>
+    <name>pellmora::QrCodeImage</name>
+    <message>
+        <source>The QR code reader could not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image is larger than 20 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not an image that can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No QR code was found in the image.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>pellmora::SettingsSheet</name>
     <message>
         <source>title</source>
@@ -595,25 +614,6 @@
     </message>
     <message>
         <source>No user name</source>
-        <translation type="unfinished"></translation>
-    </message>
-</context>
-<context>
-    <name>pellmora::QrCodeImage</name>
-    <message>
-        <source>The QR code reader could not start.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The image is larger than 20 MB.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The file is not an image that can be read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No QR code was found in the image.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
