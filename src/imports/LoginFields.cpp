@@ -87,7 +87,7 @@ void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
     const char* reason = reasonAgainst(named);
     KeptInNotes kept;
     SecretText notes;
-    if (reason == nullptr) {
+    if (reason == nullptr && !named.extras.empty()) {
         notes = notesWithExtras(named.notes, named.extras, named.title, named.username, kept);
         named.notes = viewOf(notes);
         if (utf16Length(named.notes) > loginLimits::notes) {
