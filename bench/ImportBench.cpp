@@ -1,5 +1,7 @@
 // Importing another app's export of 5,000 logins into an empty vault: reading the rows,
-// the whole import through the store, and the store's normal save of the same logins.
+// the whole import through the store, and the store's normal save of the same logins; and
+// reading a Bitwarden JSON export whose every item carries values kept in notes, next to
+// Boost.JSON parsing the same text.
 #include "BenchVault.h"
 #include "RatioReporter.h"
 #include "imports/ExportReader.h"
@@ -7,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
+#include <boost/json.hpp>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -33,6 +36,32 @@ const std::string& exportText() {
     return text;
 }
 
+// A Bitwarden JSON export of distinct logins, each with a bare one-time secret, a custom
+// field, a second address and an old password: the values kept in notes.
+std::string bitwardenExport() {
+    std::string text = R"({"encrypted":false,"folders":[{"id":"f","name":"Work"}],"items":[)";
+    for (std::size_t i = 0; i < logins; ++i) {
+        const std::string n = std::to_string(i);
+        text +=
+            (i == 0 ? "" : ",") + std::string(R"({"id":"i)") + n +
+            R"(","folderId":"f","type":1,"name":"Account )" + n + R"(","notes":"Recovery code )" +
+            n + R"(\nsecond line",)" + R"("fields":[{"name":"PIN","value":")" + n +
+            R"(","type":1}],)" +
+            R"("passwordHistory":[{"lastUsedDate":"2024-03-01T10:00:00.000Z","password":"old-)" +
+            n + R"("}],"login":{"uris":[{"uri":"https://login.service)" + n +
+            R"(.example.com/"},{"uri":"https://m.service)" + n +
+            R"(.example.com/"}],"username":"user)" + n +
+            R"(@mail.example.org","password":"Tr0ub4dor&3-)" + n +
+            R"(","totp":"JBSWY3DPEHPK3PXP"}})";
+    }
+    return text + "]}";
+}
+
+const std::string& jsonText() {
+    static const std::string text = bitwardenExport();
+    return text;
+}
+
 const QString passphrase = QStringLiteral("correct horse battery staple");
 
 void ReadRows(benchmark::State& state) {
@@ -40,6 +69,24 @@ void ReadRows(benchmark::State& state) {
         const imports::ImportedLogins read = imports::readExport(exportText());
         const ImportPlan plan = imports::planWithinLimit({}, read.logins);
         benchmark::DoNotOptimize(plan.additions.data());
+    }
+}
+
+void ReadBitwardenJson(benchmark::State& state) {
+    for (auto _ : state) {
+        const imports::ImportedLogins read = imports::readExport(jsonText());
+        if (read.logins.size() != logins) {
+            state.SkipWithError("not every item was read");
+        }
+        benchmark::DoNotOptimize(read.logins.data());
+    }
+}
+
+// The floor: the JSON parser alone, on the same text.
+void ParseTheSameJson(benchmark::State& state) {
+    for (auto _ : state) {
+        const boost::json::value parsed = boost::json::parse(jsonText());
+        benchmark::DoNotOptimize(&parsed);
     }
 }
 
@@ -74,6 +121,8 @@ void SaveTheSameLogins(benchmark::State& state) {
 }
 
 BENCHMARK(ReadRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(ReadBitwardenJson)->Unit(benchmark::kMillisecond);
+BENCHMARK(ParseTheSameJson)->Unit(benchmark::kMillisecond);
 BENCHMARK(ImportIntoEmptyVault)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(SaveTheSameLogins)->Unit(benchmark::kMillisecond)->Iterations(5);
 
@@ -86,5 +135,8 @@ int main(int argc, char** argv) {
                             "SaveTheSameLogins");
         reporter.printRatio("importing 5,000 rows into an empty vault, next to saving them",
                             "ImportIntoEmptyVault", "SaveTheSameLogins");
+        reporter.printRatio("reading 5,000 Bitwarden items with kept values, next to parsing "
+                            "their JSON",
+                            "ReadBitwardenJson", "ParseTheSameJson");
     });
 }

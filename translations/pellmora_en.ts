@@ -626,5 +626,9 @@
             <numerusform>Wait %n seconds before trying again.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>The vault passphrase is incorrect.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,10 @@ void wipe(void* data, std::size_t size) {
     }
 }
 
+bool equalSecrets(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b) {
+    return a.size() == b.size() && CRYPTO_memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
 void wipe(std::string& text) {
     // The whole capacity, so short-string storage and spare room are covered too.
     wipe(text.data(), text.capacity());

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,9 @@ namespace pellmora::crypto {
 // Overwrites memory with zeros in a way the optimiser may not remove.
 void wipe(void* data, std::size_t size);
 void wipe(std::string& text);
+
+// Whether two secrets (keys) are equal, in a time that does not tell where they differ.
+bool equalSecrets(std::span<const std::uint8_t> a, std::span<const std::uint8_t> b);
 
 // Overwrites `bytes` of the calling thread's stack below the caller's frame: the dead
 // frames where a finished computation left keys and passphrases behind.

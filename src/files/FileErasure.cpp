@@ -18,10 +18,27 @@ namespace {
 
 constexpr const char* failure = "Could not delete";
 
+std::string quotedName(const std::string& path) {
+    return "\u201C" + fileNameOf(path) + "\u201D";
+}
+
 [[noreturn]] void refuseKind(const std::string& path) {
-    throw FileError(std::string(failure) + " \u201C" + fileNameOf(path) +
-                        "\u201D: it is not a regular file.",
+    throw FileError(std::string(failure) + " " + quotedName(path) + ": it is not a regular file.",
                     0);
+}
+
+[[noreturn]] void refuseLink(const std::string& path) {
+    throw FileError(quotedName(path) + " is a link, not the export itself.", ELOOP);
+}
+
+// Zeros written through one name would empty the file under its other names too.
+[[noreturn]] void refuseOtherNames(const std::string& path) {
+    throw FileError(quotedName(path) + " has other names; delete it in your file manager.", EMLINK);
+}
+
+bool isSymbolicLink(const std::string& path) {
+    struct stat status {};
+    return ::lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode);
 }
 
 // Opens the file for writing without following a link and without waiting on a FIFO.
@@ -32,10 +49,20 @@ int openForOverwrite(const std::string& path) {
         return descriptor;
     }
     const int code = errno;
-    if (code == ELOOP || code == EISDIR || code == ENXIO) { // a link, a folder, a FIFO
+    if (code == ELOOP && isSymbolicLink(path)) {
+        refuseLink(path);
+    }
+    if (code == EISDIR || code == ENXIO) { // a folder, a FIFO
         refuseKind(path);
     }
     fail(failure, path, code);
+}
+
+// The removal failed after the zeros reached the disk: the name is left, the secrets not.
+[[noreturn]] void failRemoval(const std::string& path, int code) {
+    throw FileError(std::string(failure) + " " + quotedName(path) + ": " + reasonFor(code) +
+                        ". Its contents are already gone: only zeros are left in it.",
+                    code);
 }
 
 void writeZeros(int descriptor, std::uint64_t size, const std::string& path) {
@@ -87,6 +114,9 @@ void eraseFile(const std::string& path) {
     if (!S_ISREG(status.st_mode)) {
         refuseKind(path);
     }
+    if (status.st_nlink > 1) {
+        refuseOtherNames(path);
+    }
     writeZeros(file.descriptor(), static_cast<std::uint64_t>(status.st_size), path);
     if (calls.fsync(file.descriptor()) != 0) {
         fail(failure, path, errno);
@@ -95,7 +125,7 @@ void eraseFile(const std::string& path) {
         fail(failure, path, errno);
     }
     if (calls.unlink(path.c_str()) != 0) {
-        fail(failure, path, errno);
+        failRemoval(path, errno);
     }
     syncFolder(folderOf(path), path, failure);
 }

@@ -1,5 +1,6 @@
 #include "imports/BitwardenJson.h"
 
+#include "imports/ExportReader.h"
 #include "imports/LoginFields.h"
 #include "records/Json.h"
 #include "records/VaultError.h"
@@ -14,6 +15,7 @@ namespace {
 namespace bj = boost::json;
 
 constexpr std::int64_t loginType = 1;
+constexpr std::int64_t linkedFieldType = 3; // names which login field fills it, holds no value
 
 // A text member that may be missing or null, viewed in place.
 std::string_view textOf(const json::ObjectReader& reader, std::string_view key,
@@ -33,15 +35,15 @@ std::string_view textOf(const json::ObjectReader& reader, std::string_view key,
 std::string notALogin(std::int64_t type) {
     switch (type) {
     case 2:
-        return "It is a secure note, not a login.";
+        return notALoginReason("a secure note");
     case 3:
-        return "It is a card, not a login.";
+        return notALoginReason("a card");
     case 4:
-        return "It is an identity, not a login.";
+        return notALoginReason("an identity");
     case 5:
-        return "It is an SSH key, not a login.";
+        return notALoginReason("an SSH key");
     default:
-        return "It is not a login.";
+        return notALoginReason("");
     }
 }
 
@@ -65,20 +67,54 @@ FolderNames folderNamesOf(const json::ObjectReader& root) {
     return names;
 }
 
-// The first address of a login's list of URIs.
-std::string_view firstAddressOf(const json::ObjectReader& login) {
-    const bj::value* uris = login.optional("uris");
-    if (uris == nullptr) {
-        return {};
+// The elements of an optional list member; a member of another type fails the item.
+const bj::array& listOf(const json::ObjectReader& reader, std::string_view key,
+                        std::string_view what) {
+    static const bj::array none;
+    const bj::value* list = reader.optional(key);
+    if (list == nullptr) {
+        return none;
     }
-    if (!uris->is_array()) {
-        throw json::JsonError(
-            "The data couldn't be read because the \"uris\" member of the login is not a list.");
+    if (!list->is_array()) {
+        throw json::JsonError("The data couldn't be read because the \"" + std::string(key) +
+                              "\" member of the " + std::string(what) + " is not a list.");
     }
-    if (uris->get_array().empty()) {
-        return {};
+    return list->get_array();
+}
+
+// The first address of a login's list of URIs, the others into `further`.
+std::string_view addressesOf(const json::ObjectReader& login,
+                             std::vector<std::string_view>& further) {
+    std::string_view first;
+    for (const bj::value& uri : listOf(login, "uris", "login")) {
+        const std::string_view address =
+            textOf(json::ObjectReader(uri, "address"), "uri", "address");
+        if (!address.empty()) {
+            (first.empty() ? first : further.emplace_back()) = address;
+        }
     }
-    return textOf(json::ObjectReader(uris->get_array().front(), "address"), "uri", "address");
+    return first;
+}
+
+// The item's custom fields; a linked field only points at the user name or password.
+void addFieldsOf(const json::ObjectReader& item, ExtraValues& extras) {
+    for (const bj::value& value : listOf(item, "fields", "item")) {
+        const json::ObjectReader field(value, "field");
+        const bj::value* type = field.optional("type");
+        if (type != nullptr && type->is_int64() && type->get_int64() == linkedFieldType) {
+            continue;
+        }
+        extras.fields.emplace_back(textOf(field, "name", "field"), textOf(field, "value", "field"));
+    }
+}
+
+// The passwords the login had before, with the day each was last used.
+void addOldPasswordsOf(const json::ObjectReader& item, ExtraValues& extras) {
+    for (const bj::value& value : listOf(item, "passwordHistory", "item")) {
+        const json::ObjectReader old(value, "old password");
+        extras.oldPasswords.emplace_back(textOf(old, "lastUsedDate", "old password"),
+                                         textOf(old, "password", "old password"));
+    }
 }
 
 void readItem(const bj::value& value, std::size_t number, const FolderNames& folders,
@@ -92,11 +128,19 @@ void readItem(const bj::value& value, std::size_t number, const FolderNames& fol
     const bj::value empty = bj::object();
     const json::ObjectReader login(loginValue ? *loginValue : empty, "login");
     const auto folder = folders.find(textOf(item, "folderId", "item"));
-    addLogin(into, SkippedRow::Place::item, number,
-             {textOf(item, "name", "item"), textOf(login, "username", "login"),
-              textOf(login, "password", "login"), firstAddressOf(login),
-              textOf(item, "notes", "item"),
-              folder == folders.end() ? std::string_view() : folder->second});
+    LoginTexts texts{textOf(item, "name", "item"),
+                     textOf(login, "username", "login"),
+                     textOf(login, "password", "login"),
+                     {},
+                     textOf(item, "notes", "item"),
+                     folder == folders.end() ? std::string_view() : folder->second};
+    texts.url = addressesOf(login, texts.extras.addresses);
+    if (const std::string_view code = textOf(login, "totp", "login"); !code.empty()) {
+        texts.extras.oneTimeCodes.push_back(code);
+    }
+    addFieldsOf(item, texts.extras);
+    addOldPasswordsOf(item, texts.extras);
+    addLogin(into, SkippedRow::Place::item, number, texts);
 }
 
 } // namespace
@@ -118,11 +162,17 @@ bool hasExportShape(std::string_view text) {
 
 void readItems(std::string_view text, ImportedLogins& into) {
     const bj::value document = json::parse(text, json::wipingStorage());
+    if (!document.is_object()) {
+        throw VaultError(unknownExportMessage);
+    }
     const json::ObjectReader root(document, "Bitwarden export");
     const bj::value* encrypted = root.optional("encrypted");
     if (encrypted != nullptr && encrypted->is_bool() && encrypted->get_bool()) {
         throw VaultError(
             "This Bitwarden export is encrypted. Export it again as unencrypted JSON.");
+    }
+    if (root.optional("items") == nullptr) {
+        throw VaultError(unknownExportMessage); // JSON, but not of an app whose export we read
     }
     const FolderNames folders = folderNamesOf(root);
     std::size_t number = 0;

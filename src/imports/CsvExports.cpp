@@ -14,6 +14,7 @@ namespace pellmora::imports::csv {
 namespace {
 
 // The column names of one format, in lower case; empty where the format has no such column.
+// A column the layout does not name is the user's own, kept in the notes as a field.
 struct Layout {
     ExportFormat format;
     std::string_view title = {};
@@ -23,6 +24,10 @@ struct Layout {
     std::string_view notes = {};
     std::string_view category = {};
     std::string_view type = {};
+    std::string_view oneTimeCode = {};
+    std::string_view fields = {}; // Bitwarden's custom fields, one "name: value" a line
+    // The app's bookkeeping (ids, times, icons, flags), which means nothing to another app.
+    std::array<std::string_view, 5> bookkeeping = {};
     // The columns whose presence together names the format (empty names are not needed).
     std::array<std::string_view, 5> identifying = {};
 };
@@ -39,6 +44,8 @@ constexpr std::array<Layout, 4> layouts = {{
      .username = "username",
      .password = "password",
      .url = "url",
+     .bookkeeping = {"formactionorigin", "guid", "timecreated", "timelastused",
+                     "timepasswordchanged"},
      .identifying = {"url", "username", "password", "httprealm", "formactionorigin"}},
     {.format = ExportFormat::keepassxc,
      .title = "title",
@@ -47,6 +54,8 @@ constexpr std::array<Layout, 4> layouts = {{
      .url = "url",
      .notes = "notes",
      .category = "group",
+     .oneTimeCode = "totp",
+     .bookkeeping = {"icon", "last modified", "created"},
      .identifying = {"group", "title", "username", "password", "url"}},
     {.format = ExportFormat::bitwardenCsv,
      .title = "name",
@@ -56,6 +65,9 @@ constexpr std::array<Layout, 4> layouts = {{
      .notes = "notes",
      .category = "folder",
      .type = "type",
+     .oneTimeCode = "login_totp",
+     .fields = "fields",
+     .bookkeeping = {"favorite", "reprompt"},
      .identifying = {"type", "name", "login_uri", "login_username", "login_password"}},
 }};
 
@@ -64,32 +76,48 @@ const Layout& layoutOf(ExportFormat format) {
                          [&](const Layout& layout) { return layout.format == format; });
 }
 
-// A column name as written, without surrounding spaces and in ASCII lower case.
-std::string normalName(std::string_view name) {
+// A column name as written, without surrounding spaces.
+std::string_view trimmedName(std::string_view name) {
     const std::size_t start = name.find_first_not_of(' ');
     const std::size_t end = name.find_last_not_of(' ');
-    std::string normal(start == std::string_view::npos ? "" : name.substr(start, end - start + 1));
+    return start == std::string_view::npos ? std::string_view()
+                                           : name.substr(start, end - start + 1);
+}
+
+// A column name without surrounding spaces and in ASCII lower case.
+std::string normalName(std::string_view name) {
+    std::string normal(trimmedName(name));
     std::transform(normal.begin(), normal.end(), normal.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });
     return normal;
 }
 
-// The normal names of the header record, or none when the text has no record.
-std::optional<std::vector<std::string>> headerOf(CsvReader& reader, CsvRecord& record) {
+// The header record: its names as written and their normal forms.
+struct Header {
+    std::vector<std::string> written;
+    std::vector<std::string> names;
+};
+
+// The header of the text, or none when the text has no record.
+std::optional<Header> headerOf(CsvReader& reader, CsvRecord& record) {
     if (!reader.next(record)) {
         return std::nullopt;
     }
-    std::vector<std::string> names;
+    Header header;
     for (const SecretText& field : record.fields) {
-        names.push_back(normalName(viewOf(field)));
+        header.written.emplace_back(trimmedName(viewOf(field)));
+        header.names.push_back(normalName(viewOf(field)));
     }
-    return names;
+    return header;
 }
 
-// Where each of a layout's columns sits in the header (the first of equal names).
+// Where each of a layout's columns sits in the header (the first of equal names), and the
+// columns whose values are the user's own fields.
 struct Columns {
-    std::optional<std::size_t> title, username, password, url, notes, category, type;
+    std::optional<std::size_t> title, username, password, url, notes, category, type, oneTimeCode,
+        fields;
+    std::vector<std::size_t> others;
 };
 
 Columns columnsOf(const Layout& layout, const std::vector<std::string>& header) {
@@ -99,8 +127,22 @@ Columns columnsOf(const Layout& layout, const std::vector<std::string>& header) 
         return found == header.end() ? std::nullopt
                                      : std::optional<std::size_t>(found - header.begin());
     };
-    return {find(layout.title), find(layout.username), find(layout.password), find(layout.url),
-            find(layout.notes), find(layout.category), find(layout.type)};
+    Columns columns{find(layout.title),    find(layout.username),
+                    find(layout.password), find(layout.url),
+                    find(layout.notes),    find(layout.category),
+                    find(layout.type),     find(layout.oneTimeCode),
+                    find(layout.fields),   {}};
+    for (std::size_t column = 0; column < header.size(); ++column) {
+        const bool known = std::find(layout.bookkeeping.begin(), layout.bookkeeping.end(),
+                                     header[column]) != layout.bookkeeping.end();
+        const std::optional<std::size_t> mapped[] = {
+            columns.title,    columns.username, columns.password,    columns.url,   columns.notes,
+            columns.category, columns.type,     columns.oneTimeCode, columns.fields};
+        if (!known && std::find(std::begin(mapped), std::end(mapped), column) == std::end(mapped)) {
+            columns.others.push_back(column);
+        }
+    }
+    return columns;
 }
 
 std::string_view fieldAt(const CsvRecord& record, std::optional<std::size_t> column) {
@@ -110,15 +152,15 @@ std::string_view fieldAt(const CsvRecord& record, std::optional<std::size_t> col
 // Bitwarden writes the kinds of item as "login", "note", "card" and "identity".
 std::string notALogin(std::string_view type) {
     if (type == "note") {
-        return "It is a secure note, not a login.";
+        return notALoginReason("a secure note");
     }
     if (type == "card") {
-        return "It is a card, not a login.";
+        return notALoginReason("a card");
     }
     if (type == "identity") {
-        return "It is an identity, not a login.";
+        return notALoginReason("an identity");
     }
-    return "It is not a login.";
+    return notALoginReason("");
 }
 
 // The category a row gives: KeePassXC writes the whole group path from the root group.
@@ -126,9 +168,43 @@ std::string_view categoryOf(ExportFormat format, std::string_view written) {
     return format == ExportFormat::keepassxc ? lastGroupOf(written) : written;
 }
 
-// Bitwarden writes every address of a login into one field, separated by commas.
-std::string_view firstAddressOf(ExportFormat format, std::string_view written) {
-    return format == ExportFormat::bitwardenCsv ? written.substr(0, written.find(',')) : written;
+// The login's website and its further addresses: Bitwarden writes every address of a login
+// into one field, separated by commas.
+std::string_view addressesOf(ExportFormat format, std::string_view written,
+                             std::vector<std::string_view>& further) {
+    if (format != ExportFormat::bitwardenCsv) {
+        return written;
+    }
+    std::string_view first;
+    std::size_t start = 0;
+    while (start <= written.size()) {
+        const std::size_t end = std::min(written.find(',', start), written.size());
+        const std::string_view address = written.substr(start, end - start);
+        if (!address.empty()) {
+            (first.empty() ? first : further.emplace_back()) = address;
+        }
+        start = end + 1;
+    }
+    return first;
+}
+
+// Bitwarden's custom fields: one "name: value" a line.
+void addFieldsOf(std::string_view written, ExtraValues& extras) {
+    std::size_t start = 0;
+    while (start < written.size()) {
+        const std::size_t end = std::min(written.find('\n', start), written.size());
+        std::string_view line = written.substr(start, end - start);
+        if (line.ends_with('\r')) {
+            line.remove_suffix(1);
+        }
+        const std::size_t colon = line.find(": ");
+        if (colon == std::string_view::npos) {
+            extras.fields.emplace_back(std::string_view(), line);
+        } else {
+            extras.fields.emplace_back(line.substr(0, colon), line.substr(colon + 2));
+        }
+        start = end + 1;
+    }
 }
 
 std::string capitalised(std::string_view sentence) {
@@ -139,13 +215,17 @@ std::string capitalised(std::string_view sentence) {
     return text;
 }
 
-void readRow(const CsvRecord& record, std::size_t headerSize, const Layout& layout,
-             const Columns& columns, ImportedLogins& into) {
+void readRow(CsvRecord& record, const Header& header, const Layout& layout, const Columns& columns,
+             ImportedLogins& into) {
     const auto skip = [&](std::string reason) {
         skipRow(into, SkippedRow::Place::line, record.line, std::move(reason));
     };
     if (!record.problem.empty()) {
         return skip(capitalised(record.problem) + ".");
+    }
+    const std::size_t headerSize = header.names.size();
+    if (record.fields.size() == headerSize + 1 && record.fields.back().empty()) {
+        record.fields.pop_back(); // a comma after the last field, as some exports write
     }
     if (record.fields.size() != headerSize) {
         // A field too many or too few moves every later value into the wrong column.
@@ -155,12 +235,23 @@ void readRow(const CsvRecord& record, std::size_t headerSize, const Layout& layo
     if (columns.type && fieldAt(record, columns.type) != "login") {
         return skip(notALogin(fieldAt(record, columns.type)));
     }
-    addLogin(into, SkippedRow::Place::line, record.line,
-             {fieldAt(record, columns.title), fieldAt(record, columns.username),
-              fieldAt(record, columns.password),
-              firstAddressOf(layout.format, fieldAt(record, columns.url)),
-              fieldAt(record, columns.notes),
-              categoryOf(layout.format, fieldAt(record, columns.category))});
+    LoginTexts texts{fieldAt(record, columns.title),
+                     fieldAt(record, columns.username),
+                     fieldAt(record, columns.password),
+                     {},
+                     fieldAt(record, columns.notes),
+                     categoryOf(layout.format, fieldAt(record, columns.category))};
+    texts.url = addressesOf(layout.format, fieldAt(record, columns.url), texts.extras.addresses);
+    if (const std::string_view code = fieldAt(record, columns.oneTimeCode); !code.empty()) {
+        texts.extras.oneTimeCodes.push_back(code);
+    }
+    addFieldsOf(fieldAt(record, columns.fields), texts.extras);
+    for (const std::size_t column : columns.others) {
+        if (const std::string_view value = fieldAt(record, column); !value.empty()) {
+            texts.extras.fields.emplace_back(header.written[column], value);
+        }
+    }
+    addLogin(into, SkippedRow::Place::line, record.line, texts);
 }
 
 } // namespace
@@ -168,13 +259,14 @@ void readRow(const CsvRecord& record, std::size_t headerSize, const Layout& layo
 HeaderFit fitOfHeader(std::string_view text) {
     CsvReader reader(text);
     CsvRecord record;
-    const std::optional<std::vector<std::string>> header = headerOf(reader, record);
+    const std::optional<Header> header = headerOf(reader, record);
     HeaderFit fit;
     if (!header || !record.problem.empty()) {
         return fit;
     }
+    const std::vector<std::string>& names = header->names;
     const auto named = [&](std::string_view name) {
-        return name.empty() || std::find(header->begin(), header->end(), name) != header->end();
+        return name.empty() || std::find(names.begin(), names.end(), name) != names.end();
     };
     for (const Layout& layout : layouts) {
         if (std::all_of(layout.identifying.begin(), layout.identifying.end(), named)) {
@@ -190,16 +282,15 @@ void readRows(std::string_view text, ExportFormat format, ImportedLogins& into) 
     const Layout& layout = layoutOf(format);
     CsvReader reader(text);
     CsvRecord record;
-    const std::optional<std::vector<std::string>> header = headerOf(reader, record);
-    const Columns columns = header ? columnsOf(layout, *header) : Columns{};
+    const std::optional<Header> header = headerOf(reader, record);
+    const Columns columns = header ? columnsOf(layout, header->names) : Columns{};
     if (!columns.password) {
         throw VaultError(
             "The first line of the file names no \u201C" + std::string(layout.password) +
             "\u201D column, so it is not an export of " + std::string(formatName(format)) + ".");
     }
-    const std::size_t headerSize = header->size();
     while (reader.next(record)) {
-        readRow(record, headerSize, layout, columns, into);
+        readRow(record, *header, layout, columns, into);
     }
     wipeFields(record.fields);
 }

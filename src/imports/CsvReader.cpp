@@ -10,14 +10,26 @@ constexpr std::string_view textAfterQuote = "a field has text after its closing 
 
 } // namespace
 
+CsvReader::CsvReader(std::string_view text)
+    : text_(text) {
+    // The header's own line ending tells the file's: a header is never quoted over lines.
+    const std::size_t firstBreak = text_.find_first_of("\r\n");
+    carriageReturnLines_ = firstBreak != std::string_view::npos && isLoneCarriageReturn(firstBreak);
+}
+
+bool CsvReader::isLoneCarriageReturn(std::size_t at) const {
+    return text_[at] == '\r' && (at + 1 >= text_.size() || text_[at + 1] != '\n');
+}
+
 bool CsvReader::atRecordEnd() const {
     return position_ >= text_.size() || text_[position_] == '\n' ||
-           text_.substr(position_).starts_with("\r\n");
+           text_.substr(position_).starts_with("\r\n") ||
+           (carriageReturnLines_ && text_[position_] == '\r');
 }
 
 void CsvReader::skipRecordEnd() {
     if (position_ < text_.size()) {
-        position_ += text_[position_] == '\r' ? 2 : 1;
+        position_ += text_.substr(position_).starts_with("\r\n") ? 2 : 1;
         ++line_;
     }
 }
@@ -36,8 +48,9 @@ void CsvReader::readQuoted(CsvRecord& record, SecretText& field) {
         const std::size_t quote = text_.find('"', position_);
         const std::size_t end = quote == std::string_view::npos ? text_.size() : quote;
         const std::string_view piece = text_.substr(position_, end - position_);
-        for (const char c : piece) {
-            line_ += c == '\n' ? 1 : 0;
+        for (std::size_t at = position_; at < end; ++at) {
+            line_ +=
+                text_[at] == '\n' || (carriageReturnLines_ && isLoneCarriageReturn(at)) ? 1 : 0;
         }
         field.append(piece);
         if (quote == std::string_view::npos) {

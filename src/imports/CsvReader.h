@@ -18,12 +18,13 @@ struct CsvRecord {
 
 // Reads RFC 4180 CSV one record at a time: fields separated by commas, records ended by
 // CRLF or LF, a field in double quotes may hold commas, line breaks and doubled quotes.
-// A quote inside an unquoted field is kept as it stands. Blank lines are passed over. The
-// text must outlive the reader; the fields are copies, wiped when the record is reused.
+// A text whose first line ends with a lone CR (old Mac spreadsheets) has CR-only line
+// endings: there a lone CR ends a record too; elsewhere it is text. A quote inside an
+// unquoted field is kept as it stands. Blank lines are passed over. The text must outlive
+// the reader; the fields are copies, wiped when the record is reused.
 class CsvReader {
 public:
-    explicit CsvReader(std::string_view text)
-        : text_(text) {}
+    explicit CsvReader(std::string_view text);
 
     // Fills `record` with the next record; false at the end of the text.
     bool next(CsvRecord& record);
@@ -32,9 +33,11 @@ private:
     void readQuoted(CsvRecord& record, SecretText& field);
     void readUnquoted(SecretText& field);
     bool atRecordEnd() const;
+    bool isLoneCarriageReturn(std::size_t at) const;
     void skipRecordEnd();
 
     std::string_view text_;
+    bool carriageReturnLines_ = false;
     std::size_t position_ = 0;
     std::size_t line_ = 1;
 };

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "imports/ExportFormat.h"
+#include "imports/NotesBlock.h"
 #include "records/PasswordEntry.h"
+#include "vault/ImportPlan.h"
 
 #include <cstddef>
 #include <string>
@@ -23,7 +25,8 @@ struct SkippedRow {
 };
 
 // The logins read from one export, each a new login with a fresh id, in the export's order,
-// and the rows left out. The logins' texts are wiped when it is dropped.
+// what each keeps in its notes, and the rows left out (which stay only in the export). The
+// logins' texts are wiped when it is dropped.
 struct ImportedLogins {
     ImportedLogins() = default;
     ImportedLogins(ImportedLogins&&) = default;
@@ -34,8 +37,26 @@ struct ImportedLogins {
 
     ExportFormat format = ExportFormat::chromium;
     std::vector<PasswordEntry> logins;
+    // For each login, in the same order: the values its notes keep, by kind.
+    std::vector<KeptInNotes> keptInNotes;
     std::vector<SkippedRow> skipped;
 };
+
+// What an import does with one export, for the screen to say: the logins it adds, those it
+// leaves out as exact duplicates of logins in the vault (or earlier in the file), the rows
+// of the file that are not imported and so are still only in the export, and what the added
+// logins keep in their notes, by kind.
+struct ImportSummary {
+    std::size_t added = 0;
+    std::size_t duplicates = 0;
+    std::size_t onlyInExport = 0;
+    KeptInNotes keptInNotes;
+
+    bool operator==(const ImportSummary&) const = default;
+};
+
+// The summary of carrying out `plan`, made from `read`'s logins (matched by id).
+ImportSummary summarize(const ImportedLogins& read, const ImportPlan& plan);
 
 // Overwrites every text of the logins and empties the list.
 void wipeLogins(std::vector<PasswordEntry>& logins);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 namespace pellmora::imports {
 
@@ -48,7 +49,27 @@ const char* reasonAgainst(const LoginTexts& texts) {
     return nullptr;
 }
 
+constexpr const char* notesWithExtrasTooLong =
+    "Its notes would be longer than 5,000 characters with its one-time codes, fields, "
+    "addresses and old passwords kept in them, so it stays only in the export.";
+
+// The number of bytes of the UTF-8 sequence led by `lead`, and its UTF-16 units.
+std::pair<std::size_t, std::size_t> sequenceOf(unsigned char lead) {
+    if (lead >= 0xF0) {
+        return {4, 2};
+    }
+    if (lead >= 0xE0) {
+        return {3, 1};
+    }
+    return {lead >= 0xC0 ? 2 : 1, 1};
+}
+
 } // namespace
+
+std::string notALoginReason(std::string_view kind) {
+    return "It is " + (kind.empty() ? std::string() : std::string(kind) + ", ") +
+           "not a login, so it stays only in the export.";
+}
 
 void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
              std::string reason) {
@@ -58,10 +79,21 @@ void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
 void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
               const LoginTexts& texts) {
     LoginTexts named = texts;
+    std::string hostTitle;
     if (named.title.empty()) {
-        named.title = hostOf(named.url);
+        hostTitle = titleFromHost(hostOf(named.url));
+        named.title = hostTitle;
     }
     const char* reason = reasonAgainst(named);
+    KeptInNotes kept;
+    SecretText notes;
+    if (reason == nullptr && !named.extras.empty()) {
+        notes = notesWithExtras(named.notes, named.extras, named.title, named.username, kept);
+        named.notes = viewOf(notes);
+        if (utf16Length(named.notes) > loginLimits::notes) {
+            reason = notesWithExtrasTooLong;
+        }
+    }
     // The checks above name the broken rule; the record's own rules decide.
     if (reason == nullptr && !isValidLogin(named.title, named.username, named.password, named.url,
                                            named.notes, named.category)) {
@@ -78,6 +110,25 @@ void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
     login.url = named.url;
     login.notes = named.notes;
     login.category = named.category;
+    into.keptInNotes.push_back(kept);
+}
+
+std::string titleFromHost(std::string_view host) {
+    if (utf16Length(host) <= loginLimits::title) {
+        return std::string(host);
+    }
+    constexpr std::string_view ellipsis = "\u2026"; // one UTF-16 unit
+    std::size_t bytes = 0;
+    std::size_t units = 0;
+    while (bytes < host.size()) {
+        const auto [length, width] = sequenceOf(static_cast<unsigned char>(host[bytes]));
+        if (units + width > loginLimits::title - 1 || bytes + length > host.size()) {
+            break;
+        }
+        bytes += length;
+        units += width;
+    }
+    return std::string(host.substr(0, bytes)) + std::string(ellipsis);
 }
 
 std::string_view hostOf(std::string_view address) {

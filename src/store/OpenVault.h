@@ -41,6 +41,8 @@ public:
               std::optional<NormalizedHistory> history);
 
     const State& state() const { return state_; }
+    // The salt of the vault's key, for checking a passphrase against the key.
+    const Bytes& salt() const { return salt_; }
 
     // Queues `change` behind every change asked for before it and gives the state it left
     // once written (the state as it was when there was nothing to write). A failure is

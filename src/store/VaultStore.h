@@ -2,6 +2,8 @@
 
 #include "background/Background.h"
 #include "history/SyncDocument.h"
+#include "imports/ImportedLogins.h"
+#include "imports/PlainTextExport.h"
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
@@ -134,6 +136,26 @@ public:
     QCoro::Task<ImportPlan> applyImport(std::vector<PasswordEntry> incoming);
     QCoro::Task<std::optional<Bytes>> exportBackup(QString passphrase);
 
+    // Other apps' plain-text exports.
+    //
+    // Imports the logins read from another app's export, on the backup import's path: fresh
+    // ids, exact duplicates of the vault's logins skipped when the import's turn comes, the
+    // vault's 5,000-login limit (refused whole), the normal save and so the history. Gives
+    // what the screen says afterwards: the logins added, the exact duplicates, the rows
+    // still only in the export (`onlyInExport`: the deletion offer keeps the file when there
+    // are any) and what the added logins keep in their notes, by kind. Failures are thrown
+    // for the screen to show; nothing is added then.
+    QCoro::Task<imports::ImportSummary>
+    importExport(std::shared_ptr<const imports::ImportedLogins> read);
+    // Writes every login to `path` as a plain-text file in `format`, once `passphrase` has
+    // been checked against the open vault's key (derived again on the pool; nothing is
+    // written when it is wrong or when the vault locks meanwhile). The file is replaced
+    // through the one atomic writer, 0600. True when it is written; a failure goes to
+    // `message` ("The vault passphrase is incorrect.", the passphrase length rule, the file
+    // system's sentence); nothing while locked or busy.
+    QCoro::Task<bool> exportPlainText(imports::PlainTextFormat format, QString path,
+                                      QString passphrase);
+
     // Desktop sync. Each starts one flow and returns at once; progress and results arrive
     // in `syncBusy`, `syncStatus`, `syncDesktop` and `syncConflicts`.
     void pairDesktop(const QString& code);
@@ -198,6 +220,9 @@ private:
                     QString passphrase);
     template <class T>
     std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
+    // Adds the logins (their ids already fresh) that are not exact duplicates, planned at the
+    // import's turn; an import that would pass the vault's limit fails whole as it is saved.
+    QCoro::Task<ImportPlan> commitImport(std::vector<PasswordEntry> incoming);
     void startSyncFlow(bool refuseWhileBusy, const QString& status,
                        const std::function<QCoro::Task<>(QUuid)>& flow);
     QCoro::Task<> runSyncFlow(QCoro::Task<> flow, QUuid own);

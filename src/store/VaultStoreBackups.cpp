@@ -106,6 +106,10 @@ QCoro::Task<ImportPlan> VaultStore::applyImport(std::vector<PasswordEntry> incom
     for (PasswordEntry& entry : incoming) {
         entry.id = crypto::randomUUID(crypto::LetterCase::upper);
     }
+    return commitImport(std::move(incoming));
+}
+
+QCoro::Task<ImportPlan> VaultStore::commitImport(std::vector<PasswordEntry> incoming) {
     // The plan is made against the logins as they are when the import's turn comes.
     auto plan = std::make_shared<std::optional<ImportPlan>>();
     QCoro::Task<OpenVault::State> importing = commitChange(

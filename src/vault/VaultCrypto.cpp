@@ -150,6 +150,11 @@ SealLabels desktopBackupLabels(bool company) {
                    : SealLabels{personalKind, desktopPersonalContext(), personalBackupFormat};
 }
 
+bool isPassphraseOf(std::string_view passphrase, ByteView salt, ByteView key) {
+    const crypto::SecretBytes derived = derive(passphrase, salt);
+    return crypto::equalSecrets(derived, key);
+}
+
 crypto::SecretBytes derive(std::string_view passphrase, ByteView salt) {
     const std::size_t length = utf16Length(passphrase);
     if (length < 16 || length > 1024 || salt.size() != saltLength) {

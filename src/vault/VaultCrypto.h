@@ -38,6 +38,11 @@ std::string_view desktopCompanyContext();
 // PBKDF2-HMAC-SHA256 of the passphrase (UTF-8, unchanged) with 600,000 rounds.
 crypto::SecretBytes derive(std::string_view passphrase, ByteView salt);
 
+// Whether `passphrase` is the one `key` was derived from with `salt`: the key is derived
+// again and compared in constant time. As slow as `derive`; never on the main thread. A
+// passphrase outside 16 to 1,024 characters fails as `derive` does.
+bool isPassphraseOf(std::string_view passphrase, ByteView salt, ByteView key);
+
 // A personal envelope of the entries and optional history, with a fresh nonce.
 EncryptedVault seal(const std::vector<PasswordEntry>& entries, ByteView key, ByteView salt,
                     const std::optional<SyncDocument>& sync);

@@ -44,6 +44,26 @@ std::string failureOf(const std::function<void()>& step) {
     return "no failure";
 }
 
+// What is left in a file's blocks, read through a descriptor held open across the erasure.
+class Witness {
+public:
+    explicit Witness(const fs::path& path)
+        : descriptor_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~Witness() { ::close(descriptor_); }
+    Witness(const Witness&) = delete;
+    Witness& operator=(const Witness&) = delete;
+
+    std::string contents(std::size_t size) const {
+        std::string text(size, 'x');
+        const ssize_t read = ::pread(descriptor_, text.data(), size, 0);
+        text.resize(read < 0 ? 0 : static_cast<std::size_t>(read));
+        return text;
+    }
+
+private:
+    int descriptor_;
+};
+
 TEST(FileErasure, OverwritesEveryByteWithZerosThenRemovesTheName) {
     Folder folder;
     const fs::path path = folder.path() / "passwords.csv";
@@ -52,14 +72,78 @@ TEST(FileErasure, OverwritesEveryByteWithZerosThenRemovesTheName) {
         text += secretRows;
     }
     writePlain(path, text);
-    // A second name for the same file shows what the erasure left in its blocks.
-    const fs::path witness = folder.path() / "witness";
-    ASSERT_EQ(::link(path.c_str(), witness.c_str()), 0);
+    const Witness witness(path);
 
     eraseFile(path.string());
 
     EXPECT_FALSE(fs::exists(fs::symlink_status(path)));
-    EXPECT_EQ(readAll(witness), std::string(text.size(), '\0'));
+    EXPECT_EQ(witness.contents(text.size()), std::string(text.size(), '\0'));
+}
+
+// A file with a second name: zeros written through one would empty the other without a
+// word, so nothing is written and both names stay.
+TEST(FileErasure, RefusesAFileWithOtherNames) {
+    Folder folder;
+    const fs::path path = folder.path() / "passwords.csv";
+    const fs::path other = folder.path() / "copy.csv";
+    writePlain(path, secretRows);
+    ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
+    EXPECT_EQ(failureOf([&] { eraseFile(path.string()); }),
+              "\u201Cpasswords.csv\u201D has other names; delete it in your file manager.");
+    EXPECT_EQ(readAll(path), secretRows);
+    EXPECT_EQ(readAll(other), secretRows);
+}
+
+// A symbolic link is not the export: the file it points at is neither emptied nor removed,
+// and neither is the link.
+TEST(FileErasure, RefusesASymbolicLink) {
+    Folder folder;
+    const fs::path link = folder.path() / "passwords.csv";
+    const fs::path target = folder.path() / "real.csv";
+    writePlain(target, secretRows);
+    fs::create_symlink(target, link);
+    EXPECT_EQ(failureOf([&] { eraseFile(link.string()); }),
+              "\u201Cpasswords.csv\u201D is a link, not the export itself.");
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(readAll(target), secretRows);
+}
+
+// Runs `step` as a user who may write the file but not the folder it is in. Root writes
+// every folder, so root plays an ordinary user (nobody) for the step; anyone else meets a
+// folder without write permission.
+void inAFolderThatCannotBeWritten(const fs::path& folder, const fs::path& file,
+                                  const std::function<void()>& step) {
+    constexpr uid_t nobody = 65534;
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+        fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read |
+                                    fs::perms::group_exec | fs::perms::others_read |
+                                    fs::perms::others_exec);
+        ASSERT_EQ(::seteuid(nobody), 0);
+    } else {
+        fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    step();
+    if (root) {
+        ASSERT_EQ(::seteuid(0), 0);
+    } else {
+        fs::permissions(folder, fs::perms::owner_all);
+    }
+}
+
+// The zeros reached the disk but the name could not go: the sentence says the contents are
+// gone, and the file that is left holds nothing but zeros.
+TEST(FileErasure, AFolderThatCannotBeWrittenKeepsTheNameButNotTheContents) {
+    Folder folder;
+    const fs::path path = folder.path() / "passwords.csv";
+    writePlain(path, secretRows);
+    std::string failure;
+    inAFolderThatCannotBeWritten(folder.path(), path,
+                                 [&] { failure = failureOf([&] { eraseFile(path.string()); }); });
+    EXPECT_EQ(failure, "Could not delete \u201Cpasswords.csv\u201D: Permission denied. Its "
+                       "contents are already gone: only zeros are left in it.");
+    EXPECT_EQ(readAll(path), std::string(secretRows.size(), '\0'));
 }
 
 TEST(FileErasure, RemovesAnEmptyFile) {
@@ -80,10 +164,6 @@ TEST(FileErasure, RefusesWhatIsNotARegularFileBeforeWritingAnything) {
         {"a folder",
          [](const fs::path& item, const fs::path&) {
              fs::create_directory(item);
-         }},
-        {"a link to the export",
-         [](const fs::path& item, const fs::path& other) {
-             fs::create_symlink(other, item);
          }},
         {"a FIFO",
          [](const fs::path& item, const fs::path&) {
@@ -197,7 +277,9 @@ INSTANTIATE_TEST_SUITE_P(
         StepCase{"close", Step::close,
                  "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", false},
         StepCase{"unlink", Step::unlink,
-                 "Could not delete \u201Cpasswords.csv\u201D: Permission denied.", false},
+                 "Could not delete \u201Cpasswords.csv\u201D: Permission denied. Its contents are "
+                 "already gone: only zeros are left in it.",
+                 false},
         StepCase{"folder_flush", Step::folderFlush,
                  "Could not delete \u201Cpasswords.csv\u201D: Input/output error.", true}),
     [](const auto& info) { return std::string(info.param.name); });

@@ -44,6 +44,9 @@ bool isRandomUuid(const std::string& text) {
 const std::string noPassword = "It has no password, and every login in the vault needs one.";
 const std::string nothingToLogIn = "It has neither a user name nor a password.";
 const std::string noName = "It has no name and no website to name it by.";
+const std::string aNote = "It is a secure note, not a login, so it stays only in the export.";
+const std::string aCard = "It is a card, not a login, so it stays only in the export.";
+const std::string anIdentity = "It is an identity, not a login, so it stays only in the export.";
 
 const std::string chromeHeader = "name,url,username,password,note\n";
 const std::string firefoxHeader =
@@ -53,6 +56,14 @@ const std::string keepassHeader = "\"Group\",\"Title\",\"Username\",\"Password\"
                                   "\"TOTP\",\"Icon\",\"Last Modified\",\"Created\"\n";
 const std::string bitwardenHeader = "folder,favorite,type,name,notes,fields,reprompt,login_uri,"
                                     "login_username,login_password,login_totp\n";
+
+std::string repeated(std::string_view piece, std::size_t count) {
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i) {
+        text += piece;
+    }
+    return text;
+}
 
 struct FormatCase {
     const char* name;
@@ -96,20 +107,42 @@ std::vector<FormatCase> formatCases() {
          ExportFormat::chromium,
          {{"Site", "u", "p", "https://s.example", "", ""}},
          {}},
-        {"chrome: extra columns and another order are read by name",
-         "url,name,passkey,username,password,note\nhttps://s.example,Site,ignored,u,p,n\n",
+        {"chrome: another order is read by name, a column of no layout is kept in the notes",
+         "url,name,passkey,username,password,note\nhttps://s.example,Site,kept,u,p,n\n",
          std::nullopt,
          ExportFormat::chromium,
-         {{"Site", "u", "p", "https://s.example", "n", ""}},
+         {{"Site", "u", "p", "https://s.example", "n\n\nField \"passkey\": kept", ""}},
          {}},
-        {"chrome: rows with a field too many or too few are skipped, never shifted",
+        {"chrome: rows with a field too many or too few are skipped, never shifted; one empty "
+         "field after the last is a comma too many",
          chromeHeader + "A,https://a.example,u,p,n,surplus\nB,https://b.example,u,p\n"
-                        "C,https://c.example,u,p,n\n",
+                        "C,https://c.example,u,p,n\nD,https://d.example,u,p,n,\n"
+                        "E,https://e.example,u,p,n,,\n",
          std::nullopt,
          ExportFormat::chromium,
-         {{"C", "u", "p", "https://c.example", "n", ""}},
+         {{"C", "u", "p", "https://c.example", "n", ""},
+          {"D", "u", "p", "https://d.example", "n", ""}},
          {line(2, "It has 6 fields, but the first line names 5."),
-          line(3, "It has 4 fields, but the first line names 5.")}},
+          line(3, "It has 4 fields, but the first line names 5."),
+          line(6, "It has 7 fields, but the first line names 5.")}},
+        {"chrome: CR-only line endings, a CR kept inside quoted notes",
+         "name,url,username,password,note\rA,https://a.example,u,p,\"one\rtwo\"\r"
+         "B,https://b.example,,,\r",
+         std::nullopt,
+         ExportFormat::chromium,
+         {{"A", "u", "p", "https://a.example", "one\rtwo", ""}},
+         {line(4, nothingToLogIn)}},
+        {"chrome: a name taken from a host past the title's limit is shortened, never refused",
+         chromeHeader + ",https://" + std::string(130, 'h') + ".example/login,u,p,\n" +
+             ",https://" + repeated("\xF0\x9F\x94\x91", 70) + "/,u,p,\n",
+         std::nullopt,
+         ExportFormat::chromium,
+         {{std::string(119, 'h') + "\u2026", "u", "p",
+           "https://" + std::string(130, 'h') + ".example/login", "", ""},
+          // 59 keys of two UTF-16 units each: a 60th would pass the limit with the "…".
+          {repeated("\xF0\x9F\x94\x91", 59) + "\u2026", "u", "p",
+           "https://" + repeated("\xF0\x9F\x94\x91", 70) + "/", "", ""}},
+         {}},
         {"chrome: fields over their limits, and a password exactly at its limit",
          chromeHeader + "Long notes,https://a.example,u,p," + std::string(5001, 'n') + "\n" +
              std::string(121, 't') + ",https://b.example,u,p,\n" +
@@ -152,7 +185,8 @@ std::vector<FormatCase> formatCases() {
          ExportFormat::firefox,
          {{"accounts.example.com", "erin", "fire\"fox", "https://accounts.example.com", "", ""},
           {"old.example.net", "frank", "pw", "https://user@old.example.net:8080/login", "", ""},
-          {"[2001:db8::1]", "", "pin", "https://[2001:db8::1]:8443", "", ""}},
+          {"[2001:db8::1]", "", "pin", "https://[2001:db8::1]:8443", "Field \"httpRealm\": Router",
+           ""}},
          {line(5, noName)}},
         {"keepassxc: the last element of the group path, notes over lines, only a user name",
          keepassHeader +
@@ -166,8 +200,8 @@ std::vector<FormatCase> formatCases() {
              "\"Root/Tab\tGroup\",\"Tabbed\",\"lea\",\"pw\",\"\",\"\",\"\",\"0\",\"\",\"\"\n",
          std::nullopt,
          ExportFormat::keepassxc,
-         {{"Work mail", "hank", "k33p", "https://mail.work.example", "Recovery codes:\n1234\n5678",
-           "Mail"},
+         {{"Work mail", "hank", "k33p", "https://mail.work.example",
+           "Recovery codes:\n1234\n5678\n\notpauth://totp/x?secret=ABC", "Mail"},
           {"Top", "ivan", "pw", "", "", ""},
           {"bank.example.com", "judy", "pw", "https://bank.example.com/", "", "Banking"}},
          {line(7, noPassword),
@@ -183,10 +217,10 @@ std::vector<FormatCase> formatCases() {
              "Work/Nested,,login,VPN,\"multi\nline\",,0,vpn.example:443,mia,bw2,\n",
          std::nullopt,
          ExportFormat::bitwardenCsv,
-         {{"Forum", "leo", "bw1", "https://forum.example/", "", "Social"},
+         {{"Forum", "leo", "bw1", "https://forum.example/", "Address 2: https://m.forum.example/",
+           "Social"},
           {"VPN", "mia", "bw2", "vpn.example:443", "multi\nline", "Work/Nested"}},
-         {line(3, "It is a secure note, not a login."), line(4, "It is a card, not a login."),
-          line(5, "It is an identity, not a login.")}},
+         {line(3, aNote), line(4, aCard), line(5, anIdentity)}},
         {"bitwarden json: folders by id, the first address, items of other kinds",
          R"({"encrypted":false,"folders":[{"id":"f1","name":"Email"}],"items":[
            {"id":"i1","folderId":"f1","type":1,"name":"Mailbox","notes":"n\nm","favorite":false,
@@ -204,12 +238,13 @@ std::vector<FormatCase> formatCases() {
          ]})",
          std::nullopt,
          ExportFormat::bitwardenJson,
-         {{"Mailbox", "nora", "js\"0n", "https://mail.example/", "n\nm", "Email"},
+         {{"Mailbox", "nora", "js\"0n", "https://mail.example/",
+           "n\nm\n\nAddress 2: https://other.example/", "Email"},
           {"shop.example", "oscar", "pw", "https://shop.example:8443/cart", "", ""}},
-         {item(2, "It is a secure note, not a login."), item(4, noPassword),
+         {item(2, aNote), item(4, noPassword),
           item(5, "The data couldn't be read because the \"type\" member of the item is a "
                   "string, not a number."),
-          item(6, "It is a card, not a login."), item(7, nothingToLogIn)}},
+          item(6, aCard), item(7, nothingToLogIn)}},
         {"a header that fits more than one app, read as the app the user chose",
          "Title,Username,Password,URL\nRouter,admin,pw,http://192.168.1.1/\n",
          ExportFormat::keepassxc,
@@ -267,7 +302,10 @@ TEST(ExportFormats, RefuseFilesThatCannotBeReadWithASentence) {
          std::nullopt, notUtf8Message},
         {"columns of no known export", "when,what\n2024,lunch\n", std::nullopt,
          unknownExportMessage},
-        {"JSON of another shape", R"({"logins":[]})", std::nullopt, "The data couldn't be read"},
+        {"JSON of another shape", R"({"logins":[]})", std::nullopt, unknownExportMessage},
+        {"a JSON list", R"([{"password":"p"}])", std::nullopt, unknownExportMessage},
+        {"JSON of another shape read as Bitwarden's", R"({"logins":[]})",
+         ExportFormat::bitwardenJson, unknownExportMessage},
         {"a header that fits several apps", "title,username,password,url\nA,u,p,\n", std::nullopt,
          unsureExportMessage},
         {"a chosen app whose password column is missing", "name,url\nA,https://a.example\n",
