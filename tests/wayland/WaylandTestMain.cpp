@@ -24,5 +24,9 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     QThreadPool::globalInstance()->waitForDone();
+    // A case that could not run shows in ctest as skipped, not as passed.
+    if (result == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) {
+        return 77;
+    }
     return result;
 }

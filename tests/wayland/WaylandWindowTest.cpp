@@ -10,7 +10,16 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class WaylandWindow : public UiTest {};
+class WaylandWindow : public UiTest {
+protected:
+    // Shown by the compositor. Waited for also after the window was shown once: Qt counts a
+    // window as hidden while the compositor is late with the next frame, as a loaded
+    // machine makes it.
+    bool exposed() {
+        return waitUntil(
+            [this] { return window->windowHandle() && window->windowHandle()->isExposed(); });
+    }
+};
 
 TEST_F(WaylandWindow, IsMappedByTheCompositor) {
     start();
@@ -21,13 +30,12 @@ TEST_F(WaylandWindow, IsMappedByTheCompositor) {
     EXPECT_TRUE(window->unlockScreen()->isVisible());
     EXPECT_GT(window->width(), 0);
     createThroughScreen();
-    EXPECT_TRUE(window->windowHandle()->isExposed());
+    EXPECT_TRUE(exposed());
 }
 
 TEST_F(WaylandWindow, LocksAfterFiveIdleMinutes) {
     start(20ms);
-    ASSERT_TRUE(waitUntil(
-        [this] { return window->windowHandle() && window->windowHandle()->isExposed(); }));
+    ASSERT_TRUE(exposed());
     createThroughScreen();
     clock.advance(VaultStore::idleLimit - 1s);
     settle(100);
@@ -36,7 +44,7 @@ TEST_F(WaylandWindow, LocksAfterFiveIdleMinutes) {
     EXPECT_TRUE(waitUntil([this] {
         return !store().unlocked() && !window->home() && window->unlockScreen()->isVisible();
     }));
-    EXPECT_TRUE(window->windowHandle()->isExposed());
+    EXPECT_TRUE(exposed());
 }
 
 } // namespace
