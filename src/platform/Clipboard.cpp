@@ -32,9 +32,13 @@ void SystemClipboard::setSecretText(const QString& text) {
 }
 
 void SystemClipboard::clear() {
-    lastWritten_ = nullptr;
+    // Empty data of our own rather than no owner: when the owner goes away, Weston offers the
+    // copy of the text it keeps of every selection, as clipboard managers do, and the secret
+    // would come back. A new selection without any format makes it drop that copy.
+    auto* empty = new QMimeData;
+    lastWritten_ = empty;
     ++changes_;
-    clipboard_->clear(QClipboard::Clipboard);
+    clipboard_->setMimeData(empty, QClipboard::Clipboard);
 }
 
 QString SystemClipboard::text() const {
