@@ -27,9 +27,9 @@ if(NOT PELLMORA_SANITIZE)
 endif()
 target_link_options(pellmora_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 
-# No core dumps and not dumpable (src/app/ProcessHardening.cpp): on in every build but the
+# No core dumps and not dumpable (src/platform/ProcessHardening.cpp): on in every build but the
 # sanitizer build, whose leak checker attaches to the process at exit, which a non-dumpable
 # process refuses.
 cmake_dependent_option(PELLMORA_PROCESS_HARDENING
-  "pellmora turns off core dumps and makes itself non-dumpable at start" ON
+  "pellmora and pellmora-cli turn off core dumps and makes itself non-dumpable at start" ON
   "NOT PELLMORA_SANITIZE" OFF)

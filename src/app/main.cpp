@@ -1,11 +1,11 @@
 // Pellmora: the window of a personal password manager.
 #include "BuildSettings.h"
-#include "app/ProcessHardening.h"
 #include "app/SystemPlatform.h"
 #include "i18n/Translations.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
 #include "platform/LaunchOptions.h"
+#include "platform/ProcessHardening.h"
 #include "platform/SessionEvents.h"
 #include "platform/UserDefaults.h"
 #include "ui/Appearance.h"

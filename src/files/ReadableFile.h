@@ -23,6 +23,8 @@ public:
 
     bool isRegular() const { return S_ISREG(status_.st_mode); }
     std::uint64_t size() const { return static_cast<std::uint64_t>(status_.st_size); }
+    // The permission bits (as chmod takes them) of what was opened.
+    mode_t permissions() const { return status_.st_mode & 07777; }
 
     // At most `limit` + 1 bytes, so a file that grew after its size was checked still
     // cannot make us read without bound. Throws FileError.

@@ -1,13 +1,13 @@
-#include "app/ProcessHardening.h"
+#include "platform/ProcessHardening.h"
 
-#include <cerrno>
+#include <cerrno> // program_invocation_short_name (glibc)
 #include <cstring>
 #include <iostream>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 
 #ifndef PELLMORA_PROCESS_HARDENING
-#error "PELLMORA_PROCESS_HARDENING comes from src/app/CMakeLists.txt"
+#error "PELLMORA_PROCESS_HARDENING comes from src/platform/CMakeLists.txt"
 #endif
 
 namespace pellmora {
@@ -15,7 +15,8 @@ namespace pellmora {
 namespace {
 
 [[maybe_unused]] void report(const char* what, int error) {
-    std::cerr << "pellmora: " << what << ": " << std::strerror(error) << std::endl;
+    std::cerr << program_invocation_short_name << ": " << what << ": " << std::strerror(error)
+              << std::endl;
 }
 
 } // namespace

@@ -6,7 +6,8 @@ namespace pellmora {
 // same user: no core dumps at all, and the process is not dumpable, which also refuses
 // ptrace attachment by anything but root. On in every build with the CMake option
 // PELLMORA_PROCESS_HARDENING (off only in the sanitizer build, and for a debugger by
-// choice). A step that fails is reported on standard error and the application still runs.
+// choice). A step that fails is reported on standard error and the program still runs.
+// Used by both programs that open the vault: pellmora and pellmora-cli.
 void hardenProcess();
 
 } // namespace pellmora
