@@ -148,6 +148,11 @@ struct Case {
     const char* never = nullptr;
 };
 
+// Rows are named by their name.
+void PrintTo(const Case& row, std::ostream* out) {
+    *out << row.name;
+}
+
 const char* const correct = "correct horse battery staple\n";
 
 const Case cases[] = {
@@ -214,7 +219,12 @@ const Case cases[] = {
      "(?=.*Password used by 2 logins\\t[0-9a-fA-F-]{36}\\tShop\\n)(?!.*GitHub)",
      "^$",
      "letmein1"},
-    {"wrong passphrase", {"ls"}, "battery staple horse correct\n", 1, "^$", "."},
+    {"wrong passphrase",
+     {"ls"},
+     "battery staple horse correct\n",
+     1,
+     "^$",
+     "^pellmora-cli: The passphrase is incorrect or the vault has been changed or damaged\\.\\n$"},
     {"passphrase file others read",
      {"--passphrase-file", "%DIR%/open-passphrase", "ls"},
      "",
@@ -234,7 +244,12 @@ const Case cases[] = {
      "^$",
      "There is no vault at “.*elsewhere\\.json”"},
     {"vault is a folder", {"--vault", "%DIR%", "ls"}, correct, 1, "^$", "not a regular file"},
-    {"damaged vault", {"--vault", "%DIR%/damaged.json", "ls"}, correct, 1, "^$", "."},
+    {"damaged vault",
+     {"--vault", "%DIR%/damaged.json", "ls"},
+     correct,
+     1,
+     "^$",
+     "isn't valid JSON"},
     {"vault exists", {"create"}, correct, 1, "^$", "A vault already exists on this device\\."},
     {"no terminal for the passphrase",
      {"add", "--title", "X"},
