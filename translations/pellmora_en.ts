@@ -390,6 +390,10 @@
         <source>Could not write to standard output.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Copying needs the clipboard of a desktop session, and there is no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::EntryDetail</name>

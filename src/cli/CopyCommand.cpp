@@ -9,6 +9,7 @@
 #include "records/VaultError.h"
 
 #include <QEventLoop>
+#include <QGuiApplication>
 #include <QTimer>
 #include <atomic>
 #include <csignal>
@@ -63,6 +64,10 @@ int waitForClearing() {
 int copy(const Arguments& arguments) {
     const QString field = arguments.value("field").value_or(QStringLiteral("password"));
     chosenField(PasswordEntry(), field); // a wrong field is refused before any passphrase
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        throw VaultError(utf8(Cli::tr("Copying needs the clipboard of a desktop session, and "
+                                      "there is no display.")));
+    }
     SystemClipboard clipboard;
     VaultSession session(arguments, clipboard);
     session.unlock(false);

@@ -11,6 +11,7 @@
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
+#include <QThreadPool>
 #include <iostream>
 #include <memory>
 
@@ -23,11 +24,18 @@ void complain(const std::string& sentence) {
     std::cerr << programName << ": " << sentence << std::endl;
 }
 
+bool hasDisplay() {
+    return !qEnvironmentVariableIsEmpty("DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
 // Only `copy` needs the clipboard and so a display; everything else runs without one.
 std::unique_ptr<QCoreApplication> makeApplication(int& argc, char** argv, bool needsClipboard) {
+    // Without a display Qt would end the process itself; `copy` says so instead.
     std::unique_ptr<QCoreApplication> application =
-        needsClipboard ? std::make_unique<QGuiApplication>(argc, argv)
-                       : std::make_unique<QCoreApplication>(argc, argv);
+        needsClipboard && hasDisplay() ? std::make_unique<QGuiApplication>(argc, argv)
+                                       : std::make_unique<QCoreApplication>(argc, argv);
     // The window's names: the same settings file and the same data folder.
     QCoreApplication::setOrganizationName(QStringLiteral("Pellmora"));
     QCoreApplication::setApplicationName(QStringLiteral("Pellmora"));
@@ -66,6 +74,8 @@ int main(int argc, char** argv) {
                             QString::fromLatin1(arguments.command->name) == QLatin1String("copy");
         const std::unique_ptr<QCoreApplication> application = makeApplication(argc, argv, copies);
         status = runCommand(arguments);
+        // Work the store left on the pool (a keyring call) ends before the statics it uses.
+        QThreadPool::globalInstance()->waitForDone();
     } catch (const UsageError& error) {
         complain(error.message);
         return 2;

@@ -30,7 +30,7 @@ namespace {
 
 const QString passphrase = QStringLiteral("correct horse battery staple");
 
-struct Outcome {
+struct Finished {
     int status = -1;
     QString out;
     QString err;
@@ -43,7 +43,7 @@ protected:
         ASSERT_TRUE(folder->isValid());
         passphraseFile = folder->filePath(QStringLiteral("passphrase"));
         writeFile(passphraseFile, (passphrase + QLatin1Char('\n')).toUtf8(), 0600);
-        const Outcome created = run({QStringLiteral("create")}, passphrase.toUtf8() + '\n');
+        const Finished created = run({QStringLiteral("create")}, passphrase.toUtf8() + '\n');
         ASSERT_EQ(created.status, 0) << created.err.toStdString();
         github = addLogin({"--title", "GitHub", "--username", "alice", "--url",
                            "https://github.com", "--notes",
@@ -86,23 +86,24 @@ protected:
         environment.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"),
                            QStringLiteral("unix:path=") +
                                folder->filePath(QStringLiteral("no-bus")));
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
         environment.insert(QStringLiteral("LANG"), QStringLiteral("C.UTF-8"));
         return environment;
     }
 
-    static void start(QProcess& process, const QStringList& arguments) {
-        process.setProcessEnvironment(environment());
+    static void start(QProcess& process, const QStringList& arguments,
+                      const QProcessEnvironment& environment = CliTest::environment()) {
+        process.setProcessEnvironment(environment);
         process.setChildProcessModifier([] { ::setsid(); }); // no controlling terminal
         process.start(QStringLiteral(PELLMORA_CLI_PATH), arguments);
     }
 
-    static Outcome run(const QStringList& arguments, const QByteArray& input = {}) {
+    static Finished run(const QStringList& arguments, const QByteArray& input = {}) {
         QProcess process;
         start(process, arguments);
         process.write(input);
         process.closeWriteChannel();
-        Outcome result;
+        Finished result;
         if (!process.waitForFinished(120'000) || process.exitStatus() != QProcess::NormalExit) {
             ADD_FAILURE() << "pellmora-cli did not end normally: "
                           << arguments.join(' ').toStdString();
@@ -125,7 +126,7 @@ protected:
         for (const char* option : options) {
             arguments << QString::fromUtf8(option);
         }
-        const Outcome added = run(withFile(arguments), QByteArray(password) + '\n');
+        const Finished added = run(withFile(arguments), QByteArray(password) + '\n');
         EXPECT_EQ(added.status, 0) << added.err.toStdString();
         return added.out.trimmed();
     }
@@ -265,6 +266,12 @@ const Case cases[] = {
      2,
      "^$",
      "--field takes password, username or url"},
+    {"copy without a display",
+     {"copy", "GitHub"},
+     correct,
+     1,
+     "^$",
+     "Copying needs the clipboard of a desktop session, and there is no display\\."},
     {"export not yet",
      {"export", "--format", "browser-csv", "--out", "%DIR%/out.csv"},
      correct,
@@ -297,7 +304,7 @@ TEST_P(CliCommands, GiveTheirOutputAndStatus) {
                          .replace(QStringLiteral("%ID%"), github)
                          .replace(QStringLiteral("%DIR%"), folder->path());
     }
-    const Outcome result = run(arguments, row.input);
+    const Finished result = run(arguments, row.input);
     EXPECT_EQ(result.status, row.status) << result.err.toStdString();
     const auto matches = [](const QString& text, const char* pattern) {
         return QRegularExpression(QString::fromUtf8(pattern),
@@ -332,16 +339,16 @@ protected:
             folder->filePath(QString::fromStdString(
                                  ::testing::UnitTest::GetInstance()->current_test_info()->name()) +
                              QStringLiteral(".json"));
-        const Outcome created = inVault({QStringLiteral("create")}, correct);
+        const Finished created = inVault({QStringLiteral("create")}, correct);
         ASSERT_EQ(created.status, 0) << created.err.toStdString();
         EXPECT_EQ(created.out, QStringLiteral("Created a new vault at “%1”.\n").arg(vault));
     }
 
-    Outcome inVault(QStringList arguments, const QByteArray& input) {
+    Finished inVault(QStringList arguments, const QByteArray& input) {
         return run(QStringList{QStringLiteral("--vault"), vault} + arguments, input);
     }
 
-    Outcome withPassphraseFile(QStringList arguments, const QByteArray& input = {}) {
+    Finished withPassphraseFile(QStringList arguments, const QByteArray& input = {}) {
         return inVault(withFile(arguments), input);
     }
 
@@ -355,10 +362,10 @@ protected:
 };
 
 TEST_F(CliChanges, AddEditAndRemoveALoginThroughTheStore) {
-    const Outcome added = withPassphraseFile({QStringLiteral("add"), QStringLiteral("--title"),
-                                              QStringLiteral("Forum"), QStringLiteral("--username"),
-                                              QStringLiteral("ann")},
-                                             "Pw-4-the-forum!\n");
+    const Finished added = withPassphraseFile({QStringLiteral("add"), QStringLiteral("--title"),
+                                               QStringLiteral("Forum"),
+                                               QStringLiteral("--username"), QStringLiteral("ann")},
+                                              "Pw-4-the-forum!\n");
     ASSERT_EQ(added.status, 0) << added.err.toStdString();
     const QString id = added.out.trimmed();
     ASSERT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-fA-F-]{36}$")).match(id).hasMatch())
@@ -366,22 +373,22 @@ TEST_F(CliChanges, AddEditAndRemoveALoginThroughTheStore) {
     // Written encrypted: the password is nowhere in the file.
     EXPECT_FALSE(vaultBytes().contains("Pw-4-the-forum!"));
 
-    const Outcome edited = inVault(
+    const Finished edited = inVault(
         {QStringLiteral("edit"), QStringLiteral("Forum"), QStringLiteral("--username"),
          QStringLiteral("bob"), QStringLiteral("--url"), QStringLiteral("https://forum.example")},
         correct);
     ASSERT_EQ(edited.status, 0) << edited.err.toStdString();
-    const Outcome shown =
+    const Finished shown =
         inVault({QStringLiteral("show"), id, QStringLiteral("--reveal")}, correct);
     EXPECT_TRUE(shown.out.contains(QStringLiteral("User name: bob\nPassword: Pw-4-the-forum!\n"
                                                   "Website: https://forum.example\n")))
         << shown.out.toStdString();
 
-    const Outcome renewed =
+    const Finished renewed =
         inVault({QStringLiteral("edit"), id, QStringLiteral("--generate")}, correct);
     ASSERT_EQ(renewed.status, 0) << renewed.err.toStdString();
     EXPECT_TRUE(renewed.out.isEmpty()); // the new password is never printed
-    const Outcome after =
+    const Finished after =
         inVault({QStringLiteral("show"), id, QStringLiteral("--reveal")}, correct);
     EXPECT_FALSE(after.out.contains(QStringLiteral("Pw-4-the-forum!")));
     EXPECT_TRUE(QRegularExpression(QStringLiteral("Password: [A-Za-z0-9+/]{32}\n"))
@@ -389,7 +396,7 @@ TEST_F(CliChanges, AddEditAndRemoveALoginThroughTheStore) {
                     .hasMatch())
         << after.out.toStdString();
 
-    const Outcome removed = inVault({QStringLiteral("rm"), QStringLiteral("Forum")}, correct);
+    const Finished removed = inVault({QStringLiteral("rm"), QStringLiteral("Forum")}, correct);
     ASSERT_EQ(removed.status, 0) << removed.err.toStdString();
     EXPECT_EQ(inVault({QStringLiteral("ls")}, correct).out, QString());
     EXPECT_EQ(inVault({QStringLiteral("show"), id}, correct).status, 1);
@@ -397,7 +404,7 @@ TEST_F(CliChanges, AddEditAndRemoveALoginThroughTheStore) {
 
 TEST_F(CliChanges, AnInvalidLoginIsRefusedAndNothingIsWritten) {
     const QByteArray before = vaultBytes();
-    const Outcome added = withPassphraseFile(
+    const Finished added = withPassphraseFile(
         {QStringLiteral("add"), QStringLiteral("--title"), QStringLiteral("No password")}, "\n");
     EXPECT_EQ(added.status, 1);
     EXPECT_TRUE(added.err.contains(QStringLiteral("Enter a title and password")))
@@ -410,7 +417,7 @@ TEST_F(CliChanges, ImportsABrowserExportWithTheWindowsReport) {
     writeFile(csv, "name,url,username,password,note\n"
                    "Site,https://site.example,sam,Site-pass-1,\n"
                    "Empty,https://empty.example,eve,,\n");
-    const Outcome imported = inVault({QStringLiteral("import"), csv}, correct);
+    const Finished imported = inVault({QStringLiteral("import"), csv}, correct);
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_TRUE(imported.out.startsWith(
         QStringLiteral("Imported 1 password. 0 exact duplicates skipped.\n1 row of the file was "
@@ -422,14 +429,14 @@ TEST_F(CliChanges, ImportsABrowserExportWithTheWindowsReport) {
         inVault({QStringLiteral("ls")}, correct).out.contains(QStringLiteral("\tSite\tsam\n")));
 
     // The same file again: its login is an exact duplicate, skipped.
-    const Outcome again = inVault({QStringLiteral("import"), csv}, correct);
+    const Finished again = inVault({QStringLiteral("import"), csv}, correct);
     EXPECT_TRUE(
         again.out.startsWith(QStringLiteral("Imported 0 passwords. 1 exact duplicate skipped.")))
         << again.out.toStdString();
 
     const QString unknown = folder->filePath(QStringLiteral("notes.txt"));
     writeFile(unknown, "just some text\n");
-    const Outcome refused = inVault({QStringLiteral("import"), unknown}, correct);
+    const Finished refused = inVault({QStringLiteral("import"), unknown}, correct);
     EXPECT_EQ(refused.status, 1);
     EXPECT_FALSE(refused.err.isEmpty());
 }
@@ -451,9 +458,9 @@ TEST_F(CliChanges, ImportsAnEncryptedBackupWithItsOwnPassphrase) {
     writeFile(file, QByteArray(reinterpret_cast<const char*>(backup->data()),
                                static_cast<qsizetype>(backup->size())));
 
-    const Outcome wrong = withPassphraseFile({QStringLiteral("import"), file}, "not the words\n");
+    const Finished wrong = withPassphraseFile({QStringLiteral("import"), file}, "not the words\n");
     EXPECT_EQ(wrong.status, 1);
-    const Outcome imported =
+    const Finished imported =
         withPassphraseFile({QStringLiteral("import"), file}, "the backup's own words\n");
     ASSERT_EQ(imported.status, 0) << imported.err.toStdString();
     EXPECT_EQ(imported.out, QStringLiteral("Imported 1 password. 0 exact duplicates skipped.\n"));
@@ -468,8 +475,12 @@ TEST_F(CliChanges, CopyStaysUntilClearedAndClearsWhenInterrupted) {
                   .status,
               0);
     QProcess process;
-    start(process, {QStringLiteral("--vault"), vault, QStringLiteral("--passphrase-file"),
-                    passphraseFile, QStringLiteral("copy"), QStringLiteral("Copied")});
+    QProcessEnvironment offscreen = environment();
+    offscreen.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    start(process,
+          {QStringLiteral("--vault"), vault, QStringLiteral("--passphrase-file"), passphraseFile,
+           QStringLiteral("copy"), QStringLiteral("Copied")},
+          offscreen);
     process.closeWriteChannel();
     ASSERT_TRUE(process.waitForReadyRead(60'000)) << process.readAllStandardError().toStdString();
     EXPECT_EQ(QString::fromUtf8(process.readAllStandardOutput()),
