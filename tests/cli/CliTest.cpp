@@ -6,14 +6,20 @@
 #include "support/MemoryPlatform.h"
 #include "support/WaitFor.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <optional>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -272,6 +278,12 @@ const Case cases[] = {
      1,
      "^$",
      "Copying needs the clipboard of a desktop session, and there is no display\\."},
+    {"import of a missing file",
+     {"import", "%DIR%/gone.csv"},
+     correct,
+     1,
+     "^$",
+     "Could not read “gone\\.csv”"},
     {"export not yet",
      {"export", "--format", "browser-csv", "--out", "%DIR%/out.csv"},
      correct,
@@ -330,6 +342,111 @@ INSTANTIATE_TEST_SUITE_P(Table, CliCommands, ::testing::ValuesIn(cases),
                              }
                              return name;
                          });
+
+// A terminal for the program: a pseudo-terminal that is its controlling terminal and its
+// standard input, the test at the other end.
+class Terminal {
+public:
+    Terminal()
+        : master_(::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) {
+        EXPECT_GE(master_, 0);
+        EXPECT_EQ(::grantpt(master_), 0);
+        EXPECT_EQ(::unlockpt(master_), 0);
+        slave_ = ::ptsname(master_);
+    }
+    ~Terminal() { ::close(master_); }
+
+    // Runs in the child between fork and exec: only async-signal-safe calls.
+    std::function<void()> attach() const {
+        return [slave = slave_] {
+            ::setsid();
+            const int terminal = ::open(slave.constData(), O_RDWR);
+            ::ioctl(terminal, TIOCSCTTY, 0);
+            ::dup2(terminal, STDIN_FILENO);
+        };
+    }
+
+    // What the program wrote to the terminal until `expected` appeared, or 60 seconds passed.
+    QByteArray readUntil(const QByteArray& expected) {
+        QByteArray seen;
+        QDeadlineTimer deadline(60'000);
+        while (!seen.contains(expected) && !deadline.hasExpired()) {
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, 100) == 1) {
+                char buffer[256];
+                const ssize_t read = ::read(master_, buffer, sizeof buffer);
+                if (read <= 0) {
+                    break;
+                }
+                seen.append(buffer, read);
+            }
+        }
+        return seen;
+    }
+
+    void type(const QByteArray& line) {
+        const QByteArray text = line + '\n';
+        EXPECT_EQ(::write(master_, text.constData(), text.size()), text.size());
+    }
+
+private:
+    int master_;
+    QByteArray slave_;
+};
+
+TEST_F(CliTest, OnATerminalThePassphraseIsAskedWithoutEchoAndMayBeRetyped) {
+    Terminal terminal;
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setChildProcessModifier(terminal.attach());
+    process.start(QStringLiteral(PELLMORA_CLI_PATH),
+                  {QStringLiteral("ls"), QStringLiteral("Bank")});
+    ASSERT_TRUE(terminal.readUntil("Vault passphrase: ").contains("Vault passphrase: "));
+    terminal.type("battery staple horse correct");
+    // After the store's wait for a failed attempt, the prompt comes again.
+    const QByteArray again = terminal.readUntil("Vault passphrase: ");
+    EXPECT_TRUE(again.contains("Vault passphrase: ")) << again.toStdString();
+    terminal.type(passphrase.toUtf8());
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    const QByteArray shown = again + terminal.readUntil("\n");
+    EXPECT_FALSE(shown.contains("battery staple horse correct"))
+        << "echoed: " << shown.toStdString();
+    EXPECT_FALSE(shown.contains(passphrase.toUtf8())) << "echoed: " << shown.toStdString();
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_TRUE(process.readAllStandardOutput().contains("\tBank\tal\n"));
+    EXPECT_TRUE(process.readAllStandardError().contains("The passphrase is incorrect"));
+}
+
+TEST_F(CliTest, CreateOnATerminalAsksTwiceAndRefusesTwoDifferentPassphrases) {
+    Terminal terminal;
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.setChildProcessModifier(terminal.attach());
+    const QString other = folder->filePath(QStringLiteral("typed.json"));
+    process.start(QStringLiteral(PELLMORA_CLI_PATH),
+                  {QStringLiteral("--vault"), other, QStringLiteral("create")});
+    ASSERT_TRUE(terminal.readUntil("New vault passphrase: ").contains("New vault passphrase: "));
+    terminal.type(passphrase.toUtf8());
+    ASSERT_TRUE(terminal.readUntil("again: ").contains("again: "));
+    terminal.type("correct horse battery stapler");
+    ASSERT_TRUE(process.waitForFinished(60'000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_TRUE(process.readAllStandardError().contains("The two passphrases differ."));
+    EXPECT_FALSE(QFile::exists(other));
+}
+
+TEST_F(CliTest, EveryCommandHasItsHelp) {
+    for (const char* command : {"create", "ls", "show", "copy", "add", "edit", "rm", "generate",
+                                "totp", "health", "import", "export"}) {
+        const Finished help = run({QString::fromLatin1(command), QStringLiteral("--help")});
+        EXPECT_EQ(help.status, 0) << command;
+        EXPECT_TRUE(help.out.startsWith(
+            QStringLiteral("Usage: pellmora-cli [--vault PATH] [--passphrase-file FILE] %1")
+                .arg(QString::fromLatin1(command))))
+            << help.out.toStdString();
+        EXPECT_TRUE(help.out.contains(QStringLiteral("--passphrase-file FILE"))) << command;
+    }
+}
 
 // Changes, each on a vault of its own beside the shared one.
 class CliChanges : public CliTest {
