@@ -31,5 +31,5 @@ target_link_options(pellmora_options INTERFACE LINKER:-z,relro LINKER:-z,now)
 # sanitizer build, whose leak checker attaches to the process at exit, which a non-dumpable
 # process refuses.
 cmake_dependent_option(PELLMORA_PROCESS_HARDENING
-  "pellmora and desktop-peer turn off core dumps and make themselves non-dumpable at start" ON
+  "pellmora, pellmora-cli and desktop-peer turn off core dumps and make themselves non-dumpable at start" ON
   "NOT PELLMORA_SANITIZE" OFF)

@@ -1,8 +1,8 @@
 # The Debian packages, built by `cpack -G DEB` in a build folder after the build (README,
 # "Install from a package"): `pellmora`, the application with its desktop integration, and
 # `pellmora-desktop-peer`, the desktop peer with its user unit. One install component each;
-# pellmora-cli, once it exists, installs into the application's component and so ships in
-# `pellmora` beside the window.
+# pellmora-cli installs into the application's component and so ships in `pellmora` beside
+# the window.
 set(PELLMORA_APP_PACKAGE pellmora)
 set(PELLMORA_PEER_PACKAGE pellmora-desktop-peer)
 set(PELLMORA_PACKAGE_MAINTAINER "Pellmora developers <developers@pellmora.org>" CACHE STRING

@@ -2,6 +2,400 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
+    <name>Cli</name>
+    <message>
+        <source>the vault file (default: the window&apos;s vault)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>read the vault passphrase from the first line of FILE, which only its owner may read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>show this help</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the title</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the user name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the website</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the category</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the notes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a new password from the generator instead of standard input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a new password from standard input (a prompt without echo on a terminal)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Creates a new vault (asks twice on a terminal).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lists the logins whose title, user name or category contains QUERY: one a line, id, title and user name separated by tabs.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>show the password and one-time code keys</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shows every field of a login; the password only with --reveal.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>what to copy (default: password)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copies a field to the clipboard and clears it after 30 seconds; the program runs until then.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adds a login and prints its id. The password comes from --generate or from standard input.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Changes the fields named; the others stay as they are.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deletes a login.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>characters, from 8 to 128 (default: 32)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>letters and digits only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no digits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>leave out characters that look alike (I l 1 O 0 o | ` &apos; &quot;)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a passphrase of N words, from 4 to 10</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prints a new password as the editor&apos;s generator makes it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prints the login&apos;s current one-time code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Lists weak and reused passwords: the reason, the login&apos;s id and title, one a line.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the app that exported FILE, when the file does not say</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Imports another app&apos;s export or an encrypted backup (its passphrase is asked on a terminal, else read from standard input).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the export&apos;s format</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the file to write</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Writes every login in plain text for another app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 See “%2”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The option --%1 takes no value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The option --%1 needs a value.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no command “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no option --%1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name a command.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The command %1 needs %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Too many arguments: “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Usage: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pellmora&apos;s vault from the command line. The passphrase is asked on the terminal, read from --passphrase-file, or read from standard input when that is not a terminal; never given as an argument.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Commands:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1 COMMAND --help” describes a command. Exit status: 0 on success, 1 on failure, 2 for wrong usage.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--field takes password, username or url, not “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The login “%1” has no %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Copied. The clipboard is cleared in %n second(s).</source>
+        <translation>
+            <numerusform>Copied. The clipboard is cleared in %n second.</numerusform>
+            <numerusform>Copied. The clipboard is cleared in %n seconds.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>(a one-time code key, hidden: --reveal shows it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password of the login: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Created a new vault at “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Id: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Title: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>User name: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>(hidden: --reveal shows it)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Website: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Category: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Notes: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A new login needs a title: --title T.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose --generate or --password, not both.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name what to change: --title, --username, --url, --category, --notes, --generate or --password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No login has the id or title “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Several logins are titled “%1”: name one by its id (%2).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The login “%1” has versions in conflict: choose one in Pellmora&apos;s window first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--%1 takes a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose --length or --words, not both.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The login “%1” has no one-time code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>(for %n more second(s))</source>
+        <translation>
+            <numerusform>(for %n more second)</numerusform>
+            <numerusform>(for %n more seconds)</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Plain-text export is not available in this build.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no terminal to ask for the passphrase on. Name a passphrase file with --passphrase-file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was entered.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Standard input ended before the passphrase or password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passphrase file “%1” is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passphrase file “%1” can be read by other users: make it private with “chmod 600”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vault passphrase: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>New vault passphrase: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The same passphrase again: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The two passphrases differ. Nothing was created.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--from takes chromium, firefox, keepassxc, bitwarden-csv or bitwarden-json, not “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Line %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Item %1: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Imported %n password(s).</source>
+        <translation>
+            <numerusform>Imported %n password.</numerusform>
+            <numerusform>Imported %n passwords.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n exact duplicate(s) skipped.</source>
+        <translation>
+            <numerusform>%n exact duplicate skipped.</numerusform>
+            <numerusform>%n exact duplicates skipped.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>It is not clear which app exported “%1”. Name it with --from: chromium, firefox, keepassxc, bitwarden-csv or bitwarden-json.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n row(s) of the file were skipped:</source>
+        <translation>
+            <numerusform>%n row of the file was skipped:</numerusform>
+            <numerusform>%n rows of the file were skipped:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>“%1” still holds your passwords in plain text. Delete it now that they are in your vault.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Company passwords will be copied into your personal vault without company permissions, sharing, or server updates. Import only if your company permits this.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup passphrase: </source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Name the format and the file: --format FORMAT --out FILE.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>--format takes browser-csv, bitwarden-csv or bitwarden-json, not “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>There is no vault at “%1”. Create one with “%2 create”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not write to standard output.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copying needs the clipboard of a desktop session, and there is no display.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>pellmora::EntryDetail</name>
     <message>
         <source>Username</source>

@@ -13,6 +13,9 @@ struct LaunchOptions {
     bool informationFileIsolated = false;
     std::optional<QString> testBackup;         // KTX_TEST_BACKUP
     std::optional<QString> testBiometricOffer; // KTX_TEST_BIOMETRIC_OFFER
+    // An absolute path to keep the vault at instead of the usual location (pellmora-cli's
+    // --vault); absent for the window.
+    std::optional<QString> vaultPath;
 
     static LaunchOptions fromProcess(const QStringList& arguments);
     bool isolated() const;

@@ -27,6 +27,9 @@ QString vaultLocation(const StorePlatform& platform, bool isolated) {
         return QDir(platform.paths.temporary)
             .filePath(folder + QStringLiteral("/personal-vault.json"));
     }
+    if (platform.launch.vaultPath) {
+        return *platform.launch.vaultPath;
+    }
     return QDir(platform.paths.applicationSupport)
         .filePath(QStringLiteral("Pellmora/personal-vault.json"));
 }

@@ -45,14 +45,15 @@ for package in "$app" "$peer"; do
   odd=$(dpkg-deb --fsys-tarfile "$package" | tar -tv | awk '$1 ~ /^d/ && ($1 != "drwxr-xr-x" || $2 != "root/root")')
   [ -z "$odd" ] || fail "$(basename "$package") has folders not root's or not 0755: $odd"
 done
-# pellmora-cli and its manual page join this list once they exist.
 expect_contents "$app" <<EOF
 -rwxr-xr-x root/root /usr/bin/pellmora
+-rwxr-xr-x root/root /usr/bin/pellmora-cli
 -rw-r--r-- root/root /usr/share/applications/$id.desktop
 -rw-r--r-- root/root /usr/share/dbus-1/services/$id.service
 -rw-r--r-- root/root /usr/share/doc/pellmora/changelog.Debian.gz
 -rw-r--r-- root/root /usr/share/doc/pellmora/copyright
 -rw-r--r-- root/root /usr/share/icons/hicolor/scalable/apps/$id.svg
+-rw-r--r-- root/root /usr/share/man/man1/pellmora-cli.1.gz
 -rw-r--r-- root/root /usr/share/man/man1/pellmora.1.gz
 -rw-r--r-- root/root /usr/share/metainfo/$id.metainfo.xml
 -rw-r--r-- root/root /usr/share/mime/packages/${mime#application/x-}.xml
@@ -112,7 +113,8 @@ grep -q '^ExecStart=/usr/bin/desktop-peer serve ' "$root/usr/lib/systemd/user/pe
 appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
 grep -q "<id>$id</id>" "$share/metainfo/$id.metainfo.xml" || fail "the AppStream id is not $id"
 
-for page in "$share/man/man1/pellmora.1.gz" "$share/man/man1/desktop-peer.1.gz"; do
+for page in "$share/man/man1/pellmora.1.gz" "$share/man/man1/pellmora-cli.1.gz" \
+            "$share/man/man1/desktop-peer.1.gz"; do
   warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
   [ -z "$warnings" ] || fail "$(basename "$page"): $warnings"
 done

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the build into a throw-away prefix (pellmora and desktop-peer) and checks with
-# readelf that both executables carry the hardening of
+# Installs the build into a throw-away prefix (pellmora, pellmora-cli and desktop-peer) and
+# checks with readelf that the executables carry the hardening of
 # cmake/Hardening.cmake: a stack protector (__stack_chk_fail), FORTIFY (__*_chk), full RELRO
 # (a GNU_RELRO segment, BIND_NOW and FLAGS_1 NOW) and PIE (type DYN, FLAGS_1 PIE). Then it
 # starts the installed pellmora (offscreen, isolated test mode, no session bus) and the
@@ -27,7 +27,7 @@ fail() { echo "$*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-for name in pellmora desktop-peer; do
+for name in pellmora pellmora-cli desktop-peer; do
   binary="$prefix/bin/$name"
   [ -x "$binary" ] || fail "no $name in bin"
   header=$(readelf -hW "$binary")

@@ -17,6 +17,7 @@ share="$prefix/share"
 fail() { echo "$*" >&2; exit 1; }
 
 [ -x "$prefix/bin/pellmora" ] || fail "no pellmora in bin"
+[ -x "$prefix/bin/pellmora-cli" ] || fail "no pellmora-cli in bin"
 desktop="$share/applications/$id.desktop"
 [ -f "$desktop" ] || fail "no $id.desktop"
 desktop-file-validate "$desktop"
@@ -30,7 +31,7 @@ grep -qx "Name=$id" "$service" || fail "the D-Bus service is not named $id"
 grep -qx "Exec=$prefix/bin/pellmora" "$service" || fail "the D-Bus service does not start this pellmora"
 [ -f "$share/icons/hicolor/scalable/apps/$id.svg" ] || fail "no icon named $id"
 grep -q "<id>$id</id>" "$share/metainfo/$id.metainfo.xml" || fail "no AppStream metadata for $id"
-for page in pellmora desktop-peer; do
+for page in pellmora pellmora-cli desktop-peer; do
   gzip -t "$share/man/man1/$page.1.gz" || fail "no compressed manual page for $page"
 done
 

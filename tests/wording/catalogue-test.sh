@@ -23,7 +23,8 @@ for catalogue in "$source"/translations/pellmora_*.ts; do
   copy="$work/$(basename "$catalogue")"
   cp "$catalogue" "$copy"
   (cd "$source" && "$lupdate" -I src -I "$generated" -locations none -no-obsolete -silent \
-     src/store/*.cpp src/store/*.h src/ui/*.cpp src/ui/*.h src/platform/QrCodeImage.* \
+     src/store/*.cpp src/store/*.h src/ui/*.cpp src/ui/*.h src/cli/*.cpp src/cli/*.h \
+     src/platform/QrCodeImage.* \
      -ts "$copy")
   if ! diff -u "$catalogue" "$copy"; then
     echo "$(basename "$catalogue") is not current: build the update_translations target" >&2
