@@ -286,10 +286,6 @@
         </translation>
     </message>
     <message>
-        <source>Plain-text export is not available in this build.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>There is no terminal to ask for the passphrase on. Name a passphrase file with --passphrase-file.</source>
         <translation type="unfinished"></translation>
     </message>
