@@ -71,6 +71,27 @@
         <source>Delete this login? This will sync to your other paired devices.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message numerus="yes">
+        <source>Password copied. The clipboard clears in %n seconds.</source>
+        <translation>
+            <numerusform>Password copied. The clipboard clears in %n second.</numerusform>
+            <numerusform>Password copied. The clipboard clears in %n seconds.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>User name copied. The clipboard clears in %n seconds.</source>
+        <translation>
+            <numerusform>User name copied. The clipboard clears in %n second.</numerusform>
+            <numerusform>User name copied. The clipboard clears in %n seconds.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>One-time code copied. The clipboard clears in %n seconds.</source>
+        <translation>
+            <numerusform>One-time code copied. The clipboard clears in %n second.</numerusform>
+            <numerusform>One-time code copied. The clipboard clears in %n seconds.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>pellmora::EntryEditor</name>
@@ -116,6 +137,133 @@
     </message>
     <message>
         <source>Save login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Very weak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Very strong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add one-time code…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strength: no password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strength: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add one-time code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the otpauth:// address or the secret the site gave you, or read a QR code from an image file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>otpauth:// address or secret</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read QR code image…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Add code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard the changes to this login?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Discard changes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep editing</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::GeneratorPanel</name>
+    <message>
+        <source>Kind of password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source> words</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Letters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Digits</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symbols</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No symbols</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Symbols + and /</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All symbols</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Without look-alike characters</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -346,6 +494,120 @@
     </message>
     <message>
         <source>No online account or recovery service. This first Linux version does not include browser AutoFill.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy one-time &amp;code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>&amp;Edit login…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password &amp;health…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::OneTimeCodes</name>
+    <message>
+        <source>Malformed one-time code line: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One-time code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One-time code for %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copy code</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Expires in %n s</source>
+        <translation>
+            <numerusform>Expires in %n s</numerusform>
+            <numerusform>Expires in %n s</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>No code: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::PasswordHealthSheet</name>
+    <message>
+        <source>Password health</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Checking your passwords…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logins to change</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show login</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weak password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>Password used by %n logins</source>
+        <translation>
+            <numerusform>Password used by %n login</numerusform>
+            <numerusform>Password used by %n logins</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 (%2)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 — %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No weak or reused passwords.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n problems found. Choose a login to show it.</source>
+        <translation>
+            <numerusform>%n problem found. Choose a login to show it.</numerusform>
+            <numerusform>%n problems found. Choose a login to show it.</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::QrCodeImage</name>
+    <message>
+        <source>The QR code reader could not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The image is larger than 20 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not an image that can be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No QR code was found in the image.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -597,23 +859,19 @@
         <source>No user name</source>
         <translation type="unfinished"></translation>
     </message>
-</context>
-<context>
-    <name>pellmora::QrCodeImage</name>
     <message>
-        <source>The QR code reader could not start.</source>
+        <source>Password health</source>
         <translation type="unfinished"></translation>
     </message>
-    <message>
-        <source>The image is larger than 20 MB.</source>
-        <translation type="unfinished"></translation>
+    <message numerus="yes">
+        <source>%n more changes can be saved in this vault. The vault keeps every change in its history, which holds at most 20,000 changes; once it is full, start a new vault from an exported backup to keep editing.</source>
+        <translation>
+            <numerusform>%n more change can be saved in this vault. The vault keeps every change in its history, which holds at most 20,000 changes; once it is full, start a new vault from an exported backup to keep editing.</numerusform>
+            <numerusform>%n more changes can be saved in this vault. The vault keeps every change in its history, which holds at most 20,000 changes; once it is full, start a new vault from an exported backup to keep editing.</numerusform>
+        </translation>
     </message>
     <message>
-        <source>The file is not an image that can be read.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>No QR code was found in the image.</source>
+        <source>This login has no one-time code.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -625,6 +883,13 @@
             <numerusform>Wait %n second before trying again.</numerusform>
             <numerusform>Wait %n seconds before trying again.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::panels</name>
+    <message>
+        <source>Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp);;All files (*)</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>
