@@ -22,9 +22,11 @@ GeneratorPanel::GeneratorPanel(UserDefaults& defaults, QWidget* parent)
     , defaults_(defaults) {
     const auto named = [](auto* control, const QString& name) {
         control->setAccessibleName(name);
-        // A spin box's own field takes the focus: it carries the name too.
+        // A spin box's own field takes the focus: it carries the name too, as every field
+        // does, as its placeholder.
         for (QLineEdit* inner : control->template findChildren<QLineEdit*>()) {
             inner->setAccessibleName(name);
+            inner->setPlaceholderText(name);
         }
         return control;
     };

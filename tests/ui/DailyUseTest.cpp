@@ -317,10 +317,18 @@ TEST_F(DailyUse, TheHomeWarnsAsTheHistoryFillsUp) {
                         "its history, which holds at most 20,000 changes; once it is full, start a "
                         "new vault from an exported backup to keep editing.";
     const Case cases[] = {
-        {0, ""}, {15999, ""}, {16000, "4000" + why}, {19999, "1" + why}, {20000, "0" + why},
+        {0, ""},
+        {15999, ""},
+        {16000, "4000" + why},
+        {19999, "1 more change can be saved in this vault. The vault keeps every change in its "
+                "history, which holds at most 20,000 changes; once it is full, start a new vault "
+                "from an exported backup to keep editing."},
+        {20000, "0" + why},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(pellmora::VaultHome::historyWarning(c.operations), c.warning) << c.operations;
+        EXPECT_EQ(pellmora::VaultHome::historyWarning(c.operations).toStdString(),
+                  c.warning.toStdString())
+            << c.operations;
     }
     ASSERT_NO_FATAL_FAILURE(openWith({withNotes("Bank", "")}));
     EXPECT_EQ(home().shownHistoryWarning(), ""); // a small history says nothing
