@@ -9,6 +9,7 @@
 #include "ui/OneTimeCodes.h"
 #include "ui/PasswordHealthSheet.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
@@ -153,6 +154,25 @@ TEST_F(DailyUse, TheListAndTheDetailPaneTakeTheLoginKeys) {
     press(Qt::Key_Return);
     ASSERT_TRUE(editorShown());
     EXPECT_EQ(editor()->entry().title, "Bank");
+}
+
+// Space on the focused switch turns fingerprint unlock on, and off again.
+TEST_F(DailyUse, SpaceTogglesTheFocusedSwitch) {
+    ASSERT_NO_FATAL_FAILURE(openWith({}));
+    openSettings();
+    settings()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(settings()));
+    auto* toggle = control<QCheckBox>("Fingerprint unlock", settings());
+    ASSERT_NE(toggle, nullptr);
+    for (const bool wanted : {true, false}) {
+        // The switch is disabled while the store works, which takes the focus away from it.
+        toggle->setFocus(Qt::TabFocusReason);
+        ASSERT_EQ(focused(), toggle);
+        press(Qt::Key_Space);
+        ASSERT_TRUE(waitUntil([&] { return store().biometrics() == wanted && !store().busy(); }))
+            << store().message().toStdString();
+        EXPECT_EQ(toggle->isChecked(), wanted);
+    }
 }
 
 TEST_F(DailyUse, EscapeOnAChangedEditorAsksBeforeDiscarding) {
