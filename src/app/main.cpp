@@ -10,6 +10,7 @@
 #include "platform/UserDefaults.h"
 #include "ui/Appearance.h"
 #include "ui/ApplicationBus.h"
+#include "ui/DesktopColorScheme.h"
 #include "ui/PellmoraApp.h"
 
 #include <QApplication>
@@ -55,6 +56,14 @@ int main(int argc, char** argv) {
     }
     i18n::install(application);
     appearance::apply(application);
+    // The palette follows the desktop's light or dark preference, also while running.
+    DesktopColorScheme colours(bus);
+    QObject::connect(
+        &colours, &DesktopColorScheme::schemeChanged, &application,
+        [&application](appearance::Scheme scheme) { appearance::apply(application, scheme); });
+    if (colours.scheme() != appearance::Scheme::light) {
+        appearance::apply(application, colours.scheme());
+    }
 
     SettingsUserDefaults defaults;
     SystemClipboard clipboard;

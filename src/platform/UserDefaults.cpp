@@ -27,4 +27,15 @@ void SettingsUserDefaults::setBool(const QString& key, bool value) {
     settings->sync();
 }
 
+QString SettingsUserDefaults::stringValue(const QString& key) const {
+    const QVariant value = openSettings()->value(key);
+    return value.typeId() == QMetaType::QString ? value.toString() : QString();
+}
+
+void SettingsUserDefaults::setString(const QString& key, const QString& value) {
+    const std::unique_ptr<QSettings> settings = openSettings();
+    settings->setValue(key, value);
+    settings->sync();
+}
+
 } // namespace pellmora

@@ -49,6 +49,12 @@ struct StorePlatform {
     LaunchOptions launch;
 };
 
+// A save or deletion refused because the history holds as many operations as it may.
+inline constexpr const char* fullHistoryMessage =
+    "The vault's history is full (20,000 changes), so this change can't be saved. To keep "
+    "editing, export a backup in Settings and sync, move the vault file aside, create a new "
+    "vault and import the backup into it: a new vault starts a new history.";
+
 // The application's single state object. It lives on the main thread; screens read its
 // published properties and call its operations. Slow work runs in background tasks on
 // copies of its inputs, and a result is applied only if no lock happened meanwhile (the
@@ -65,6 +71,7 @@ class VaultStore : public QObject {
     Q_PROPERTY(std::optional<pellmora::BackupSelection> pendingBackup READ pendingBackup NOTIFY
                    pendingBackupChanged)
     Q_PROPERTY(bool biometrics READ biometrics NOTIFY biometricsChanged)
+    Q_PROPERTY(bool biometricReader READ biometricReader NOTIFY biometricReaderChanged)
     Q_PROPERTY(bool syncBusy READ syncBusy NOTIFY syncBusyChanged)
     Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncStatusChanged)
     Q_PROPERTY(QString syncDesktop READ syncDesktop NOTIFY syncDesktopChanged)
@@ -87,6 +94,9 @@ public:
     bool showImport() const { return showImport_; }
     const std::optional<BackupSelection>& pendingBackup() const { return pendingBackup_; }
     bool biometrics() const { return biometrics_; }
+    // A fingerprint reader with an enrolled finger was found at the last check: without one
+    // the unlock screen offers no fingerprint unlock and the home no offer.
+    bool biometricReader() const { return biometricReader_; }
     bool syncBusy() const { return syncBusy_; }
     QString syncStatus() const { return syncStatus_; }
     QString syncDesktop() const { return syncDesktop_; }
@@ -167,8 +177,13 @@ public:
     QCoro::Task<> unlockBiometrically();
     void offerBiometricsIfNeeded();
     void setBiometricOfferBinding(bool offered);
+    // Asks the sensor again, off the main thread, and publishes the answer in
+    // `biometricReader`; done at start and at every lock.
+    QCoro::Task<bool> checkBiometricReader();
 
     QString location() const { return location_; }
+    // The user's preferences, for the screens' own (the generator's options).
+    UserDefaults& defaults() { return platform_.defaults; }
     bool isolatedTesting() const { return isolatedTesting_; }
     // The open vault's history as last written, when it has one; the screens hold it while
     // they read it, since a later save replaces it.
@@ -189,6 +204,7 @@ signals:
     void showImportChanged();
     void pendingBackupChanged();
     void biometricsChanged();
+    void biometricReaderChanged();
     void syncBusyChanged();
     void syncStatusChanged();
     void syncDesktopChanged();
@@ -225,6 +241,7 @@ private:
     QCoro::Task<ImportPlan> commitImport(std::vector<PasswordEntry> incoming);
     void startSyncFlow(bool refuseWhileBusy, const QString& status,
                        const std::function<QCoro::Task<>(QUuid)>& flow);
+    QCoro::Task<> offerWhenReaderFound(QUuid start);
     QCoro::Task<> runSyncFlow(QCoro::Task<> flow, QUuid own);
     bool flowIsCurrent(const QUuid& own) const;
     void setSyncStatus(const QString& text);
@@ -254,6 +271,7 @@ private:
     bool showImport_ = false;
     std::optional<BackupSelection> pendingBackup_;
     bool biometrics_ = false;
+    bool biometricReader_ = false;
     bool syncBusy_ = false;
     QString syncStatus_;
     QString syncDesktop_;

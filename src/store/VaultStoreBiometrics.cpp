@@ -62,6 +62,8 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
     }
 }
 
+// Offered once, and only where a reader with an enrolled finger is present; without one the
+// offer waits for a later unlock.
 void VaultStore::offerBiometricsIfNeeded() {
     const bool forced =
         isolatedTesting_ && platform_.launch.testBiometricOffer == QStringLiteral("1");
@@ -69,21 +71,40 @@ void VaultStore::offerBiometricsIfNeeded() {
         (isolatedTesting_ && !forced)) {
         return;
     }
-    biometricOfferShown_ = true;
-    const QUuid start = session_;
-    // After the current update has finished; the store as context drops the call if the
-    // store is gone.
-    QMetaObject::invokeMethod(
-        this,
-        [this, start] {
-            if (session_ == start && unlocked_ && !showImport_ && !biometrics_) {
-                publish(offerBiometrics_, true, &VaultStore::offerBiometricsChanged);
-            }
-        },
-        Qt::QueuedConnection);
+    biometricOfferShown_ = true; // asked once a session at most
+    offerWhenReaderFound(session_);
+}
+
+QCoro::Task<> VaultStore::offerWhenReaderFound(QUuid start) {
+    QPointer<VaultStore> self(this);
+    QCoro::Task<bool> checking = checkBiometricReader();
+    const bool reader = co_await std::move(checking);
+    if (!self || session_ != start || !unlocked_ || showImport_ || biometrics_) {
+        co_return;
+    }
+    if (!reader) {
+        if (!isolatedTesting_) {
+            biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
+        }
+        co_return;
+    }
+    publish(offerBiometrics_, true, &VaultStore::offerBiometricsChanged);
     if (!isolatedTesting_) {
         platform_.defaults.setBool(biometricOfferShownKey, true);
     }
+}
+
+QCoro::Task<bool> VaultStore::checkBiometricReader() {
+    QPointer<VaultStore> self(this);
+    BiometricAuthenticator& authenticator = platform_.authenticator;
+    Background<bool> asking =
+        inBackground([&authenticator] { return authenticator.canEvaluate(); });
+    Outcome<bool> asked = co_await asking;
+    const bool reader = asked.value.value_or(false);
+    if (self) {
+        publish(biometricReader_, reader, &VaultStore::biometricReaderChanged);
+    }
+    co_return reader;
 }
 
 void VaultStore::setBiometricOfferBinding(bool offered) {

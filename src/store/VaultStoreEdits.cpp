@@ -34,6 +34,27 @@ void VaultStore::publishLanded(const OpenVault::State& landed) {
 
 namespace {
 
+// An edit adds at least one operation: at the limit it is refused with the sentence that
+// names the full history, not the general one about an invalid history. An edit of `shown`
+// logins adds at most one operation per login and one more; when that could pass the limit,
+// the history's refusal is named the same way.
+template <class Edit>
+NormalizedHistory withinLimit(const NormalizedHistory& history, std::size_t shown, Edit edit) {
+    const std::size_t before = history.operations().size();
+    if (before >= SyncDocument::maximumOperations) {
+        throw VaultError(fullHistoryMessage);
+    }
+    try {
+        return edit();
+    } catch (const VaultError& error) {
+        if (std::string_view(error.what()) == invalidHistoryMessage &&
+            before + shown + 1 > SyncDocument::maximumOperations) {
+            throw VaultError(fullHistoryMessage);
+        }
+        throw;
+    }
+}
+
 QCoro::Task<> whenLanded(QCoro::Task<OpenVault::State> change) {
     co_await std::move(change);
 }
@@ -49,7 +70,8 @@ QCoro::Task<> VaultStore::save(PasswordEntry entry) {
             // A vault with a history shows exactly its visible logins, so the one login is
             // saved into it alone; a vault without one takes its history from the whole list.
             if (!history.operations().empty()) {
-                return std::optional(history.savingLogin(entry));
+                return std::optional(
+                    withinLimit(history, shown.size(), [&] { return history.savingLogin(entry); }));
             }
             std::vector<PasswordEntry> list = shown;
             const auto same =
@@ -61,7 +83,8 @@ QCoro::Task<> VaultStore::save(PasswordEntry entry) {
             } else {
                 list.push_back(entry);
             }
-            return std::optional(history.reconciling(list));
+            return std::optional(
+                withinLimit(history, list.size(), [&] { return history.reconciling(list); }));
         }));
 }
 
@@ -71,7 +94,8 @@ QCoro::Task<> VaultStore::deleteEntry(PasswordEntry entry) {
                                                 const std::vector<PasswordEntry>& shown) {
             std::vector<PasswordEntry> list = shown;
             std::erase_if(list, [&](const PasswordEntry& existing) { return existing.id == id; });
-            return std::optional(history.reconciling(list));
+            return std::optional(
+                withinLimit(history, list.size(), [&] { return history.reconciling(list); }));
         });
     co_await std::move(deleting);
 }

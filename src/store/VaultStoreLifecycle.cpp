@@ -66,6 +66,7 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     if (isolatedTesting_) {
         presetTestBackup();
     }
+    checkBiometricReader();
 }
 
 VaultStore::~VaultStore() {
@@ -270,6 +271,7 @@ void VaultStore::lock() {
     publish(showImport_, false, &VaultStore::showImportChanged);
     publish(offerBiometrics_, false, &VaultStore::offerBiometricsChanged);
     clearClipboard();
+    checkBiometricReader(); // a reader may have come or gone while unlocked
     // Once the screens have dropped what they showed, the main thread's dead stack frames
     // go too.
     QMetaObject::invokeMethod(

@@ -16,9 +16,21 @@ namespace pellmora::appearance {
 // sRGB 0.02, 0.55, 0.54.
 QColor accent();
 
-// Sets the accent as the highlight colour of the whole application, and the secondary text
-// colour (see `themed`).
+// The two palettes the application has, following the desktop's preference.
+enum class Scheme { light, dark };
+
+// The whole palette of `scheme`, themed: window, fields, buttons and their texts, disabled
+// texts included, each text at `minimumContrast` or more on what it is drawn on.
+QPalette palette(Scheme scheme);
+
+// Sets the palette of `scheme` for the whole application, while it runs too: the widgets
+// made alarming or secondary take their colours again from the new palette.
+void apply(QApplication& application, Scheme scheme);
+// The light palette and the window icon, at start.
 void apply(QApplication& application);
+
+// The accent darkened until white text reads on it: filled buttons and the selected row.
+QColor fill();
 
 // `palette` with the accent and with a secondary text colour of its own in the
 // PlaceholderText role: the user names of the list, footnotes and placeholders, at least

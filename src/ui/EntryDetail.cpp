@@ -5,8 +5,10 @@
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/EditReporting.h"
+#include "ui/OneTimeCodes.h"
 #include "ui/TextViews.h"
 
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -62,6 +64,7 @@ void EntryDetail::buildLayout() {
     auto* passwordRow = new QHBoxLayout;
     password_ = new ValueText(QString(), tr("Password"), section);
     password_->setAccessibleDescription(tr("Password"));
+    password_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     revealButton_ = controls::button(QString(), section);
     auto* copy = controls::button(tr("Copy password"), section);
     passwordRow->addWidget(password_, 1);
@@ -73,6 +76,14 @@ void EntryDetail::buildLayout() {
     notes_ = new ValueText(qt(entry_.notes), tr("No notes"), section);
     notes_->setAccessibleDescription(tr("Notes"));
     rows->addRow(notes_);
+    auto* codes = new OneTimeCodes(
+        entry_.notes, [this](const QString& code) { this->copy(code, Copied::code); }, section);
+    if (codes->empty()) {
+        delete codes;
+    } else {
+        codes_ = codes;
+        rows->addRow(codes_);
+    }
 
     auto* column = new QVBoxLayout(content);
     column->addWidget(heading);
@@ -101,7 +112,7 @@ void EntryDetail::buildLayout() {
     setFocusProxy(scroll_);
 
     connect(revealButton_, &QPushButton::clicked, this, &EntryDetail::toggleReveal);
-    connect(copy, &QPushButton::clicked, this, [this] { store_.copy(qt(entry_.password)); });
+    connect(copy, &QPushButton::clicked, this, &EntryDetail::copyPassword);
     connect(deleteButton, &QPushButton::clicked, this, &EntryDetail::confirmDeletion);
     showPassword();
 }
@@ -116,6 +127,36 @@ void EntryDetail::showPassword() {
         password_->setAccessibleName(tr("Password hidden"));
     }
     controls::setText(*revealButton_, reveal_ ? tr("Hide") : tr("Reveal"));
+}
+
+void EntryDetail::copy(const QString& text, Copied what) {
+    store_.copy(text);
+    emit copied(copiedNotice(what));
+}
+
+void EntryDetail::copyPassword() {
+    copy(qt(entry_.password), Copied::password);
+}
+
+void EntryDetail::copyUsername() {
+    copy(qt(entry_.username), Copied::username);
+}
+
+bool EntryDetail::copyCode() {
+    return codes_ && codes_->copyFirst();
+}
+
+QString EntryDetail::copiedNotice(Copied what) {
+    const int seconds = static_cast<int>(VaultStore::clipboardLifetime.count());
+    switch (what) {
+    case Copied::password:
+        return tr("Password copied. The clipboard clears in %n seconds.", nullptr, seconds);
+    case Copied::username:
+        return tr("User name copied. The clipboard clears in %n seconds.", nullptr, seconds);
+    case Copied::code:
+        return tr("One-time code copied. The clipboard clears in %n seconds.", nullptr, seconds);
+    }
+    return QString();
 }
 
 void EntryDetail::toggleReveal() {

@@ -11,6 +11,7 @@ class QScrollArea;
 
 namespace pellmora {
 
+class OneTimeCodes;
 class ValueText;
 class VaultStore;
 
@@ -37,11 +38,27 @@ public:
     QString shownPassword() const;
     QScrollArea* scrollArea() const { return scroll_; }
     ValueText* notes() const { return notes_; }
+    // The one-time codes of the notes; null when the notes hold no otpauth line.
+    OneTimeCodes* codes() const { return codes_; }
+
+    // What the copy commands put on the clipboard, through the store's copy for secrets.
+    enum class Copied { password, username, code };
+    void copyPassword();
+    void copyUsername();
+    // False when the login has no readable one-time code.
+    bool copyCode();
+    // The notice after a copy: what was copied and when the clipboard clears.
+    static QString copiedNotice(Copied what);
+
+signals:
+    // Something was copied; `notice` says what, and when the clipboard clears.
+    void copied(const QString& notice);
 
 private:
     void buildLayout();
     void toggleReveal();
     void showPassword();
+    void copy(const QString& text, Copied what);
 
     VaultStore& store_;
     PasswordEntry entry_;
@@ -50,6 +67,7 @@ private:
     QScrollArea* scroll_ = nullptr;
     ValueText* password_ = nullptr;
     ValueText* notes_ = nullptr;
+    OneTimeCodes* codes_ = nullptr;
     QPushButton* revealButton_ = nullptr;
     QMessageBox* confirmation_ = nullptr; // present while `deleting`
 };

@@ -1,15 +1,20 @@
 #include "ui/EntryEditor.h"
 
-#include "crypto/Base64.h"
-#include "crypto/SecureRandom.h"
+#include "passwords/OtpauthUri.h"
+#include "passwords/PasswordGenerator.h"
+#include "passwords/PasswordStrength.h"
+#include "platform/QrCodeImage.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
-#include "vault/VaultCrypto.h"
+#include "ui/FilePanels.h"
+#include "ui/GeneratorPanel.h"
 
+#include <QFontDatabase>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QVBoxLayout>
@@ -25,6 +30,15 @@ QString qt(const std::string& text) {
 std::string utf8(const QString& text) {
     return text.toStdString();
 }
+
+// The labels of the strength scores 0 to 4, as passwords::strengthLabel gives them.
+const char* const strengthLabels[] = {
+    QT_TRANSLATE_NOOP("pellmora::EntryEditor", "Very weak"),
+    QT_TRANSLATE_NOOP("pellmora::EntryEditor", "Weak"),
+    QT_TRANSLATE_NOOP("pellmora::EntryEditor", "Fair"),
+    QT_TRANSLATE_NOOP("pellmora::EntryEditor", "Strong"),
+    QT_TRANSLATE_NOOP("pellmora::EntryEditor", "Very strong"),
+};
 
 } // namespace
 
@@ -48,9 +62,18 @@ void EntryEditor::buildLayout() {
     };
     title_ = row(tr("Title"), original_.title);
     username_ = row(tr("Username"), original_.username);
-    password_ = row(tr("Password"), original_.password, QLineEdit::Password);
+    password_ = controls::field(tr("Password"), this, QLineEdit::Password);
+    password_->setText(qt(original_.password));
+    password_->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     auto* generate = controls::button(tr("Generate password"), this);
-    form->addRow(QString(), generate);
+    auto* passwordRow = new QHBoxLayout;
+    passwordRow->addWidget(password_, 1);
+    passwordRow->addWidget(generate);
+    form->addRow(controls::label(tr("Password"), this), passwordRow);
+    strength_ = controls::label(QString(), this);
+    form->addRow(QString(), strength_);
+    generator_ = new GeneratorPanel(store_.defaults(), this);
+    form->addRow(QString(), generator_);
     url_ = row(tr("Website"), original_.url);
     category_ = row(tr("Category"), original_.category);
     notes_ = new QPlainTextEdit(qt(original_.notes), this);
@@ -65,12 +88,14 @@ void EntryEditor::buildLayout() {
     error_->hide();
 
     auto* cancel = controls::button(tr("Cancel"), this);
+    auto* addCode = controls::button(tr("Add one-time code…"), this);
     auto* save = controls::button(tr("Save login"), this);
     appearance::makeProminent(*save);
     // Enter in a single-line field saves; Escape cancels (the dialog's own key).
     save->setDefault(true);
     auto* bar = new QHBoxLayout;
     bar->addWidget(cancel);
+    bar->addWidget(addCode);
     bar->addStretch();
     bar->addWidget(save);
 
@@ -83,8 +108,11 @@ void EntryEditor::buildLayout() {
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
     connect(save, &QPushButton::clicked, this, &EntryEditor::save);
     connect(generate, &QPushButton::clicked, this, &EntryEditor::generate);
+    connect(addCode, &QPushButton::clicked, this, &EntryEditor::askForOneTimeCode);
+    connect(password_, &QLineEdit::textChanged, this, &EntryEditor::showStrength);
     connect(notes_, &QPlainTextEdit::textChanged, this, &EntryEditor::fitNotes);
     fitNotes();
+    showStrength();
     title_->setFocus(Qt::OtherFocusReason);
 }
 
@@ -97,10 +125,6 @@ PasswordEntry EntryEditor::entry() const {
     working.category = utf8(category_->text());
     working.notes = utf8(notes_->toPlainText());
     return working;
-}
-
-QString EntryEditor::generatedPassword() {
-    return qt(crypto::base64Encode(crypto::randomBytes(24)));
 }
 
 // The editor stays open until the login is written, so a failure is shown here.
@@ -116,21 +140,150 @@ QCoro::Task<> EntryEditor::save() {
         co_return;
     }
     if (self) {
+        original_ = entry(); // written: nothing left to discard
         accept();
     }
 }
 
+// A new password is shown, so the user sees what will be saved.
 void EntryEditor::generate() {
     try {
-        password_->setText(generatedPassword());
+        password_->setText(qt(passwords::generatePassword(generator_->options())));
+        password_->setEchoMode(QLineEdit::Normal);
+        error_->hide();
     } catch (const std::exception& error) {
         showError(qt(userDescription(error)));
     }
 }
 
+void EntryEditor::showStrength() {
+    const std::string password = utf8(password_->text());
+    if (password.empty()) {
+        controls::setText(*strength_, tr("Strength: no password"));
+        return;
+    }
+    const std::vector<std::string> words{utf8(title_->text()), utf8(username_->text()),
+                                         utf8(url_->text())};
+    const int score = std::clamp(passwords::passwordStrength(password, words).score, 0, 4);
+    controls::setText(*strength_, tr("Strength: %1").arg(tr(strengthLabels[score])));
+}
+
+QString EntryEditor::strengthText() const {
+    return strength_->text();
+}
+
+QString EntryEditor::errorText() const {
+    return error_->isVisible() ? error_->text() : QString();
+}
+
+QString EntryEditor::addOneTimeCode(const QString& input) {
+    try {
+        const std::string line = passwords::otpauthUriFromInput(
+            utf8(input.trimmed()), utf8(title_->text()), utf8(username_->text()));
+        QString notes = notes_->toPlainText();
+        if (!notes.isEmpty() && !notes.endsWith(QLatin1Char('\n'))) {
+            notes += QLatin1Char('\n');
+        }
+        notes_->setPlainText(notes + qt(line));
+        return QString();
+    } catch (const std::exception& error) {
+        return qt(userDescription(error));
+    }
+}
+
+void EntryEditor::askForOneTimeCode() {
+    if (codeInput_) {
+        return;
+    }
+    codeInput_ = new QDialog(this);
+    QDialog* input = codeInput_;
+    input->setWindowTitle(tr("Add one-time code"));
+    input->setAttribute(Qt::WA_DeleteOnClose);
+    input->setWindowModality(Qt::WindowModal);
+    auto* explanation = controls::label(
+        tr("Paste the otpauth:// address or the secret the site gave you, or read a QR code "
+           "from an image file."),
+        input);
+    explanation->setWordWrap(true);
+    auto* field = controls::field(tr("otpauth:// address or secret"), input);
+    auto* problem = controls::label(QString(), input);
+    problem->setWordWrap(true);
+    appearance::makeAlarming(*problem);
+    problem->hide();
+    auto* image = controls::button(tr("Read QR code image…"), input);
+    auto* cancel = controls::button(tr("Cancel"), input);
+    auto* add = controls::button(tr("Add code"), input);
+    appearance::makeProminent(*add);
+    add->setDefault(true);
+    auto* bar = new QHBoxLayout;
+    bar->addWidget(image);
+    bar->addStretch();
+    bar->addWidget(cancel);
+    bar->addWidget(add);
+    auto* column = new QVBoxLayout(input);
+    column->addWidget(explanation);
+    column->addWidget(field);
+    column->addWidget(problem);
+    column->addLayout(bar);
+    input->setMinimumWidth(480);
+
+    const auto fail = [problem](const QString& text) {
+        controls::setText(*problem, text);
+        problem->show();
+    };
+    connect(cancel, &QPushButton::clicked, input, &QDialog::reject);
+    connect(add, &QPushButton::clicked, input, [this, input, field, fail] {
+        const QString reason = addOneTimeCode(field->text());
+        reason.isEmpty() ? input->accept() : fail(reason);
+    });
+    connect(image, &QPushButton::clicked, input, [input, field, fail] {
+        const QString path = panels::imagePanel()(input);
+        if (path.isEmpty()) {
+            return;
+        }
+        try {
+            field->setText(qt(QrCodeImage::firstText(path.toStdString())));
+        } catch (const std::exception& error) {
+            fail(qt(userDescription(error)));
+        }
+    });
+    field->setFocus(Qt::OtherFocusReason);
+    input->open();
+}
+
 void EntryEditor::showError(const QString& text) {
     controls::setText(*error_, text);
     error_->show();
+}
+
+// Escape and "Cancel": an unchanged login closes at once, a changed one asks first.
+void EntryEditor::reject() {
+    if (!changed()) {
+        QDialog::reject();
+        return;
+    }
+    if (discard_) {
+        return;
+    }
+    discard_ =
+        new QMessageBox(QMessageBox::Question, tr("Discard changes?"),
+                        tr("Discard the changes to this login?"), QMessageBox::NoButton, this);
+    discard_->setAttribute(Qt::WA_DeleteOnClose);
+    discard_->setWindowModality(Qt::WindowModal);
+    QPushButton* discard = discard_->addButton(tr("Discard changes"), QMessageBox::DestructiveRole);
+    QPushButton* keep = discard_->addButton(tr("Keep editing"), QMessageBox::RejectRole);
+    for (QPushButton* button : {discard, keep}) {
+        button->setAccessibleName(button->text());
+    }
+    appearance::makeAlarming(*discard);
+    discard_->setDefaultButton(keep);
+    discard_->setEscapeButton(keep);
+    connect(discard_, &QMessageBox::finished, this, [this, discard] {
+        if (discard_ && discard_->clickedButton() == discard) {
+            QDialog::reject();
+        }
+    });
+    discard_->open();
 }
 
 // The notes grow downwards with their text, from four to eight lines, then scroll.

@@ -1,5 +1,6 @@
 #include "ui/FilePanels.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileDialog>
 
@@ -17,6 +18,17 @@ OpenPanel& openPanel() {
     // One file of any type: the store tells a backup from anything else.
     static OpenPanel panel = [](QWidget* parent) {
         return QFileDialog::getOpenFileName(parent);
+    };
+    return panel;
+}
+
+OpenPanel& imagePanel() {
+    static OpenPanel panel = [](QWidget* parent) {
+        return QFileDialog::getOpenFileName(
+            parent, QString(), QString(),
+            QCoreApplication::translate(
+                "pellmora::panels",
+                "Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp);;All files (*)"));
     };
     return panel;
 }

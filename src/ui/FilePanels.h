@@ -18,5 +18,7 @@ using OpenPanel = std::function<QString(QWidget* parent)>;
 
 SavePanel& savePanel();
 OpenPanel& openPanel();
+// An image file (a screenshot of a QR code).
+OpenPanel& imagePanel();
 
 } // namespace pellmora::panels

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QUrl>
 
@@ -31,6 +32,8 @@ MainWindow::MainWindow(PellmoraApp& app, QWidget* parent)
     screens_->addWidget(unlock_);
     setCentralWidget(screens_);
     buildMenu();
+    const QScreen* shown = screen();
+    resize(shown ? defaultSize.boundedTo(shown->availableSize()) : defaultSize);
 
     connect(&store_, &VaultStore::unlockedChanged, this, &MainWindow::showScreen);
     connect(&store_, &VaultStore::offerBiometricsChanged, this, &MainWindow::showBiometricOffer);
@@ -71,15 +74,23 @@ void MainWindow::buildMenu() {
     copyUsername_ =
         edit->addAction(tr("Copy &user name"), this, onHome(&VaultHome::copySelectedUsername));
     copyUsername_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_B));
+    copyCode_ =
+        edit->addAction(tr("Copy one-time &code"), this, onHome(&VaultHome::copySelectedCode));
+    copyCode_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    editLogin_ = edit->addAction(tr("&Edit login…"), this, onHome(&VaultHome::editSelected));
+    editLogin_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
     delete_ = edit->addAction(tr("&Delete login…"), this, onHome(&VaultHome::deleteSelected));
     delete_->setShortcut(QKeySequence::Delete);
-    for (QAction* action : {copyPassword_, copyUsername_, delete_}) {
-        action->setShortcutContext(Qt::WidgetShortcut);
+    // The copy and edit keys work in the list and in the detail pane; Delete in the list only.
+    for (QAction* action : {copyPassword_, copyUsername_, copyCode_, editLogin_}) {
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     }
+    delete_->setShortcutContext(Qt::WidgetShortcut);
     edit->addSeparator();
     find_ = edit->addAction(tr("&Find"), this, onHome(&VaultHome::focusSearch));
     find_->setShortcut(QKeySequence::Find);
     edit->addSeparator();
+    health_ = edit->addAction(tr("Password &health…"), this, onHome(&VaultHome::openHealth));
     settings_ = edit->addAction(tr("&Settings and sync…"), this, onHome(&VaultHome::openSettings));
     settings_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
 
@@ -96,10 +107,10 @@ void MainWindow::buildMenu() {
 void MainWindow::refreshCommands() {
     const bool open = home_ != nullptr;
     const bool chosen = open && home_->selectedEntry() != nullptr;
-    for (QAction* action : {newLogin_, find_, settings_}) {
+    for (QAction* action : {newLogin_, find_, health_, settings_}) {
         action->setEnabled(open);
     }
-    for (QAction* action : {copyPassword_, copyUsername_, delete_}) {
+    for (QAction* action : {copyPassword_, copyUsername_, copyCode_, editLogin_, delete_}) {
         action->setEnabled(chosen);
     }
 }
@@ -110,7 +121,10 @@ void MainWindow::showScreen() {
         home_ = new VaultHome(store_, screens_);
         screens_->addWidget(home_);
         screens_->setCurrentWidget(home_);
-        home_->list()->addActions({copyPassword_, copyUsername_, delete_});
+        for (QWidget* target : home_->loginCommandTargets()) {
+            target->addActions({copyPassword_, copyUsername_, copyCode_, editLogin_});
+        }
+        home_->list()->addAction(delete_);
         connect(home_, &VaultHome::selectionChanged, this, &MainWindow::refreshCommands);
         refreshCommands();
         home_->list()->setFocus();

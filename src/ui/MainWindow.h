@@ -22,6 +22,9 @@ class MainWindow final : public QMainWindow {
 public:
     // Half of a 1366-pixel laptop screen.
     static constexpr QSize minimumContentSize{640, 560};
+    // A new window: the list beside the detail, with room for more than ten logins; never
+    // larger than the screen.
+    static constexpr QSize defaultSize{960, 680};
 
     explicit MainWindow(PellmoraApp& app, QWidget* parent = nullptr);
 
@@ -53,6 +56,9 @@ private:
     // keep their meaning in the text fields.
     QAction* copyPassword_ = nullptr;
     QAction* copyUsername_ = nullptr;
+    QAction* copyCode_ = nullptr;
+    QAction* editLogin_ = nullptr;
+    QAction* health_ = nullptr;
     QAction* delete_ = nullptr;
     QStackedWidget* screens_ = nullptr;
     UnlockScreen* unlock_ = nullptr;

@@ -71,8 +71,9 @@ void UnlockScreen::buildLayout() {
 }
 
 void UnlockScreen::connectStore() {
-    for (auto changed : {&VaultStore::existsChanged, &VaultStore::busyChanged,
-                         &VaultStore::biometricsChanged, &VaultStore::messageChanged}) {
+    for (auto changed :
+         {&VaultStore::existsChanged, &VaultStore::busyChanged, &VaultStore::biometricsChanged,
+          &VaultStore::biometricReaderChanged, &VaultStore::messageChanged}) {
         connect(&store_, changed, this, &UnlockScreen::refresh);
     }
     // Enabling follows every change of the text, typed or not.
@@ -106,7 +107,7 @@ void UnlockScreen::refresh() {
     const QString passphrase = passphrase_->text();
     primary_->setEnabled(!busy && passphrase.size() >= minimumPassphraseLength &&
                          (!create || passphrase == confirmation_->text()));
-    biometric_->setVisible(store_.biometrics() && store_.exists());
+    biometric_->setVisible(store_.biometrics() && store_.biometricReader() && store_.exists());
     biometric_->setEnabled(!busy);
     spinner_->setVisible(busy);
     controls::setText(*message_, store_.message());

@@ -1,11 +1,13 @@
 #include "ui/VaultHome.h"
 
+#include "history/SyncDocument.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/EntryDetail.h"
 #include "ui/EntryEditor.h"
 #include "ui/LoginRowDelegate.h"
+#include "ui/OneTimeCodes.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -13,6 +15,7 @@
 #include <QListWidget>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -34,6 +37,17 @@ VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     toolbar->setAccessibleName(tr("Vault commands"));
     buildToolbar(toolbar);
     QWidget* bar = buildMessageBar();
+    notice_ = controls::label(QString(), this);
+    notice_->setWordWrap(true);
+    notice_->setContentsMargins(8, 4, 8, 4);
+    notice_->hide();
+    noticeTimer_ = new QTimer(this);
+    noticeTimer_->setSingleShot(true);
+    connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
+    historyWarning_ = controls::label(QString(), this);
+    historyWarning_->setWordWrap(true);
+    historyWarning_->setContentsMargins(8, 4, 8, 4);
+    historyWarning_->hide();
     split_ = new QSplitter(Qt::Horizontal, this);
     split_->addWidget(buildSidebar());
     split_->addWidget(buildDetailColumn());
@@ -46,6 +60,8 @@ VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     column->setSpacing(0);
     column->addWidget(toolbar);
     column->addWidget(bar);
+    column->addWidget(historyWarning_);
+    column->addWidget(notice_);
     column->addWidget(split_, 1);
 
     connect(&store_, &VaultStore::entriesChanged, this, &VaultHome::entriesChanged);
@@ -75,6 +91,7 @@ void VaultHome::buildToolbar(QWidget* bar) {
         QObject::connect(made, &QAction::triggered, toolbar, action);
     };
     add("plus", tr("Add login"), QStringLiteral("add"), [this] { openEditor(PasswordEntry()); });
+    add("shield-lock", tr("Password health"), QStringLiteral("health"), [this] { openHealth(); });
     add("gear", tr("Settings and sync"), QStringLiteral("settings"), [this] { openSettings(); });
     add("padlock", tr("Lock"), QStringLiteral("lock"), [this] { store_.lock(); });
 }
@@ -104,12 +121,13 @@ QWidget* VaultHome::buildSidebar() {
     appearance::makeHeading(*title, 1.3, true);
     search_ = controls::field(tr("Search"), sidebar);
     search_->setClearButtonEnabled(true);
-    search_->installEventFilter(this); // Escape clears it
+    search_->installEventFilter(this); // Escape clears it, Down moves into the list
     list_ = new QListWidget(sidebar);
     list_->setAccessibleName(tr("Personal vault"));
     list_->setSelectionMode(QAbstractItemView::SingleSelection);
     list_->setUniformItemSizes(true);
     list_->setItemDelegate(new LoginRowDelegate(list_));
+    list_->installEventFilter(this); // Enter edits the selected login
 
     auto* column = new QVBoxLayout(sidebar);
     column->addWidget(title);
@@ -138,10 +156,11 @@ QWidget* VaultHome::buildDetailColumn() {
     appearance::makeSecondary(*description, 1.0);
     auto* column = new QVBoxLayout(placeholder_);
     column->addStretch();
-    for (QWidget* item : {static_cast<QWidget*>(icon), static_cast<QWidget*>(title),
-                          static_cast<QWidget*>(description)}) {
+    for (QWidget* item : {static_cast<QWidget*>(icon), static_cast<QWidget*>(title)}) {
         column->addWidget(item, 0, Qt::AlignHCenter);
     }
+    // The full width of the column, so the sentence wraps instead of being cut.
+    column->addWidget(description);
     column->addStretch();
     detailColumn_->addWidget(placeholder_);
     detailColumn_->setMinimumHeight(160);
@@ -160,11 +179,52 @@ QString VaultHome::shownMessage() const {
     return messageBar_->isVisible() ? messageText_->text() : QString();
 }
 
+QString VaultHome::shownNotice() const {
+    return notice_->isVisible() ? notice_->text() : QString();
+}
+
+QString VaultHome::shownHistoryWarning() const {
+    return historyWarning_->isVisible() ? historyWarning_->text() : QString();
+}
+
+QList<QWidget*> VaultHome::loginCommandTargets() const {
+    return {list_, detailColumn_};
+}
+
 void VaultHome::entriesChanged() {
     index_.rebuild(store_.entries());
     fillList();
     showDetail();
+    showHistoryWarning();
     emit selectionChanged();
+}
+
+// Past 80% of the history's limit the home says how many changes are left, and why.
+QString VaultHome::historyWarning(std::size_t operations) {
+    const std::size_t limit = SyncDocument::maximumOperations;
+    if (operations * 5 < limit * 4) {
+        return QString();
+    }
+    const int left = static_cast<int>(limit - std::min(operations, limit));
+    return tr("%n more changes can be saved in this vault. The vault keeps every change in its "
+              "history, which holds at most 20,000 changes; once it is full, start a new vault "
+              "from an exported backup to keep editing.",
+              nullptr, left);
+}
+
+void VaultHome::showHistoryWarning() {
+    const std::shared_ptr<const NormalizedHistory> history = store_.history();
+    const QString warning = historyWarning(history ? history->operations().size() : 0);
+    controls::setText(*historyWarning_, warning);
+    historyWarning_->setVisible(!warning.isEmpty());
+}
+
+void VaultHome::showNotice(const QString& notice) {
+    controls::setText(*notice_, notice);
+    notice_->show();
+    QAccessibleEvent announced(notice_, QAccessible::Alert);
+    QAccessible::updateAccessibility(&announced);
+    noticeTimer_->start(std::chrono::milliseconds(VaultStore::clipboardLifetime));
 }
 
 void VaultHome::fillList() {
@@ -214,6 +274,7 @@ void VaultHome::showDetail() {
     const PasswordEntry entry = *found;
     detail_ = new EntryDetail(
         store_, entry, [this, entry] { openEditor(entry); }, detailColumn_);
+    connect(detail_, &EntryDetail::copied, this, &VaultHome::showNotice);
     detailColumn_->addWidget(detail_);
     detailColumn_->setCurrentWidget(detail_);
 }
@@ -235,15 +296,28 @@ void VaultHome::focusSearch() {
     search_->selectAll();
 }
 
+// The detail pane always shows the selected login, and copies with a notice.
 void VaultHome::copySelectedPassword() {
-    if (const PasswordEntry* entry = selectedEntry()) {
-        store_.copy(qt(entry->password));
+    if (detail_ && selectedEntry()) {
+        detail_->copyPassword();
     }
 }
 
 void VaultHome::copySelectedUsername() {
+    if (detail_ && selectedEntry()) {
+        detail_->copyUsername();
+    }
+}
+
+void VaultHome::copySelectedCode() {
+    if (detail_ && selectedEntry() && !detail_->copyCode()) {
+        showNotice(tr("This login has no one-time code."));
+    }
+}
+
+void VaultHome::editSelected() {
     if (const PasswordEntry* entry = selectedEntry()) {
-        store_.copy(qt(entry->username));
+        openEditor(*entry);
     }
 }
 
@@ -254,9 +328,27 @@ void VaultHome::deleteSelected() {
 }
 
 bool VaultHome::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == search_ && event->type() == QEvent::KeyPress &&
-        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
+    if (event->type() != QEvent::KeyPress) {
+        return QWidget::eventFilter(watched, event);
+    }
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & ~Qt::KeypadModifier) {
+        return QWidget::eventFilter(watched, event);
+    }
+    if (watched == search_ && key->key() == Qt::Key_Escape && !search_->text().isEmpty()) {
         search_->clear();
+        return true;
+    }
+    if (watched == search_ && key->key() == Qt::Key_Down && list_->count() > 0) {
+        if (list_->currentRow() < 0) {
+            list_->setCurrentRow(0);
+        }
+        list_->setFocus(Qt::TabFocusReason);
+        return true;
+    }
+    if (watched == list_ && (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+        selectedEntry()) {
+        editSelected();
         return true;
     }
     return QWidget::eventFilter(watched, event);
@@ -275,7 +367,7 @@ void VaultHome::resizeEvent(QResizeEvent* event) {
 }
 
 bool VaultHome::sheetOpen() const {
-    return editor_ || settings_ || import_;
+    return editor_ || settings_ || import_ || health_;
 }
 
 // Failures of what was started here (the biometric offer, a file opened with the
@@ -314,6 +406,23 @@ void VaultHome::openSettings() {
     settings_->setAttribute(Qt::WA_DeleteOnClose);
     settings_->setWindowModality(Qt::WindowModal);
     settings_->open();
+}
+
+void VaultHome::openHealth() {
+    if (sheetOpen()) {
+        return;
+    }
+    health_ = new PasswordHealthSheet(store_, this);
+    health_->setAttribute(Qt::WA_DeleteOnClose);
+    health_->setWindowModality(Qt::WindowModal);
+    connect(health_, &PasswordHealthSheet::chosen, this, [this](const QString& id) {
+        selected_ = id;
+        fillList();
+        showDetail();
+        emit selectionChanged();
+        list_->setFocus(Qt::OtherFocusReason);
+    });
+    health_->open();
 }
 
 void VaultHome::openImport() {

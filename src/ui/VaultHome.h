@@ -4,6 +4,7 @@
 #include "ui/EntryEditor.h"
 #include "ui/ImportSheet.h"
 #include "ui/LoginIndex.h"
+#include "ui/PasswordHealthSheet.h"
 #include "ui/SettingsSheet.h"
 
 #include <QPointer>
@@ -16,6 +17,7 @@ class QLineEdit;
 class QListWidget;
 class QSplitter;
 class QStackedWidget;
+class QTimer;
 
 namespace pellmora {
 
@@ -44,6 +46,14 @@ public:
     QSplitter* split() const { return split_; }
     // The message bar's text while it is shown; empty otherwise.
     QString shownMessage() const;
+    // The notice after a copy while it is shown; empty otherwise.
+    QString shownNotice() const;
+    // The warning that the history is filling up while it is shown; empty otherwise.
+    QString shownHistoryWarning() const;
+    // The warning for `operations` operations in the history; empty below 80% of the limit.
+    static QString historyWarning(std::size_t operations);
+    // Where the login commands (copy, edit) apply: the list and the detail column.
+    QList<QWidget*> loginCommandTargets() const;
 
     // Opens the editor sheet on a copy of `entry`.
     void openEditor(const PasswordEntry& entry);
@@ -59,7 +69,12 @@ public:
     void focusSearch();
     void copySelectedPassword();
     void copySelectedUsername();
+    void copySelectedCode();
+    void editSelected();
     void deleteSelected();
+    // Opens the password health view.
+    void openHealth();
+    PasswordHealthSheet* healthSheet() const { return health_; }
 
 signals:
     // The selection or the logins changed: what the login commands apply to.
@@ -79,6 +94,8 @@ private:
     void rowChanged(int row);
     void showDetail();
     void messageChanged();
+    void showNotice(const QString& notice);
+    void showHistoryWarning();
     bool sheetOpen() const;
 
     VaultStore& store_;
@@ -91,10 +108,14 @@ private:
     QWidget* placeholder_ = nullptr;
     QWidget* messageBar_ = nullptr;
     QLabel* messageText_ = nullptr;
+    QLabel* notice_ = nullptr;
+    QLabel* historyWarning_ = nullptr;
+    QTimer* noticeTimer_ = nullptr;
     QPointer<EntryDetail> detail_;
     QPointer<EntryEditor> editor_; // present while `editing`
     QPointer<SettingsSheet> settings_;
     QPointer<ImportSheet> import_;
+    QPointer<PasswordHealthSheet> health_;
 };
 
 } // namespace pellmora

@@ -4,14 +4,19 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThreadPool>
 
 using namespace pellmora;
 using namespace pellmora::testing;
 
 namespace {
 
+// The offer waits for the reader check on the thread pool, then for its result here.
 void processQueuedWork() {
-    QCoreApplication::processEvents();
+    QThreadPool::globalInstance()->waitForDone(60'000);
+    for (int round = 0; round < 5; ++round) {
+        QCoreApplication::processEvents();
+    }
 }
 
 TEST_F(StoreTest, TurnsBiometricUnlockOnUsesItAndTurnsItOff) {
@@ -180,6 +185,25 @@ TEST_F(StoreTest, OffersBiometricUnlockOnceAfterAPassphraseUnlock) {
     unlock(*restarted);
     processQueuedWork();
     EXPECT_FALSE(restarted->offerBiometrics()); // remembered across restarts
+}
+
+// Without a reader with an enrolled finger there is no offer, and it is not remembered as
+// made: the first unlock with a reader makes it.
+TEST_F(StoreTest, OffersBiometricUnlockOnlyWithAReader) {
+    authenticator.setAvailable(false, BiometryType::none);
+    auto store = createdStore();
+    processQueuedWork();
+    EXPECT_FALSE(store->biometricReader());
+    EXPECT_FALSE(store->offerBiometrics());
+    EXPECT_FALSE(defaults.boolValue("biometric-offer-shown"));
+
+    authenticator.setAvailable(true);
+    store->lock();
+    unlock(*store);
+    processQueuedWork();
+    EXPECT_TRUE(store->biometricReader());
+    EXPECT_TRUE(store->offerBiometrics());
+    EXPECT_TRUE(defaults.boolValue("biometric-offer-shown"));
 }
 
 TEST_F(StoreTest, APendingImportHoldsTheOfferBack) {

@@ -106,4 +106,36 @@ TEST_F(ConflictTest, WithoutAHistoryNothingIsListedOrKept) {
     EXPECT_TRUE(store->conflictingEntries().empty());
 }
 
+// A history of `count` operations: logins of five versions each, the last one shorter.
+SyncDocument historyOf(unsigned count) {
+    std::vector<SyncOperation> operations;
+    for (unsigned op = 0; op < count; ++op) {
+        const unsigned login = op / 5;
+        operations.push_back(op % 5 == 0 ? version(100000 + op, login, {}, "Login")
+                                         : version(100000 + op, login, {100000 + op - 1}, "Login"));
+    }
+    return SyncDocument("PellmoraSync", 1, std::move(operations));
+}
+
+// One change short of the limit the edit is saved; at the limit every edit is refused with
+// the sentence that names the full history, and the vault stays as it was.
+TEST_F(ConflictTest, AFullHistoryRefusesChangesWithASentenceThatSaysSo) {
+    auto store = storeWithHistory(historyOf(SyncDocument::maximumOperations - 1).normalized());
+    PasswordEntry edited = store->entries().front();
+    edited.title = "Edited";
+    waitOrThrow(store->save(edited));
+    EXPECT_EQ(store->syncDocument()->operations().size(), SyncDocument::maximumOperations);
+
+    const std::vector<PasswordEntry> before = store->entries();
+    edited.title = "Edited again";
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(edited)); }), fullHistoryMessage);
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->save(login("New"))); }), fullHistoryMessage);
+    EXPECT_EQ(thrownBy([&] { waitOrThrow(store->deleteEntry(before.front())); }),
+              fullHistoryMessage);
+    EXPECT_EQ(store->entries(), before);
+    store->lock();
+    unlock(*store);
+    EXPECT_EQ(store->entries(), before);
+}
+
 } // namespace

@@ -88,8 +88,8 @@ TEST_F(IsolatedStoreTest, NeverTouchesTheRealVaultsItems) {
 TEST_F(IsolatedStoreTest, AForcedOfferIsMadeWithoutTouchingTheDefaults) {
     launch.testBiometricOffer = "1";
     auto store = createdStore();
-    QCoreApplication::processEvents();
-    EXPECT_TRUE(store->offerBiometrics());
+    // After the check for a reader on the thread pool.
+    EXPECT_TRUE(runEventsUntil([&] { return store->offerBiometrics(); }, std::chrono::seconds(60)));
     EXPECT_FALSE(defaults.contains("biometric-offer-shown"));
 }
 

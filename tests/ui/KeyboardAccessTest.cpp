@@ -238,13 +238,13 @@ TEST_F(KeyboardAccess, TabReachesEveryCommandOfTheHomeInOrder) {
         ->widgetForAction(window->findChild<QToolBar*>()->actions()[0])
         ->setFocus(Qt::TabFocusReason);
     QStringList order{focusedName()};
-    for (int step = 0; step < 9; ++step) {
+    for (int step = 0; step < 10; ++step) {
         press(Qt::Key_Tab);
         order << focusedName();
     }
-    EXPECT_EQ(order, (QStringList{"Add login", "Settings and sync", "Lock", "Search",
-                                  "Personal vault", "Details of Bank", "Reveal", "Copy password",
-                                  "Edit login", "Delete login"}));
+    EXPECT_EQ(order, (QStringList{"Add login", "Password health", "Settings and sync", "Lock",
+                                  "Search", "Personal vault", "Details of Bank", "Reveal",
+                                  "Copy password", "Edit login", "Delete login"}));
 }
 
 TEST_F(KeyboardAccess, MenusCarryTheShortcutsAndTheHelpItems) {
@@ -377,7 +377,12 @@ TEST_F(KeyboardAccess, EnterSavesTheEditorFromEverySingleLineFieldAndEscapeCance
     control<QPlainTextEdit>("Notes", home().editor())->setFocus();
     press(Qt::Key_Return);
     EXPECT_NE(home().editor(), nullptr);
-    press(Qt::Key_Escape);
+    press(Qt::Key_Escape); // a changed login: asked first, Enter on the question discards
+    ASSERT_TRUE(waitUntil([this] { return home().editor()->discardQuestion() != nullptr; }));
+    ASSERT_TRUE(active(home().editor()->discardQuestion()));
+    press(Qt::Key_Tab); // from "Keep editing", the default, to "Discard changes"
+    EXPECT_EQ(focusedName(), "Discard changes");
+    press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return home().editor() == nullptr; }));
     EXPECT_EQ(store().entries().size(), 5u);
 

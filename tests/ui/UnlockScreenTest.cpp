@@ -100,6 +100,29 @@ TEST_F(UnlockScreen, BiometricButtonOnlyWhenTurnedOnAndAVaultExists) {
     ASSERT_TRUE(waitUntil([this] { return store().unlocked(); })) << messageOf(store());
 }
 
+// A reader unplugged (or its fingers removed) while biometric unlock is on: no button.
+TEST_F(UnlockScreen, NoFingerprintButtonOrOfferWithoutAReader) {
+    defaults.setBool(QStringLiteral("biometric-offer-shown"), false);
+    authenticator.setAvailable(false, BiometryType::none);
+    start();
+    createThroughScreen();
+    settle(300);
+    EXPECT_EQ(window->biometricOffer(), nullptr);
+    EXPECT_FALSE(store().offerBiometrics());
+
+    authenticator.setAvailable(true);
+    waitOrThrow(store().setBiometrics(true));
+    authenticator.setAvailable(false, BiometryType::none);
+    store().lock();
+    ASSERT_TRUE(waitUntil([this] { return window->unlockScreen()->isVisible(); }));
+    ASSERT_TRUE(waitUntil([this] { return !store().biometricReader(); }));
+    EXPECT_FALSE(shows("Unlock with fingerprint"));
+
+    authenticator.setAvailable(true);
+    QCoro::waitFor(store().checkBiometricReader());
+    EXPECT_TRUE(shows("Unlock with fingerprint"));
+}
+
 TEST_F(UnlockScreen, BiometricOfferNotNowOnlyDismisses) {
     defaults.setBool(QStringLiteral("biometric-offer-shown"), false);
     start();

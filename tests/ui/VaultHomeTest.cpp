@@ -146,8 +146,11 @@ TEST_F(VaultHome, GeneratedPasswordsAre32Base64CharsAndCancelKeepsTheLogin) {
     EXPECT_TRUE(base64.match(first).hasMatch()) << first.toStdString();
     EXPECT_TRUE(base64.match(second).hasMatch()) << second.toStdString();
     EXPECT_NE(first, second);
+    EXPECT_EQ(password->echoMode(), QLineEdit::Normal); // what was made is shown
 
-    click("Cancel", editor());
+    click("Cancel", editor()); // the generated password is a change: asked first
+    ASSERT_TRUE(waitUntil([this] { return editor()->discardQuestion() != nullptr; }));
+    click("Discard changes", editor()->discardQuestion());
     ASSERT_TRUE(waitUntil([this] { return editor() == nullptr; }));
     EXPECT_EQ(store().entries().at(0).password, "old password");
 }
