@@ -11,11 +11,15 @@ using namespace pellmora::testing;
 
 namespace {
 
-// The offer waits for the reader check on the thread pool, then for its result here.
+// The offer waits for the reader check on the thread pool, then for its result here, which
+// may start more work on the pool: a few rounds of both, so a loaded machine's late thread
+// cannot leave the offer undecided when the test looks.
 void processQueuedWork() {
-    QThreadPool::globalInstance()->waitForDone(60'000);
-    for (int round = 0; round < 5; ++round) {
-        QCoreApplication::processEvents();
+    for (int pass = 0; pass < 3; ++pass) {
+        QThreadPool::globalInstance()->waitForDone(60'000);
+        for (int round = 0; round < 5; ++round) {
+            QCoreApplication::processEvents();
+        }
     }
 }
 

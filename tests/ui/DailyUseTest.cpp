@@ -164,6 +164,8 @@ TEST_F(DailyUse, SpaceTogglesTheFocusedSwitch) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings()));
     auto* toggle = control<QCheckBox>("Fingerprint unlock", settings());
     ASSERT_NE(toggle, nullptr);
+    // The switch waits for the reader check on the pool before it can be used.
+    ASSERT_TRUE(waitUntil([&] { return toggle->isEnabled(); }));
     for (const bool wanted : {true, false}) {
         // The switch is disabled while the store works, which takes the focus away from it.
         toggle->setFocus(Qt::TabFocusReason);
