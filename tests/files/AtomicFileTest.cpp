@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -20,43 +22,13 @@
 
 using namespace pellmora;
 using namespace pellmora::files;
-using pellmora::testing::Folder;
-using pellmora::testing::Seam;
-using pellmora::testing::SmallDisk;
+using namespace pellmora::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void writePlain(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Every name in the folder, so a leftover temporary file cannot hide.
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(folder)) {
-        names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string contentOf(std::size_t size, char fill) {
     return std::string(size, fill);
-}
-
-std::string failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 // --- failing steps -------------------------------------------------------------------
@@ -289,6 +261,110 @@ TEST(AtomicFile, ACreateNeverReplacesAnything) {
     struct stat status {};
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// --- through a symbolic link -------------------------------------------------------------
+
+// A vault kept in a synced folder through a link: the link's final target is replaced, in
+// its own folder, and the link stays, whatever form the link takes.
+struct LinkCase {
+    const char* name;
+    std::function<void(const fs::path& location, const fs::path& target)> link;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThroughALink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ThroughALink, ReplacesTheFinalTargetAndKeepsTheLink) {
+    Folder folder;
+    fs::create_directories(folder.path() / "data" / "Pellmora");
+    fs::create_directories(folder.path() / "synced");
+    const fs::path location = folder.path() / "data" / "Pellmora" / "personal-vault.json";
+    const fs::path target = folder.path() / "synced" / "personal-vault.json";
+    writePlain(target, "old");
+    GetParam().link(location, target);
+
+    writeAtomically(location.string(), asBytes("new"));
+    writeAtomically(location.string(), asBytes("newer"));
+
+    EXPECT_TRUE(fs::is_symlink(location) || fs::is_symlink(location.parent_path())); // as made
+    EXPECT_EQ(readAll(target), "newer");
+    EXPECT_EQ(fs::canonical(location), fs::canonical(target));
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(namesIn(folder.path() / "synced"), std::vector<std::string>{"personal-vault.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicFile, ThroughALink,
+    ::testing::Values(LinkCase{"Absolute",
+                               [](const fs::path& location, const fs::path& target) {
+                                   fs::create_symlink(target, location);
+                               }},
+                      LinkCase{"Relative",
+                               [](const fs::path& location, const fs::path&) {
+                                   fs::create_symlink("../../synced/personal-vault.json", location);
+                               }},
+                      // A link to a link in another folder, relative to its own folder.
+                      LinkCase{"Chain",
+                               [](const fs::path& location, const fs::path& target) {
+                                   const fs::path middle =
+                                       target.parent_path().parent_path() / "middle.json";
+                                   fs::create_symlink("synced/personal-vault.json", middle);
+                                   fs::create_symlink(middle, location);
+                               }},
+                      // The folder is a link, the file is not.
+                      LinkCase{"LinkedFolder",
+                               [](const fs::path& location, const fs::path& target) {
+                                   fs::remove(location.parent_path());
+                                   fs::create_directory_symlink(target.parent_path(),
+                                                                location.parent_path());
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, AFailedSaveThroughALinkLeavesTheLinkAndItsTarget) {
+    Folder folder;
+    const fs::path target = folder.path() / "synced.json";
+    const fs::path location = folder.path() / "personal-vault.json";
+    writePlain(target, "old");
+    fs::create_symlink(target, location);
+    Seam seam(
+        &seams::SystemCalls::rename, +[](const char*, const char*) {
+            errno = EIO;
+            return -1;
+        });
+    EXPECT_EQ(failureOf([&] { writeAtomically(location.string(), asBytes("new")); }),
+              "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
+    EXPECT_TRUE(fs::is_symlink(location));
+    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"personal-vault.json", "synced.json"}));
+}
+
+// The link's target went away while the vault was open (a sync tool between two steps):
+// the save puts the file back where the link points, and the link keeps pointing there.
+TEST(AtomicFile, ASaveThroughALinkWhoseTargetWentAwayWritesWhereItPoints) {
+    Folder folder;
+    const fs::path target = folder.path() / "synced.json";
+    const fs::path location = folder.path() / "personal-vault.json";
+    fs::create_symlink("synced.json", location);
+    writeAtomically(location.string(), asBytes("new"));
+    EXPECT_TRUE(fs::is_symlink(location));
+    EXPECT_EQ(readAll(target), "new");
+}
+
+TEST(AtomicFile, ALoopOfLinksIsNamed) {
+    Folder folder;
+    const fs::path location = folder.path() / "personal-vault.json";
+    fs::create_symlink("other.json", location);
+    fs::create_symlink("personal-vault.json", folder.path() / "other.json");
+    EXPECT_EQ(failureOf([&] { writeAtomically(location.string(), asBytes("new")); }),
+              "Could not save \u201Cpersonal-vault.json\u201D: Too many levels of symbolic links.");
+    EXPECT_TRUE(fs::is_symlink(location));
 }
 
 // --- leftovers ---------------------------------------------------------------------------

@@ -16,33 +16,13 @@
 
 using namespace pellmora;
 using namespace pellmora::files;
-using pellmora::testing::Folder;
-using pellmora::testing::Seam;
-using pellmora::testing::SmallDisk;
+using namespace pellmora::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string secretRows =
     "name,url,username,password,note\nMail,https://m.example,me,hunter2,\n";
-
-void writePlain(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "no failure";
-}
 
 TEST(FileErasure, OverwritesEveryByteWithZerosThenRemovesTheName) {
     Folder folder;

@@ -1,5 +1,6 @@
 // A save killed at any moment leaves a vault that opens with its passphrase and holds the
-// state before or after that save, and the next unlock leaves no temporary file behind.
+// state before or after that save, and the next unlock leaves no temporary file behind. A
+// vault location that is a symbolic link stays that link through it all.
 #include "store/StoreFixture.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QThread>
 #include <random>
+#include <unistd.h>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -22,6 +24,7 @@ struct CrashCase {
                        // (at least three saves' time)
     int landedInSaves; // kills that must at least have found a file half written (the
                        // saver's disk is slow: a quarter to four fifths do, by the load)
+    bool linked;       // the location is a link to the vault in a synced folder
 };
 
 class CrashTest : public StoreTest, public ::testing::WithParamInterface<CrashCase> {
@@ -42,9 +45,17 @@ protected:
         return seen;
     }
 
-    static QStringList namesBesideTheVault(const QString& location) {
-        return QDir(QFileInfo(location).absolutePath())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Moves the vault into a synced folder and leaves a relative link in its place; gives
+    // the vault's new path.
+    QString linkToSyncedFolder(const QString& location) {
+        const QString synced = folder.filePath("synced/personal-vault.json");
+        EXPECT_TRUE(QDir().mkpath(folder.filePath("synced")));
+        EXPECT_TRUE(QFile::rename(location, synced));
+        QFile::remove(QFileInfo(location).dir().filePath(QString::fromStdString(lockName)));
+        EXPECT_EQ(
+            ::symlink("../../synced/personal-vault.json", QFile::encodeName(location).constData()),
+            0);
+        return synced;
     }
 };
 
@@ -73,7 +84,15 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     waitOrThrow(created->applyImport(logins));
     const std::size_t total = created->entries().size();
     const QString location = created->location();
+    created->lock();
     created.reset();
+    const QString vault = c.linked ? linkToSyncedFolder(location) : location;
+    const auto stillInPlace = [&] {
+        if (c.linked) {
+            EXPECT_EQ(QFileInfo(location).symLinkTarget(), QFileInfo(vault).canonicalFilePath());
+            EXPECT_EQ(namesBeside(location), std::vector{vaultName}); // the link alone
+        }
+    };
 
     std::mt19937 random(20261217);
     // The window grows to three saves where one save takes longer (a slow build or a busy
@@ -112,14 +131,16 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
 
         output += saver.readAllStandardOutput();
         const long long finished = lastPrinted(output, known);
-        interrupted += namesBesideTheVault(location).size() > 1 ? 1 : 0;
+        // A temporary file beside the vault's (final) file: the kill landed inside a save.
+        interrupted += namesBeside(vault) != std::vector{lockName, vaultName} ? 1 : 0;
+        stillInPlace();
         const auto [counted, size] = reopen();
         ASSERT_TRUE(counted == finished || counted == finished + 1)
             << "kill " << kill << ": the vault holds " << counted << " after save " << finished;
         ASSERT_EQ(size, total) << "kill " << kill;
         auto restarted = makeStore();
-        EXPECT_EQ(namesBesideTheVault(restarted->location()), QStringList{"personal-vault.json"})
-            << "kill " << kill;
+        EXPECT_EQ(namesBeside(vault), (std::vector{lockName, vaultName})) << "kill " << kill;
+        stillInPlace();
         known = counted;
     }
     EXPECT_GT(known, 0); // the kills did land among saves
@@ -127,9 +148,11 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     EXPECT_EQ(location, makeStore()->location());
 }
 
-INSTANTIATE_TEST_SUITE_P(Vault, CrashTest,
-                         ::testing::Values(CrashCase{"AFewLogins", 4, 170, 120, 10},
-                                           CrashCase{"FiveThousandLogins", 4999, 30, 1500, 3}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Vault, CrashTest,
+    ::testing::Values(CrashCase{"AFewLogins", 4, 170, 120, 10, false},
+                      CrashCase{"FiveThousandLogins", 4999, 30, 1500, 3, false},
+                      CrashCase{"AFewLoginsThroughALink", 4, 60, 120, 3, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
