@@ -599,6 +599,25 @@
     </message>
 </context>
 <context>
+    <name>pellmora::OpenVault</name>
+    <message>
+        <source>The vault file was changed by another program and cannot be opened with this vault&apos;s key: its passphrase was changed elsewhere, or it is damaged. Your change was not saved and the file was left as it is; lock the vault and unlock it to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault file was changed by another program and cannot be opened with this vault&apos;s key: its passphrase was changed elsewhere, or it is damaged. The file was left as it is and changes made here cannot be saved; lock the vault and unlock it to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault file was changed by another program and is no longer a vault this app can open. Your change was not saved and the file was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault file was changed by another program and is no longer a vault this app can open. The file was left as it is and changes made here cannot be saved.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>pellmora::VaultStore</name>
     <message numerus="yes">
         <source>Wait %n second(s) before trying again.</source>
@@ -606,6 +625,18 @@
             <numerusform>Wait %n second before trying again.</numerusform>
             <numerusform>Wait %n seconds before trying again.</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>“%1” cannot be opened with this vault&apos;s key and was left where it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” was left where it is: %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” was merged, but could not be moved to “%2”: %3</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 </TS>

@@ -20,44 +20,43 @@ OpenVault::State stateOf(NormalizedHistory history, std::vector<PasswordEntry> e
     return state;
 }
 
-// Why a changed file was left alone, and what became of the turn.
-std::string keyRefused(OpenVault::Turn turn) {
-    return (turn == OpenVault::Turn::edit
-                ? OpenVault::tr("The vault file was changed by another program and cannot be "
-                                "opened with this vault's key: its passphrase was changed "
-                                "elsewhere, or it is damaged. Your change was not saved and the "
-                                "file was left as it is; lock the vault and unlock it to continue.")
-                : OpenVault::tr("The vault file was changed by another program and cannot be "
-                                "opened with this vault's key: its passphrase was changed "
-                                "elsewhere, or it is damaged. The file was left as it is and "
-                                "changes made here cannot be saved; lock the vault and unlock it "
-                                "to continue."))
-        .toStdString();
-}
+} // namespace
 
-std::string unreadable(OpenVault::Turn turn) {
-    return (turn == OpenVault::Turn::edit
-                ? OpenVault::tr("The vault file was changed by another program and is no longer "
-                                "a vault this app can open. Your change was not saved and the "
-                                "file was left as it is.")
-                : OpenVault::tr("The vault file was changed by another program and is no longer "
-                                "a vault this app can open. The file was left as it is and "
-                                "changes made here cannot be saved."))
-        .toStdString();
+// Why a changed file was left alone, and what became of the turn.
+std::string OpenVault::refusal(bool keyRefused, Turn turn) {
+    QString sentence;
+    if (keyRefused && turn == Turn::edit) {
+        sentence = tr("The vault file was changed by another program and cannot be opened with "
+                      "this vault's key: its passphrase was changed elsewhere, or it is damaged. "
+                      "Your change was not saved and the file was left as it is; lock the vault "
+                      "and unlock it to continue.");
+    } else if (keyRefused) {
+        sentence = tr("The vault file was changed by another program and cannot be opened with "
+                      "this vault's key: its passphrase was changed elsewhere, or it is damaged. "
+                      "The file was left as it is and changes made here cannot be saved; lock "
+                      "the vault and unlock it to continue.");
+    } else if (turn == Turn::edit) {
+        sentence = tr("The vault file was changed by another program and is no longer a vault "
+                      "this app can open. Your change was not saved and the file was left as it "
+                      "is.");
+    } else {
+        sentence = tr("The vault file was changed by another program and is no longer a vault "
+                      "this app can open. The file was left as it is and changes made here "
+                      "cannot be saved.");
+    }
+    return sentence.toStdString();
 }
 
 // The vault another program left in the file, opened with this vault's key.
-VaultCrypto::OpenedVault openChanged(ByteView bytes, ByteView key, OpenVault::Turn turn) {
+VaultCrypto::OpenedVault OpenVault::openChanged(ByteView bytes, ByteView key, Turn turn) {
     try {
         return VaultCrypto::openVault(VaultCrypto::decode(bytes), key);
     } catch (const VaultCrypto::KeyRefused&) {
-        throw VaultError(keyRefused(turn));
+        throw VaultError(refusal(true, turn));
     } catch (const std::exception&) {
-        throw VaultError(unreadable(turn));
+        throw VaultError(refusal(false, turn));
     }
 }
-
-} // namespace
 
 // What one turn left: the vault's state, the digest of the file as it now is, and the
 // failure to report although the file holds the state (its lock could not be released).

@@ -6,6 +6,7 @@
 #include "history/NormalizedHistory.h"
 #include "platform/VaultFile.h"
 #include "records/PasswordEntry.h"
+#include "vault/VaultCrypto.h"
 
 #include <QObject>
 #include <QString>
@@ -80,6 +81,8 @@ public:
 
 private:
     struct Settled;
+    static std::string refusal(bool keyRefused, Turn turn);
+    static VaultCrypto::OpenedVault openChanged(ByteView bytes, ByteView key, Turn turn);
     // Waits until every change asked for before ticket `ticket` has ended.
     struct WaitForTurn {
         OpenVault& vault;

@@ -112,6 +112,35 @@ TEST_F(SharedFileTest, TwoStoresSavingAtOnceKeepEveryEdit) {
     }
 }
 
+// Another writer (the command line, a second session) holds the vault's lock: a save waits
+// for it, off the window's thread, and then merges what that writer left.
+TEST_F(SharedFileTest, ASaveWaitsWhileAnotherWriterHoldsTheLock) {
+    auto store = createdStore();
+    auto elsewhere = storeOnACopy(store->location(), "laptop");
+    waitOrThrow(elsewhere->save(login("From the laptop")));
+    const QByteArray before = fileBytes(store->location());
+    std::optional<files::FileLock> held(std::in_place,
+                                        QFile::encodeName(store->location()).toStdString());
+
+    bool saved = false;
+    QCoro::Task<> saving = [](VaultStore& store, bool& saved) -> QCoro::Task<> {
+        QCoro::Task<> save = store.save(login("Mine"));
+        co_await std::move(save);
+        saved = true;
+    }(*store, saved);
+    runEventsFor(500ms);
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(fileBytes(store->location()), before);
+    // The other writer puts its version in place and lets go.
+    QFile::remove(store->location());
+    QFile::copy(elsewhere->location(), store->location());
+    held->release();
+    waitOrThrow(std::move(saving));
+    EXPECT_TRUE(saved);
+    EXPECT_NE(titled(*store, "Mine"), nullptr);
+    EXPECT_NE(titled(*store, "From the laptop"), nullptr);
+}
+
 // How another program puts its version of the vault in place.
 enum class Delivery { renameOverIt, rewriteInPlace };
 
