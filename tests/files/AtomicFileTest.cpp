@@ -72,7 +72,7 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
 
     std::string failure;
     const auto save = [&] {
-        failure = failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
+        failure = fileErrorOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
     };
     switch (c.step) {
     case Step::writeFull: {
@@ -156,7 +156,7 @@ TEST(AtomicFile, AFailedFolderFlushIsReportedAfterTheFileWasReplaced) {
             errno = EIO;
             return -1;
         });
-    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
               "Could not save \u201Cvault.json\u201D: Input/output error.");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vault.json"});
 }
@@ -181,7 +181,7 @@ TEST_P(FileSizeLimit, StopsTheSaveAndKeepsTheOldFile) {
     limited.rlim_cur = GetParam() - 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const std::string failure =
-        failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
+        fileErrorOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -208,7 +208,7 @@ TEST_P(FullDisk, RefusesTheSaveAndKeepsTheOldFile) {
     disk.fill();
 
     EXPECT_EQ(
-        failureOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
+        fileErrorOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
         "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
     EXPECT_EQ(readAll(vault), old);
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"filler", "personal-vault.json"}));
@@ -225,7 +225,7 @@ TEST(AtomicFile, AReadOnlyDiskIsNamed) {
     const fs::path vault = disk.path() / "personal-vault.json";
     writeAtomically(vault.string(), asBytes("old"));
     disk.makeReadOnly();
-    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
               "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
     EXPECT_EQ(readAll(vault), "old");
 }
@@ -337,7 +337,7 @@ TEST(AtomicFile, AFailedSaveThroughALinkLeavesTheLinkAndItsTarget) {
             errno = EIO;
             return -1;
         });
-    EXPECT_EQ(failureOf([&] { writeAtomically(location.string(), asBytes("new")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(location.string(), asBytes("new")); }),
               "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
     EXPECT_TRUE(fs::is_symlink(location));
     EXPECT_EQ(readAll(target), "old");
@@ -362,7 +362,7 @@ TEST(AtomicFile, ALoopOfLinksIsNamed) {
     const fs::path location = folder.path() / "personal-vault.json";
     fs::create_symlink("other.json", location);
     fs::create_symlink("personal-vault.json", folder.path() / "other.json");
-    EXPECT_EQ(failureOf([&] { writeAtomically(location.string(), asBytes("new")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(location.string(), asBytes("new")); }),
               "Could not save \u201Cpersonal-vault.json\u201D: Too many levels of symbolic links.");
     EXPECT_TRUE(fs::is_symlink(location));
 }
@@ -413,7 +413,7 @@ TEST(ReadableFile, OpensFifosDevicesAndFoldersAtOnceAndTellsTheirKind) {
     EXPECT_TRUE(file.isRegular());
     EXPECT_EQ(file.size(), 10u);
     EXPECT_EQ(file.readAtMost(3).size(), 4u);
-    EXPECT_EQ(failureOf([&] { ReadableFile missing((folder.path() / "missing").string()); }),
+    EXPECT_EQ(fileErrorOf([&] { ReadableFile missing((folder.path() / "missing").string()); }),
               "Could not read \u201Cmissing\u201D: No such file or directory.");
 }
 

@@ -91,7 +91,7 @@ TEST(ConflictCopies, AFailedMoveSaysWhyAndLeavesTheCopy) {
                 errno = EROFS;
                 return -1;
             });
-        EXPECT_EQ(failureOf([&] {
+        EXPECT_EQ(fileErrorOf([&] {
                       moveIntoFolder(copy.string(), (folder.path() / keptCopiesFolder).string());
                   }),
                   "Could not move \u201Cpersonal-vault_conflict-20261217-101010.json\u201D: the "
@@ -102,7 +102,7 @@ TEST(ConflictCopies, AFailedMoveSaysWhyAndLeavesTheCopy) {
     writePlain(folder.path() / "elsewhere", "mine");
     fs::remove(folder.path() / keptCopiesFolder);
     writePlain(folder.path() / keptCopiesFolder, "a file of the user's");
-    EXPECT_EQ(failureOf([&] {
+    EXPECT_EQ(fileErrorOf([&] {
                   moveIntoFolder(copy.string(), (folder.path() / keptCopiesFolder).string());
               }),
               "Could not move \u201Cpersonal-vault_conflict-20261217-101010.json\u201D: Not a "

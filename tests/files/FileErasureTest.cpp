@@ -77,7 +77,7 @@ TEST(FileErasure, RefusesWhatIsNotARegularFileBeforeWritingAnything) {
         const fs::path other = folder.path() / "real.csv";
         writePlain(other, secretRows);
         c.make(item, other);
-        EXPECT_EQ(failureOf([&] { eraseFile(item.string()); }),
+        EXPECT_EQ(fileErrorOf([&] { eraseFile(item.string()); }),
                   "Could not delete \u201Cpasswords.csv\u201D: it is not a regular file.");
         EXPECT_TRUE(fs::exists(fs::symlink_status(item)));
         EXPECT_EQ(readAll(other), secretRows);
@@ -86,7 +86,7 @@ TEST(FileErasure, RefusesWhatIsNotARegularFileBeforeWritingAnything) {
 
 TEST(FileErasure, AMissingFileIsNamed) {
     Folder folder;
-    EXPECT_EQ(failureOf([&] { eraseFile((folder.path() / "gone.csv").string()); }),
+    EXPECT_EQ(fileErrorOf([&] { eraseFile((folder.path() / "gone.csv").string()); }),
               "Could not delete \u201Cgone.csv\u201D: No such file or directory.");
 }
 
@@ -113,7 +113,7 @@ TEST_P(FailingErasureStep, IsNeverTakenForSuccess) {
     writePlain(path, secretRows);
     std::string failure;
     const auto erase = [&] {
-        failure = failureOf([&] { eraseFile(path.string()); });
+        failure = fileErrorOf([&] { eraseFile(path.string()); });
     };
     switch (c.step) {
     case Step::write: {
@@ -190,7 +190,7 @@ TEST(FileErasure, AReadOnlyDiskKeepsTheFileAndSaysSo) {
     const fs::path path = disk.path() / "passwords.csv";
     writePlain(path, secretRows);
     disk.makeReadOnly();
-    EXPECT_EQ(failureOf([&] { eraseFile(path.string()); }),
+    EXPECT_EQ(fileErrorOf([&] { eraseFile(path.string()); }),
               "Could not delete \u201Cpasswords.csv\u201D: the disk is read-only.");
     EXPECT_EQ(readAll(path), secretRows);
 }

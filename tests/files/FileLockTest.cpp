@@ -36,7 +36,7 @@ TEST(FileLock, ExcludesOtherHoldersUntilReleased) {
     Folder folder;
     const fs::path vault = folder.path() / "personal-vault.json";
     std::optional<FileLock> held(std::in_place, vault.string());
-    EXPECT_EQ(failureOf([&] { FileLock second(vault.string(), 100ms); }),
+    EXPECT_EQ(fileErrorOf([&] { FileLock second(vault.string(), 100ms); }),
               "Could not save \u201Cpersonal-vault.json\u201D, because another program has kept "
               "it locked for 100 milliseconds.");
 
@@ -127,7 +127,7 @@ TEST_P(FailingLock, SaysWhyAndHoldsNothing) {
     {
         Seam open(&seams::SystemCalls::open, c.open ? c.open : seams::systemCalls().open);
         Seam flock(&seams::SystemCalls::flock, c.flock ? c.flock : seams::systemCalls().flock);
-        failure = failureOf([&] { FileLock lock(vault.string()); });
+        failure = fileErrorOf([&] { FileLock lock(vault.string()); });
     }
     EXPECT_EQ(failure, c.sentence);
     EXPECT_EQ(readAll(vault), "vault");
@@ -183,7 +183,7 @@ TEST(FileLock, AFailingReleaseIsReportedAndFreesTheLock) {
                 errno = EIO;
                 return -1;
             });
-        failure = failureOf([&] { lock.release(); });
+        failure = fileErrorOf([&] { lock.release(); });
     }
     EXPECT_EQ(failure,
               "Could not release the lock of \u201Cpersonal-vault.json\u201D: Input/output error.");

@@ -41,7 +41,7 @@ inline std::vector<std::string> namesIn(const fs::path& folder) {
 }
 
 // The sentence of the FileError that `step` throws, or "no failure".
-inline std::string failureOf(const std::function<void()>& step) {
+inline std::string fileErrorOf(const std::function<void()>& step) {
     try {
         step();
     } catch (const files::FileError& error) {
