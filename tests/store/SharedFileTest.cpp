@@ -6,6 +6,7 @@
 #include "platform/VaultFile.h"
 #include "store/StoreFixture.h"
 #include "support/FileSystem.h"
+#include "vault/VaultCrypto.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,6 +17,7 @@
 #include <map>
 #include <ostream>
 #include <random>
+#include <set>
 #include <unistd.h>
 
 using namespace pellmora;
@@ -205,6 +207,32 @@ INSTANTIATE_TEST_SUITE_P(
                       WatchCase{"RewrittenInPlaceAfterARename",
                                 {Delivery::renameOverIt, Delivery::rewriteInPlace}}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A vault file written without a history (as a new vault is before its first edit) whose
+// logins this window has not seen: they are kept, as new logins, and exact copies of logins
+// already here are not added twice.
+TEST_F(SharedFileTest, LoginsOfAFileWithoutAHistoryAreKept) {
+    auto store = createdStore();
+    waitOrThrow(store->save(login("Mine")));
+    const EncryptedVault current =
+        VaultCrypto::decode(VaultFile::read(store->location(), VaultCrypto::inputLimit));
+    const crypto::SecretBytes key = VaultCrypto::derive(passphrase.toStdString(), current.salt);
+    const std::vector<PasswordEntry> stored = {store->entries()[0],
+                                               login("Written without a history")};
+    const std::string text =
+        VaultCrypto::encode(VaultCrypto::seal(stored, key, current.salt, std::nullopt));
+    deliver(store->location(), QByteArray::fromStdString(text), Delivery::renameOverIt);
+
+    waitOrThrow(store->save(login("New")));
+    std::multiset<std::string> titles;
+    for (const PasswordEntry& entry : store->entries()) {
+        titles.insert(entry.title);
+    }
+    EXPECT_EQ(titles, (std::multiset<std::string>{"Mine", "New", "Written without a history"}));
+    auto restarted = makeStore();
+    unlock(*restarted);
+    EXPECT_EQ(restarted->entries(), store->entries());
+}
 
 // A file the vault's key cannot open is never replaced: the save fails with a sentence
 // that says why, and the store keeps what it shows; the watcher says the same.
