@@ -34,6 +34,10 @@ std::string quoted(const std::string& path) {
                     code);
 }
 
+void closeQuietly(int descriptor) {
+    seams::systemCalls().close(descriptor);
+}
+
 // Opens (creating it 0600) the lock file, never through a link planted at its name.
 int openLockFile(const std::string& lockFile, const std::string& path) {
     for (;;) {
@@ -51,17 +55,17 @@ int openLockFile(const std::string& lockFile, const std::string& path) {
 // Whether the locked descriptor is still the file at the lock's name: another writer may
 // have removed or replaced it meanwhile, and a lock on a file that has no name any more
 // excludes nobody.
+// A failure closes the descriptor.
 bool stillNamed(int descriptor, const std::string& lockFile, const std::string& path) {
     struct stat held {};
     struct stat named {};
-    if (::fstat(descriptor, &held) != 0) {
-        failToLock(path, errno);
-    }
-    if (::stat(lockFile.c_str(), &named) != 0) {
-        if (errno == ENOENT) {
+    if (::fstat(descriptor, &held) != 0 || ::stat(lockFile.c_str(), &named) != 0) {
+        const int code = errno;
+        if (code == ENOENT) {
             return false;
         }
-        failToLock(path, errno);
+        closeQuietly(descriptor);
+        failToLock(path, code);
     }
     return held.st_dev == named.st_dev && held.st_ino == named.st_ino;
 }
@@ -71,10 +75,6 @@ std::string spoken(std::chrono::milliseconds span) {
     const long long count = span.count() % 1000 == 0 ? span.count() / 1000 : span.count();
     const std::string unit = span.count() % 1000 == 0 ? "second" : "millisecond";
     return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
-}
-
-void closeQuietly(int descriptor) {
-    seams::systemCalls().close(descriptor);
 }
 
 } // namespace
@@ -95,7 +95,7 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
                 descriptor_ = descriptor;
                 return;
             }
-            closeQuietly(descriptor); // locked a removed file: open the one there now
+            closeQuietly(descriptor); // locked a removed file: lock the one there now
             continue;
         }
         const int code = errno;

@@ -13,10 +13,10 @@ namespace pellmora {
 // and a file replaced by a rename over it (as file-sync tools and our own writer do), which
 // only the folder sees. Watches (inotify, through QFileSystemWatcher) the folder of the
 // file's final target and the file itself, and reports once things have been quiet for
-// `settle`, so a burst of events (a sync tool's temporary file, then its rename) is one
-// report (at most `longest` after the first event, however busy the folder). Whether the content
-// really changed is the listener's question: the folder also changes for other files, and for our
-// own saves.
+// `settle`, so that a burst of events (a sync tool's temporary file, then its rename) is
+// one report; a folder that never falls quiet is reported `longest` after its first event.
+// Whether the content really changed is the listener's question: the folder also changes
+// for other files, and for our own saves.
 class FileWatch : public QObject {
     Q_OBJECT
 public:
