@@ -418,6 +418,16 @@ INSTANTIATE_TEST_SUITE_P(
                         };
                     },
                     "Could not save \u201Cpersonal-vault.json\u201D: Input/output error."},
+        // The kernel closes the descriptor whatever close answers.
+        StepFailure{"Closing", [](const QString&) {},
+                    [] {
+                        files::seams::systemCalls().close = [](int descriptor) {
+                            ::close(descriptor);
+                            errno = EIO;
+                            return -1;
+                        };
+                    },
+                    "Could not save \u201Cpersonal-vault.json\u201D: Input/output error."},
         StepFailure{"Renaming", [](const QString&) {},
                     [] {
                         files::seams::systemCalls().rename = [](const char*, const char*) {
