@@ -1,6 +1,7 @@
 #include "files/AtomicFile.h"
 
 #include "files/Folder.h"
+#include "files/Links.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -31,6 +32,11 @@ int renameNoReplace(const char* from, const char* to) {
     }
     ::unlink(from);
     return 0;
+}
+
+// open(2) with its mode always passed, as a plain function the seams can hold.
+int openFile(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
 }
 
 // The temporary file of one save: closed and removed unless the save got past its rename.
@@ -81,17 +87,21 @@ void writeAll(const Temporary& file, ByteView contents, const std::string& targe
 namespace seams {
 
 SystemCalls& systemCalls() {
-    static SystemCalls calls{::write,         ::fsync, ::close, ::rename,
-                             renameNoReplace, ::fsync, ::unlink};
+    static SystemCalls calls{openFile, ::flock,  ::read,          ::write, ::fsync,
+                             ::close,  ::rename, renameNoReplace, ::fsync, ::unlink};
     return calls;
 }
 
 } // namespace seams
 
 void writeAtomically(const std::string& path, ByteView contents, Existing existing) {
-    const std::string folder = folderOf(path);
+    // A link is written through: its final target is replaced and the link stays. A new
+    // file is never written through one: any item at the path, a link too, refuses it.
+    const std::string target =
+        existing == Existing::replace ? finalTarget(path, "Could not save") : path;
+    const std::string folder = folderOf(target);
     std::string pattern =
-        folder + "/." + fileNameOf(path) + std::string(temporaryMarker) + "XXXXXX";
+        folder + "/." + fileNameOf(target) + std::string(temporaryMarker) + "XXXXXX";
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC); // 0600 from creation
     if (descriptor < 0) {
         fail("Could not save", path, errno);
@@ -110,7 +120,7 @@ void writeAtomically(const std::string& path, ByteView contents, Existing existi
         fail("Could not save", path, errno);
     }
     if (existing == Existing::refuse) {
-        if (calls.renameNoReplace(file.path().c_str(), path.c_str()) != 0) {
+        if (calls.renameNoReplace(file.path().c_str(), target.c_str()) != 0) {
             const int code = errno;
             if (code == EEXIST) {
                 throw ItemExists("Could not save \u201C" + fileNameOf(path) +
@@ -119,7 +129,7 @@ void writeAtomically(const std::string& path, ByteView contents, Existing existi
             }
             fail("Could not save", path, code);
         }
-    } else if (calls.rename(file.path().c_str(), path.c_str()) != 0) {
+    } else if (calls.rename(file.path().c_str(), target.c_str()) != 0) {
         fail("Could not save", path, errno);
     }
     file.markRenamed();
@@ -144,11 +154,17 @@ bool isTemporaryName(std::string_view name, std::string_view target) {
 }
 
 void removeLeftovers(const std::string& path) {
-    DIR* folder = ::opendir(folderOf(path).c_str());
+    std::string finalPath;
+    try {
+        finalPath = finalTarget(path, "Could not read");
+    } catch (const FileError&) {
+        return;
+    }
+    DIR* folder = ::opendir(folderOf(finalPath).c_str());
     if (folder == nullptr) {
         return;
     }
-    const std::string target = fileNameOf(path);
+    const std::string target = fileNameOf(finalPath);
     while (const dirent* item = ::readdir(folder)) {
         if (!isTemporaryName(item->d_name, target)) {
             continue;

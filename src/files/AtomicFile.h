@@ -25,10 +25,14 @@ public:
 // folder receives every byte, is flushed to the disk and closed, then renamed over the
 // target, and the folder is flushed. Any failing step throws FileError and removes the
 // temporary file; the old file is untouched unless the rename itself was done.
+// When `path` is a symbolic link, the target is the link's final target (finalTarget): the
+// temporary file, the rename and the flushed folder are all in that folder, and the link
+// stays as it is. Existing::refuse never follows a link: a link at the path refuses.
 void writeAtomically(const std::string& path, ByteView contents,
                      Existing existing = Existing::replace);
 
-// Removes the temporary files of this writer that an interrupted save left beside `path`.
+// Removes the temporary files of this writer that an interrupted save left beside `path`
+// (beside its final target, when it is a link).
 // A save in progress holds a lock on its file, so another process's running save is never
 // disturbed. Best effort: what cannot be removed stays.
 void removeLeftovers(const std::string& path);
@@ -44,9 +48,12 @@ bool itemExists(const std::string& path);
 
 namespace seams {
 
-// The system calls a save or an erasure makes on the way to the disk. Tests replace one of
-// them to make that step fail; nothing else may change them.
+// The system calls a save, its lock, its read of the file or an erasure makes on the way to
+// the disk. Tests replace one of them to make that step fail; nothing else may change them.
 struct SystemCalls {
+    int (*open)(const char*, int, mode_t);
+    int (*flock)(int, int);
+    ssize_t (*read)(int, void*, std::size_t);
     ssize_t (*write)(int, const void*, std::size_t);
     int (*fsync)(int);
     int (*close)(int);

@@ -1,5 +1,7 @@
 #include "files/ReadableFile.h"
 
+#include "files/AtomicFile.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
@@ -9,7 +11,8 @@ namespace pellmora::files {
 
 ReadableFile::ReadableFile(const std::string& path)
     : path_(path)
-    , descriptor_(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)) {
+    , descriptor_(seams::systemCalls().open(path.c_str(),
+                                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0)) {
     if (descriptor_ < 0) {
         fail("Could not read", path_, errno);
     }
@@ -33,7 +36,8 @@ Bytes ReadableFile::readAtMost(std::size_t limit) {
         if (filled == data.size()) {
             data.resize(std::min(data.size() * 2, limit + 1));
         }
-        const ssize_t done = ::read(descriptor_, data.data() + filled, data.size() - filled);
+        const ssize_t done =
+            seams::systemCalls().read(descriptor_, data.data() + filled, data.size() - filled);
         if (done < 0 && errno == EINTR) {
             continue;
         }
@@ -49,13 +53,34 @@ Bytes ReadableFile::readAtMost(std::size_t limit) {
     return data;
 }
 
-Bytes readRegularFile(const std::string& path, std::size_t limit) {
-    ReadableFile file(path);
+namespace {
+
+Bytes readRegular(ReadableFile& file, const std::string& path, std::size_t limit) {
     if (!file.isRegular()) {
         throw FileError(
             "Could not read \u201C" + fileNameOf(path) + "\u201D: it is not a regular file.", 0);
     }
     return file.readAtMost(limit);
+}
+
+} // namespace
+
+Bytes readRegularFile(const std::string& path, std::size_t limit) {
+    ReadableFile file(path);
+    return readRegular(file, path, limit);
+}
+
+std::optional<Bytes> readRegularFileIfPresent(const std::string& path, std::size_t limit) {
+    std::optional<ReadableFile> file;
+    try {
+        file.emplace(path);
+    } catch (const FileError& error) {
+        if (error.code() == ENOENT) {
+            return std::nullopt;
+        }
+        throw;
+    }
+    return readRegular(*file, path, limit);
 }
 
 } // namespace pellmora::files

@@ -4,6 +4,7 @@
 #include "files/FileError.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <sys/stat.h>
 
@@ -41,5 +42,8 @@ private:
 // descriptor. Anything else (a folder, a FIFO, a device) is refused with
 // "Could not read “name”: it is not a regular file." Throws FileError.
 Bytes readRegularFile(const std::string& path, std::size_t limit);
+
+// The same, or nothing when no file is at `path` (or a link there points nowhere).
+std::optional<Bytes> readRegularFileIfPresent(const std::string& path, std::size_t limit);
 
 } // namespace pellmora::files

@@ -1,12 +1,16 @@
 #pragma once
 
 #include "crypto/Bytes.h"
+#include "files/FileLock.h"
 #include "platform/PlatformError.h"
 
 #include <QString>
+#include <QStringList>
+#include <optional>
 
 // The vault file and exported backups on the disk, through the one atomic writer. Every
-// failure is a PlatformError whose text names the file and the cause.
+// failure is a PlatformError whose text names the file and the cause. A path that is a
+// symbolic link is written through: its final target is replaced, the link stays.
 namespace pellmora::VaultFile {
 
 // Whether anything (a file, a folder, a dangling link) exists at the path.
@@ -30,7 +34,38 @@ public:
     using PlatformError::PlatformError;
 };
 
+// The vault file held by one writer from reading it to replacing it: every save of the
+// vault, here or in another process, takes its turn through one of these (files::FileLock).
+class Locked {
+public:
+    // Creates the file's missing folders (0700) and takes the lock, waiting for another
+    // holder up to files::FileLock::patience.
+    explicit Locked(const QString& path);
+
+    // The file as it is now; nothing when there is no file.
+    std::optional<Bytes> read(std::size_t limit) const;
+    // writeAtomically and writeNew, while the lock is held.
+    void replace(ByteView contents) const;
+    void create(ByteView contents) const;
+    // Ends the turn; a failure is thrown (the lock is released all the same).
+    void release();
+
+private:
+    QString path_;
+    files::FileLock lock_;
+};
+
 // Removes temporary files that an interrupted save left next to the file.
 void removeLeftovers(const QString& path);
+
+// Where a save of `path` writes: the path, or a link's final target.
+QString finalTarget(const QString& path);
+
+// The conflict copies that file-sync tools left beside the vault's final target, sorted.
+QStringList conflictCopies(const QString& path);
+
+// Moves a merged conflict copy into the "Merged copies" folder beside it (created 0700);
+// never replaces or deletes anything. Gives the new path.
+QString keepMergedCopy(const QString& copy);
 
 } // namespace pellmora::VaultFile

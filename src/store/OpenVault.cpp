@@ -2,9 +2,10 @@
 
 #include "background/Background.h"
 #include "platform/VaultFile.h"
+#include "vault/ImportPlan.h"
 #include "vault/VaultCrypto.h"
 
-#include <qcoro/qcorosignal.h>
+#include <QMetaObject>
 
 namespace pellmora {
 
@@ -21,10 +22,99 @@ OpenVault::State stateOf(NormalizedHistory history, std::vector<PasswordEntry> e
 
 } // namespace
 
+// Why a changed file was left alone, and what became of the turn.
+std::string OpenVault::refusal(bool keyRefused, Turn turn) {
+    QString sentence;
+    if (keyRefused && turn == Turn::edit) {
+        sentence = tr("The vault file was changed by another program and cannot be opened with "
+                      "this vault's key: its passphrase was changed elsewhere, or it is damaged. "
+                      "Your change was not saved and the file was left as it is; lock the vault "
+                      "and unlock it to continue.");
+    } else if (keyRefused) {
+        sentence = tr("The vault file was changed by another program and cannot be opened with "
+                      "this vault's key: its passphrase was changed elsewhere, or it is damaged. "
+                      "The file was left as it is and changes made here cannot be saved; lock "
+                      "the vault and unlock it to continue.");
+    } else if (turn == Turn::edit) {
+        sentence = tr("The vault file was changed by another program and is no longer a vault "
+                      "this app can open. Your change was not saved and the file was left as it "
+                      "is.");
+    } else {
+        sentence = tr("The vault file was changed by another program and is no longer a vault "
+                      "this app can open. The file was left as it is and changes made here "
+                      "cannot be saved.");
+    }
+    return sentence.toStdString();
+}
+
+// The vault another program left in the file, opened with this vault's key.
+VaultCrypto::OpenedVault OpenVault::openChanged(ByteView bytes, ByteView key, Turn turn) {
+    try {
+        return VaultCrypto::openVault(VaultCrypto::decode(bytes), key);
+    } catch (const VaultCrypto::KeyRefused&) {
+        throw VaultError(refusal(true, turn));
+    } catch (const std::exception&) {
+        throw VaultError(refusal(false, turn));
+    }
+}
+
+// What one turn left: the vault's state, the digest of the file as it now is, and the
+// failure to report although the file holds the state (its lock could not be released).
+struct OpenVault::Settled {
+    State state;
+    crypto::Sha256Digest file;
+    std::string afterwards;
+};
+
+// One turn on the pool, while the file's lock is held: the change, merged with what another
+// program wrote, sealed and written.
+OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State& base,
+                                     const Change& change, ByteView key, ByteView salt,
+                                     const crypto::Sha256Digest& known, Turn turn) {
+    const std::optional<Bytes> bytes = file.read(VaultCrypto::inputLimit);
+    const crypto::Sha256Digest found = bytes ? crypto::sha256(*bytes) : known;
+    // Only a file that is not the one last read or written here is opened.
+    std::optional<VaultCrypto::OpenedVault> theirs;
+    if (found != known) {
+        theirs = openChanged(*bytes, key, turn);
+    }
+    const NormalizedHistory none;
+    const NormalizedHistory& ours = base.history ? *base.history : none;
+    std::optional<NormalizedHistory> next;
+    if (change) {
+        next = change(ours, *base.entries);
+    }
+    if (theirs) {
+        const NormalizedHistory* other = theirs->history ? &*theirs->history : nullptr;
+        NormalizedHistory merged = next ? mergedWith(*next, {}, other, theirs->entries)
+                                        : mergedWith(ours, *base.entries, other, theirs->entries);
+        if (!next && other && merged == *other) {
+            // The file already holds all of this vault: taken as it is, not written again.
+            const std::size_t conflicts = other->conflictCount();
+            return {stateOf(*other, std::move(theirs->entries), conflicts), found, {}};
+        }
+        next = std::move(merged);
+    }
+    if (!next) {
+        return {base, known, {}};
+    }
+    VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
+    const std::string text = VaultCrypto::encode(sealed.envelope);
+    file.replace(asBytes(text));
+    // A change touches a few logins; only theirs are counted again.
+    const std::size_t conflicts = base.history
+                                      ? next->conflictCountSince(*base.history, base.conflicts)
+                                      : next->conflictCount();
+    return {stateOf(std::move(*next), std::move(sealed.entries), conflicts),
+            crypto::sha256(asBytes(text)),
+            {}};
+}
+
 OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,
-                     std::optional<NormalizedHistory> history)
+                     std::optional<NormalizedHistory> history, const crypto::Sha256Digest& file)
     : location_(std::move(location))
-    , salt_(std::move(salt)) {
+    , salt_(std::move(salt))
+    , file_(file) {
     if (history) {
         const std::size_t conflicts = history->conflictCount();
         state_ = stateOf(std::move(*history), std::move(entries), conflicts);
@@ -33,39 +123,83 @@ OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> en
     }
 }
 
-QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault, Change change,
-                                               crypto::SecretBytes key) {
-    const std::uint64_t ticket = vault->ticketsIssued_++;
-    while (vault->ticketsServed_ != ticket) {
-        co_await qCoro(vault.get(), &OpenVault::turnEnded);
+NormalizedHistory OpenVault::mergedWith(const NormalizedHistory& history,
+                                        const std::vector<PasswordEntry>& shown,
+                                        const NormalizedHistory* otherHistory,
+                                        const std::vector<PasswordEntry>& otherEntries) {
+    // A vault that has no history yet keeps its stored logins by making them its first.
+    const NormalizedHistory ours =
+        history.operations().empty() && !shown.empty() ? history.reconciling(shown) : history;
+    if (otherHistory) {
+        return ours.merging(*otherHistory);
     }
-    Background<State> running =
+    const ImportPlan plan(ours.entries(), otherEntries);
+    if (plan.additions.empty()) {
+        return ours;
+    }
+    std::vector<PasswordEntry> list = ours.entries();
+    list.insert(list.end(), plan.additions.begin(), plan.additions.end());
+    return ours.reconciling(list);
+}
+
+// Each waiting change is resumed once, when the turn before it has ended, from the event
+// loop (never inside the turn that ends, so a long queue does not nest). A signal that
+// every waiter awaits would post one resumption per emission: two turns ending before the
+// waiters ran would resume a waiter twice.
+bool OpenVault::WaitForTurn::await_ready() const noexcept {
+    return vault.ticketsServed_ == ticket;
+}
+
+void OpenVault::WaitForTurn::await_suspend(std::coroutine_handle<> waiting) {
+    vault.waiting_.emplace(ticket, waiting);
+}
+
+void OpenVault::endTurn() {
+    const auto next = waiting_.find(++ticketsServed_);
+    if (next == waiting_.end()) {
+        return;
+    }
+    const std::coroutine_handle<> waiting = next->second;
+    waiting_.erase(next);
+    QMetaObject::invokeMethod(
+        this, [waiting] { waiting.resume(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault, Change change,
+                                               crypto::SecretBytes key, Turn turn, Landed landed) {
+    co_await WaitForTurn{*vault, vault->ticketsIssued_++};
+    Background<Settled> running =
         inBackground([base = vault->state_, change = std::move(change), key = std::move(key),
-                      salt = vault->salt_, location = vault->location_]() -> State {
-            const NormalizedHistory none;
-            std::optional<NormalizedHistory> next =
-                change(base.history ? *base.history : none, *base.entries);
-            if (!next) {
-                return base;
+                      salt = vault->salt_, location = vault->location_, known = vault->file_, turn,
+                      landed = std::move(landed)]() -> Settled {
+            VaultFile::Locked file(location);
+            Settled settled = settle(file, base, change, key, salt, known, turn);
+            if (landed) {
+                landed();
             }
-            VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
-            VaultFile::writeAtomically(location, asBytes(VaultCrypto::encode(sealed.envelope)));
-            // A change touches a few logins; only theirs are counted again.
-            const std::size_t conflicts =
-                base.history ? next->conflictCountSince(*base.history, base.conflicts)
-                             : next->conflictCount();
-            return stateOf(std::move(*next), std::move(sealed.entries), conflicts);
+            try {
+                file.release();
+            } catch (const std::exception& error) {
+                settled.afterwards = error.what(); // the file holds the state all the same
+            }
+            return settled;
         });
-    Outcome<State> landed = co_await running;
-    if (landed.value) {
-        State previous = std::exchange(vault->state_, *landed.value);
+    Outcome<Settled> outcome = co_await running;
+    std::string afterwards;
+    if (outcome.value) {
+        afterwards = std::move(outcome.value->afterwards);
+        State previous = std::exchange(vault->state_, outcome.value->state);
+        vault->file_ = outcome.value->file;
         releaseInBackground(std::move(previous.history));
         releaseInBackground(std::move(previous.entries));
     }
     // The next change starts from the state just settled, landed or not.
-    ++vault->ticketsServed_;
-    emit vault->turnEnded();
-    co_return takeOrRethrow(landed);
+    vault->endTurn();
+    State settled = takeOrRethrow(outcome).state;
+    if (!afterwards.empty()) {
+        throw VaultError(afterwards);
+    }
+    co_return settled;
 }
 
 } // namespace pellmora

@@ -32,9 +32,11 @@ private:
     QPointer<VaultStore> store_;
 };
 
-// What a background unlock hands back: the envelope read, the key and the opened vault.
+// What a background unlock hands back: the envelope read, the digest of the file's bytes,
+// the key and the opened vault.
 struct VaultStore::Opened {
     EncryptedVault envelope;
+    crypto::Sha256Digest file{};
     crypto::SecretBytes key;
     VaultCrypto::OpenedVault vault;
 };

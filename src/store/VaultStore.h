@@ -7,6 +7,7 @@
 #include "platform/BiometricAuthenticator.h"
 #include "platform/Clipboard.h"
 #include "platform/Clock.h"
+#include "platform/FileWatch.h"
 #include "platform/Keychain.h"
 #include "platform/LaunchOptions.h"
 #include "platform/UserDefaults.h"
@@ -23,7 +24,9 @@
 #include "vault/VaultPayload.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <array>
 #include <functional>
@@ -55,6 +58,13 @@ inline constexpr const char* fullHistoryMessage =
     "editing, export a backup in Settings and sync, move the vault file aside, create a new "
     "vault and import the backup into it: a new vault starts a new history.";
 
+// What merging the conflict copies did: the copies merged and moved into the kept folder,
+// and one sentence for each copy left where it was (one the key cannot open, say).
+struct ConflictCopyMerge {
+    QStringList merged; // file names
+    QStringList left;   // sentences
+};
+
 // The application's single state object. It lives on the main thread; screens read its
 // published properties and call its operations. Slow work runs in background tasks on
 // copies of its inputs, and a result is applied only if no lock happened meanwhile (the
@@ -76,6 +86,7 @@ class VaultStore : public QObject {
     Q_PROPERTY(QString syncStatus READ syncStatus NOTIFY syncStatusChanged)
     Q_PROPERTY(QString syncDesktop READ syncDesktop NOTIFY syncDesktopChanged)
     Q_PROPERTY(int syncConflicts READ syncConflicts NOTIFY syncConflictsChanged)
+    Q_PROPERTY(int conflictCopies READ conflictCopies NOTIFY conflictCopiesChanged)
 
 public:
     static constexpr std::chrono::seconds idleLimit{300};
@@ -101,6 +112,9 @@ public:
     QString syncStatus() const { return syncStatus_; }
     QString syncDesktop() const { return syncDesktop_; }
     int syncConflicts() const { return syncConflicts_; }
+    // How many conflict copies of the vault a file-sync tool left beside it; counted at
+    // unlock and whenever the vault's folder changes, 0 while locked.
+    int conflictCopies() const { return conflictCopies_; }
 
     // Screens report here what failed in a call they made themselves (a deletion, an
     // import); null clears it.
@@ -130,6 +144,13 @@ public:
     // Conflict review.
     std::vector<PasswordEntry> conflictingEntries() const;
     QCoro::Task<> keepSyncVersion(PasswordEntry version);
+
+    // Opens every conflict copy beside the vault with the vault's key, merges the histories
+    // of those it opens into the vault (concurrent edits become conflicting versions), saves
+    // once, and then moves each merged copy into the "Merged copies" folder beside the
+    // vault. Nothing is deleted; a copy that cannot be opened or merged stays where it is
+    // and is named in the result. A failure of the save is thrown and moves nothing.
+    QCoro::Task<ConflictCopyMerge> mergeConflictCopies();
 
     // Backups. A file handed to the application is read off the main thread; a readable
     // one becomes the pending backup, a failure goes to `message`.
@@ -209,6 +230,7 @@ signals:
     void syncStatusChanged();
     void syncDesktopChanged();
     void syncConflictsChanged();
+    void conflictCopiesChanged();
 
 private:
     class BusyScope;
@@ -216,14 +238,19 @@ private:
 
     template <class T> void publish(T& field, T value, void (VaultStore::*changed)());
 
-    QCoro::Task<OpenVault::State> commitChange(OpenVault::Change change);
+    QCoro::Task<OpenVault::State> commitChange(OpenVault::Change change,
+                                               OpenVault::Turn turn = OpenVault::Turn::edit,
+                                               OpenVault::Landed landed = {});
     void publishLanded(const OpenVault::State& landed);
-    static EncryptedVault createVault(const QString& location, Keychain& keychain, ByteView key,
-                                      ByteView salt);
+    static void createVault(const QString& location, Keychain& keychain, ByteView salt,
+                            Opened& into);
     void refuseExistingVault();
     [[noreturn]] void vaultAppeared();
-    static EncryptedVault readEnvelope(const QString& location);
-    void applyOpened(const EncryptedVault& envelope, ByteView key, VaultCrypto::OpenedVault opened);
+    static void readEnvelope(const QString& location, Opened& into);
+    void applyOpened(Opened opened);
+    void watchVault();
+    QCoro::Task<> mergeChangedFile();
+    QCoro::Task<> countConflictCopies();
     void recordFailure(const QString& description);
     void setKey(ByteView key);
     void wipeKey();
@@ -276,6 +303,7 @@ private:
     QString syncStatus_;
     QString syncDesktop_;
     int syncConflicts_ = 0;
+    int conflictCopies_ = 0;
     PersonalSyncClient* syncClient_;
     std::optional<QCoro::Task<>> syncTask_;
     // The key lives in one fixed buffer for the life of the store, so locking can zero the
@@ -285,6 +313,8 @@ private:
     bool hasKey_ = false;
     // Shared with the edits still being written, which keep it alive past a lock.
     std::shared_ptr<OpenVault> vault_;
+    // Watches the vault's file while it is open; other programs' changes are merged.
+    QPointer<FileWatch> watch_;
     QUuid session_ = QUuid::createUuid();
     // Boot-time readings of the clock: spans, never wall dates.
     std::chrono::nanoseconds lastActivity_;

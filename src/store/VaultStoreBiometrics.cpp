@@ -133,7 +133,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         Background<Opened> running =
             inBackground([&keychain, &authenticator, location = location_] {
                 Opened result;
-                result.envelope = readEnvelope(location);
+                readEnvelope(location, result);
                 result.key = BiometricKey::read(keychain, authenticator);
                 result.vault = BiometricKey::open(result.envelope, result.key);
                 return result;
@@ -142,8 +142,7 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
         if (!self || session_ != start) {
             co_return;
         }
-        Opened value = takeOrRethrow(opened);
-        applyOpened(value.envelope, value.key, std::move(value.vault));
+        applyOpened(takeOrRethrow(opened));
         touch();
         busy.reset(); // the vault is usable while the keyring is read
         QCoro::Task<> pairing = loadSyncPairing();

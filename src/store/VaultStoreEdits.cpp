@@ -6,9 +6,11 @@
 namespace pellmora {
 
 // Every edit goes through the open vault's queue: it runs after the edits asked for before
-// it, against their result, and its state reaches the screens once it is written, unless a
-// lock came first (the edit is written all the same).
-QCoro::Task<OpenVault::State> VaultStore::commitChange(OpenVault::Change change) {
+// it, against their result, merged with whatever another program wrote to the file, and its
+// state reaches the screens once it is written, unless a lock came first (the edit is
+// written all the same).
+QCoro::Task<OpenVault::State>
+VaultStore::commitChange(OpenVault::Change change, OpenVault::Turn turn, OpenVault::Landed landed) {
     if (!isOpen()) {
         throw VaultError("Unlock the vault first.");
     }
@@ -17,12 +19,23 @@ QCoro::Task<OpenVault::State> VaultStore::commitChange(OpenVault::Change change)
     const std::shared_ptr<OpenVault> vault = vault_;
     touch();
     QCoro::Task<OpenVault::State> applying =
-        OpenVault::apply(vault, std::move(change), crypto::SecretBytes(key().begin(), key().end()));
-    OpenVault::State landed = co_await std::move(applying);
-    if (self && vault_ == vault) {
-        publishLanded(landed);
+        OpenVault::apply(vault, std::move(change), crypto::SecretBytes(key().begin(), key().end()),
+                         turn, std::move(landed));
+    std::optional<OpenVault::State> settled;
+    try {
+        settled = co_await std::move(applying);
+    } catch (const std::exception&) {
+        // A failure after the file was written (its lock could not be released) still
+        // leaves the vault's new state; otherwise this shows the state as it was.
+        if (self && vault_ == vault) {
+            publishLanded(vault->state());
+        }
+        throw;
     }
-    co_return landed;
+    if (self && vault_ == vault) {
+        publishLanded(*settled);
+    }
+    co_return std::move(*settled);
 }
 
 void VaultStore::publishLanded(const OpenVault::State& landed) {

@@ -3,6 +3,7 @@
 #include "background/Background.h"
 #include "crypto/Base64.h"
 #include "crypto/SecureRandom.h"
+#include "crypto/Sha256.h"
 #include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"
@@ -101,11 +102,14 @@ void VaultStore::clearPendingBackup() {
     publish(pendingBackup_, std::optional<BackupSelection>(), &VaultStore::pendingBackupChanged);
 }
 
-// Reads what an interrupted save left behind away, then the vault's envelope. Runs on the
-// pool: the file may be up to 40 MiB.
-EncryptedVault VaultStore::readEnvelope(const QString& location) {
+// Reads what an interrupted save left behind away, then the vault's envelope, and notes
+// the digest of the bytes read: a later save tells from it whether another program has
+// written the file since. Runs on the pool: the file may be up to 40 MiB.
+void VaultStore::readEnvelope(const QString& location, Opened& into) {
     VaultFile::removeLeftovers(location);
-    return VaultCrypto::decode(VaultFile::read(location, VaultCrypto::inputLimit));
+    const Bytes bytes = VaultFile::read(location, VaultCrypto::inputLimit);
+    into.file = crypto::sha256(bytes);
+    into.envelope = VaultCrypto::decode(bytes);
 }
 
 QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
@@ -132,12 +136,12 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             [secret, salt, create, location = location_, &keychain = platform_.keychain]() mutable {
                 Opened result;
                 if (!create) {
-                    result.envelope = readEnvelope(location);
+                    readEnvelope(location, result);
                 }
                 result.key = VaultCrypto::derive(secret, create ? salt : result.envelope.salt);
                 crypto::wipe(secret);
                 if (create) {
-                    result.envelope = createVault(location, keychain, result.key, salt);
+                    createVault(location, keychain, salt, result);
                 } else {
                     result.vault = VaultCrypto::openVault(result.envelope, result.key);
                 }
@@ -154,7 +158,6 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         } catch (const VaultFile::AlreadyExists&) {
             vaultAppeared();
         }
-        EncryptedVault envelope = std::move(value.envelope);
         if (create) {
             publish(biometrics_, false, &VaultStore::biometricsChanged);
             biometricOfferShown_ = false;
@@ -162,7 +165,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
                 platform_.defaults.setBool(biometricsEnabledKey, false);
             }
         }
-        applyOpened(envelope, value.key, std::move(value.vault));
+        applyOpened(std::move(value));
         publish(exists_, true, &VaultStore::existsChanged);
         throttle_.succeeded();
         touch();
@@ -190,17 +193,19 @@ void VaultStore::recordFailure(const QString& description) {
     setMessage(description);
 }
 
-// The state of an open vault, in the order screens may rely on.
-void VaultStore::applyOpened(const EncryptedVault& envelope, ByteView key,
-                             VaultCrypto::OpenedVault opened) {
-    setKey(key);
-    vault_ = std::make_shared<OpenVault>(location_, envelope.salt, std::move(opened.entries),
-                                         std::move(opened.history));
+// The state of an open vault, in the order screens may rely on; from then on the file is
+// watched for other programs' changes and its conflict copies are counted.
+void VaultStore::applyOpened(Opened opened) {
+    setKey(opened.key);
+    vault_ = std::make_shared<OpenVault>(location_, opened.envelope.salt,
+                                         std::move(opened.vault.entries),
+                                         std::move(opened.vault.history), opened.file);
     publish(entries_, vault_->state().entries, &VaultStore::entriesChanged);
     publish(syncConflicts_, static_cast<int>(vault_->state().conflicts),
             &VaultStore::syncConflictsChanged);
     publish(unlocked_, true, &VaultStore::unlockedChanged);
     publish(showImport_, pendingBackup_.has_value(), &VaultStore::showImportChanged);
+    watchVault();
 }
 
 // Never overwrites a vault: the file is only ever created, and anything found at the
@@ -211,19 +216,21 @@ void VaultStore::refuseExistingVault() {
     }
 }
 
-// A new, empty vault written where none is, on the pool. Checked again here: another
-// process may have written a vault meanwhile, and its biometric key must survive a
-// refused create.
-EncryptedVault VaultStore::createVault(const QString& location, Keychain& keychain, ByteView key,
-                                       ByteView salt) {
-    EncryptedVault envelope = VaultCrypto::seal({}, key, salt, std::nullopt);
+// A new, empty vault written where none is, on the pool, under the file's lock. Checked
+// again here: another process may have written a vault meanwhile, and its biometric key
+// must survive a refused create.
+void VaultStore::createVault(const QString& location, Keychain& keychain, ByteView salt,
+                             Opened& into) {
+    into.envelope = VaultCrypto::seal({}, into.key, salt, std::nullopt);
+    VaultFile::Locked file(location);
     if (VaultFile::itemExists(location)) {
         throw VaultFile::AlreadyExists("A vault already exists on this device.");
     }
     BiometricKey::removeForNewVault(keychain);
-    const std::string text = VaultCrypto::encode(envelope);
-    VaultFile::writeNew(location, asBytes(text));
-    return envelope;
+    const std::string text = VaultCrypto::encode(into.envelope);
+    file.create(asBytes(text));
+    into.file = crypto::sha256(asBytes(text));
+    file.release();
 }
 
 // The screen offers to unlock the vault that is there now.
@@ -264,6 +271,8 @@ void VaultStore::lock() {
     publish(syncStatus_, QString(), &VaultStore::syncStatusChanged);
     publish(syncConflicts_, 0, &VaultStore::syncConflictsChanged);
     wipeKey();
+    delete watch_;
+    publish(conflictCopies_, 0, &VaultStore::conflictCopiesChanged);
     vault_.reset(); // edits still being written keep it until they land
     publish(entries_, std::shared_ptr<const std::vector<PasswordEntry>>(),
             &VaultStore::entriesChanged);

@@ -10,7 +10,9 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <ostream>
 #include <sched.h>
 #include <sys/file.h>
 #include <sys/mount.h>
@@ -20,43 +22,13 @@
 
 using namespace pellmora;
 using namespace pellmora::files;
-using pellmora::testing::Folder;
-using pellmora::testing::Seam;
-using pellmora::testing::SmallDisk;
+using namespace pellmora::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-void writePlain(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-// Every name in the folder, so a leftover temporary file cannot hide.
-std::vector<std::string> namesIn(const fs::path& folder) {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(folder)) {
-        names.push_back(item.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 std::string contentOf(std::size_t size, char fill) {
     return std::string(size, fill);
-}
-
-std::string failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "no failure";
 }
 
 // --- failing steps -------------------------------------------------------------------
@@ -100,7 +72,7 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
 
     std::string failure;
     const auto save = [&] {
-        failure = failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
+        failure = fileErrorOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
     };
     switch (c.step) {
     case Step::writeFull: {
@@ -184,7 +156,7 @@ TEST(AtomicFile, AFailedFolderFlushIsReportedAfterTheFileWasReplaced) {
             errno = EIO;
             return -1;
         });
-    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
               "Could not save \u201Cvault.json\u201D: Input/output error.");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vault.json"});
 }
@@ -209,7 +181,7 @@ TEST_P(FileSizeLimit, StopsTheSaveAndKeepsTheOldFile) {
     limited.rlim_cur = GetParam() - 1;
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const std::string failure =
-        failureOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
+        fileErrorOf([&] { writeAtomically(vault.string(), asBytes(replacement)); });
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
 
@@ -236,7 +208,7 @@ TEST_P(FullDisk, RefusesTheSaveAndKeepsTheOldFile) {
     disk.fill();
 
     EXPECT_EQ(
-        failureOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
+        fileErrorOf([&] { writeAtomically(vault.string(), asBytes(contentOf(GetParam(), 'n'))); }),
         "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
     EXPECT_EQ(readAll(vault), old);
     EXPECT_EQ(namesIn(disk.path()), (std::vector<std::string>{"filler", "personal-vault.json"}));
@@ -253,7 +225,7 @@ TEST(AtomicFile, AReadOnlyDiskIsNamed) {
     const fs::path vault = disk.path() / "personal-vault.json";
     writeAtomically(vault.string(), asBytes("old"));
     disk.makeReadOnly();
-    EXPECT_EQ(failureOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
               "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
     EXPECT_EQ(readAll(vault), "old");
 }
@@ -289,6 +261,110 @@ TEST(AtomicFile, ACreateNeverReplacesAnything) {
     struct stat status {};
     ASSERT_EQ(::stat(target.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
+// --- through a symbolic link -------------------------------------------------------------
+
+// A vault kept in a synced folder through a link: the link's final target is replaced, in
+// its own folder, and the link stays, whatever form the link takes.
+struct LinkCase {
+    const char* name;
+    std::function<void(const fs::path& location, const fs::path& target)> link;
+};
+
+void PrintTo(const LinkCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ThroughALink : public ::testing::TestWithParam<LinkCase> {};
+
+TEST_P(ThroughALink, ReplacesTheFinalTargetAndKeepsTheLink) {
+    Folder folder;
+    fs::create_directories(folder.path() / "data" / "Pellmora");
+    fs::create_directories(folder.path() / "synced");
+    const fs::path location = folder.path() / "data" / "Pellmora" / "personal-vault.json";
+    const fs::path target = folder.path() / "synced" / "personal-vault.json";
+    writePlain(target, "old");
+    GetParam().link(location, target);
+
+    writeAtomically(location.string(), asBytes("new"));
+    writeAtomically(location.string(), asBytes("newer"));
+
+    EXPECT_TRUE(fs::is_symlink(location) || fs::is_symlink(location.parent_path())); // as made
+    EXPECT_EQ(readAll(target), "newer");
+    EXPECT_EQ(fs::canonical(location), fs::canonical(target));
+    struct stat status {};
+    ASSERT_EQ(::stat(target.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    EXPECT_EQ(namesIn(folder.path() / "synced"), std::vector<std::string>{"personal-vault.json"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtomicFile, ThroughALink,
+    ::testing::Values(LinkCase{"Absolute",
+                               [](const fs::path& location, const fs::path& target) {
+                                   fs::create_symlink(target, location);
+                               }},
+                      LinkCase{"Relative",
+                               [](const fs::path& location, const fs::path&) {
+                                   fs::create_symlink("../../synced/personal-vault.json", location);
+                               }},
+                      // A link to a link in another folder, relative to its own folder.
+                      LinkCase{"Chain",
+                               [](const fs::path& location, const fs::path& target) {
+                                   const fs::path middle =
+                                       target.parent_path().parent_path() / "middle.json";
+                                   fs::create_symlink("synced/personal-vault.json", middle);
+                                   fs::create_symlink(middle, location);
+                               }},
+                      // The folder is a link, the file is not.
+                      LinkCase{"LinkedFolder",
+                               [](const fs::path& location, const fs::path& target) {
+                                   fs::remove(location.parent_path());
+                                   fs::create_directory_symlink(target.parent_path(),
+                                                                location.parent_path());
+                               }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AtomicFile, AFailedSaveThroughALinkLeavesTheLinkAndItsTarget) {
+    Folder folder;
+    const fs::path target = folder.path() / "synced.json";
+    const fs::path location = folder.path() / "personal-vault.json";
+    writePlain(target, "old");
+    fs::create_symlink(target, location);
+    Seam seam(
+        &seams::SystemCalls::rename, +[](const char*, const char*) {
+            errno = EIO;
+            return -1;
+        });
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(location.string(), asBytes("new")); }),
+              "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
+    EXPECT_TRUE(fs::is_symlink(location));
+    EXPECT_EQ(readAll(target), "old");
+    EXPECT_EQ(namesIn(folder.path()),
+              (std::vector<std::string>{"personal-vault.json", "synced.json"}));
+}
+
+// The link's target went away while the vault was open (a sync tool between two steps):
+// the save puts the file back where the link points, and the link keeps pointing there.
+TEST(AtomicFile, ASaveThroughALinkWhoseTargetWentAwayWritesWhereItPoints) {
+    Folder folder;
+    const fs::path target = folder.path() / "synced.json";
+    const fs::path location = folder.path() / "personal-vault.json";
+    fs::create_symlink("synced.json", location);
+    writeAtomically(location.string(), asBytes("new"));
+    EXPECT_TRUE(fs::is_symlink(location));
+    EXPECT_EQ(readAll(target), "new");
+}
+
+TEST(AtomicFile, ALoopOfLinksIsNamed) {
+    Folder folder;
+    const fs::path location = folder.path() / "personal-vault.json";
+    fs::create_symlink("other.json", location);
+    fs::create_symlink("personal-vault.json", folder.path() / "other.json");
+    EXPECT_EQ(fileErrorOf([&] { writeAtomically(location.string(), asBytes("new")); }),
+              "Could not save \u201Cpersonal-vault.json\u201D: Too many levels of symbolic links.");
+    EXPECT_TRUE(fs::is_symlink(location));
 }
 
 // --- leftovers ---------------------------------------------------------------------------
@@ -337,7 +413,7 @@ TEST(ReadableFile, OpensFifosDevicesAndFoldersAtOnceAndTellsTheirKind) {
     EXPECT_TRUE(file.isRegular());
     EXPECT_EQ(file.size(), 10u);
     EXPECT_EQ(file.readAtMost(3).size(), 4u);
-    EXPECT_EQ(failureOf([&] { ReadableFile missing((folder.path() / "missing").string()); }),
+    EXPECT_EQ(fileErrorOf([&] { ReadableFile missing((folder.path() / "missing").string()); }),
               "Could not read \u201Cmissing\u201D: No such file or directory.");
 }
 

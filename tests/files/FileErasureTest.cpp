@@ -16,33 +16,13 @@
 
 using namespace pellmora;
 using namespace pellmora::files;
-using pellmora::testing::Folder;
-using pellmora::testing::Seam;
-using pellmora::testing::SmallDisk;
+using namespace pellmora::testing;
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string secretRows =
     "name,url,username,password,note\nMail,https://m.example,me,hunter2,\n";
-
-void writePlain(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
-
-std::string readAll(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-std::string failureOf(const std::function<void()>& step) {
-    try {
-        step();
-    } catch (const FileError& error) {
-        return error.what();
-    }
-    return "no failure";
-}
 
 // What is left in a file's blocks, read through a descriptor held open across the erasure.
 class Witness {
@@ -88,7 +68,7 @@ TEST(FileErasure, RefusesAFileWithOtherNames) {
     const fs::path other = folder.path() / "copy.csv";
     writePlain(path, secretRows);
     ASSERT_EQ(::link(path.c_str(), other.c_str()), 0);
-    EXPECT_EQ(failureOf([&] { eraseFile(path.string()); }),
+    EXPECT_EQ(fileErrorOf([&] { eraseFile(path.string()); }),
               "\u201Cpasswords.csv\u201D has other names; delete it in your file manager.");
     EXPECT_EQ(readAll(path), secretRows);
     EXPECT_EQ(readAll(other), secretRows);
@@ -102,7 +82,7 @@ TEST(FileErasure, RefusesASymbolicLink) {
     const fs::path target = folder.path() / "real.csv";
     writePlain(target, secretRows);
     fs::create_symlink(target, link);
-    EXPECT_EQ(failureOf([&] { eraseFile(link.string()); }),
+    EXPECT_EQ(fileErrorOf([&] { eraseFile(link.string()); }),
               "\u201Cpasswords.csv\u201D is a link, not the export itself.");
     EXPECT_TRUE(fs::is_symlink(link));
     EXPECT_EQ(readAll(target), secretRows);
@@ -140,7 +120,7 @@ TEST(FileErasure, AFolderThatCannotBeWrittenKeepsTheNameButNotTheContents) {
     writePlain(path, secretRows);
     std::string failure;
     inAFolderThatCannotBeWritten(folder.path(), path,
-                                 [&] { failure = failureOf([&] { eraseFile(path.string()); }); });
+                                 [&] { failure = fileErrorOf([&] { eraseFile(path.string()); }); });
     EXPECT_EQ(failure, "Could not delete \u201Cpasswords.csv\u201D: Permission denied. Its "
                        "contents are already gone: only zeros are left in it.");
     EXPECT_EQ(readAll(path), std::string(secretRows.size(), '\0'));
@@ -177,7 +157,7 @@ TEST(FileErasure, RefusesWhatIsNotARegularFileBeforeWritingAnything) {
         const fs::path other = folder.path() / "real.csv";
         writePlain(other, secretRows);
         c.make(item, other);
-        EXPECT_EQ(failureOf([&] { eraseFile(item.string()); }),
+        EXPECT_EQ(fileErrorOf([&] { eraseFile(item.string()); }),
                   "Could not delete \u201Cpasswords.csv\u201D: it is not a regular file.");
         EXPECT_TRUE(fs::exists(fs::symlink_status(item)));
         EXPECT_EQ(readAll(other), secretRows);
@@ -186,7 +166,7 @@ TEST(FileErasure, RefusesWhatIsNotARegularFileBeforeWritingAnything) {
 
 TEST(FileErasure, AMissingFileIsNamed) {
     Folder folder;
-    EXPECT_EQ(failureOf([&] { eraseFile((folder.path() / "gone.csv").string()); }),
+    EXPECT_EQ(fileErrorOf([&] { eraseFile((folder.path() / "gone.csv").string()); }),
               "Could not delete \u201Cgone.csv\u201D: No such file or directory.");
 }
 
@@ -213,7 +193,7 @@ TEST_P(FailingErasureStep, IsNeverTakenForSuccess) {
     writePlain(path, secretRows);
     std::string failure;
     const auto erase = [&] {
-        failure = failureOf([&] { eraseFile(path.string()); });
+        failure = fileErrorOf([&] { eraseFile(path.string()); });
     };
     switch (c.step) {
     case Step::write: {
@@ -292,7 +272,7 @@ TEST(FileErasure, AReadOnlyDiskKeepsTheFileAndSaysSo) {
     const fs::path path = disk.path() / "passwords.csv";
     writePlain(path, secretRows);
     disk.makeReadOnly();
-    EXPECT_EQ(failureOf([&] { eraseFile(path.string()); }),
+    EXPECT_EQ(fileErrorOf([&] { eraseFile(path.string()); }),
               "Could not delete \u201Cpasswords.csv\u201D: the disk is read-only.");
     EXPECT_EQ(readAll(path), secretRows);
 }

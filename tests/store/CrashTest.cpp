@@ -1,5 +1,6 @@
 // A save killed at any moment leaves a vault that opens with its passphrase and holds the
-// state before or after that save, and the next unlock leaves no temporary file behind.
+// state before or after that save, and the next unlock leaves no temporary file behind. A
+// vault location that is a symbolic link stays that link through it all.
 #include "store/StoreFixture.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 #include <algorithm>
 #include <numeric>
 #include <random>
+#include <unistd.h>
 
 using namespace pellmora;
 using namespace pellmora::testing;
@@ -27,6 +29,7 @@ struct CrashCase {
                        // (at least three saves' time)
     int landedInSaves; // kills that must at least have found a file half written (the
                        // saver's disk is slow: a quarter to four fifths do, by the load)
+    bool linked;       // the location is a link to the vault in a synced folder
 };
 
 class CrashTest : public StoreTest, public ::testing::WithParamInterface<CrashCase> {
@@ -47,9 +50,17 @@ protected:
         return seen;
     }
 
-    static QStringList namesBesideTheVault(const QString& location) {
-        return QDir(QFileInfo(location).absolutePath())
-            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    // Moves the vault into a synced folder and leaves a relative link in its place; gives
+    // the vault's new path.
+    QString linkToSyncedFolder(const QString& location) {
+        const QString synced = folder.filePath("synced/personal-vault.json");
+        EXPECT_TRUE(QDir().mkpath(folder.filePath("synced")));
+        EXPECT_TRUE(QFile::rename(location, synced));
+        QFile::remove(QFileInfo(location).dir().filePath(QString::fromStdString(lockName)));
+        EXPECT_EQ(
+            ::symlink("../../synced/personal-vault.json", QFile::encodeName(location).constData()),
+            0);
+        return synced;
     }
 };
 
@@ -78,7 +89,15 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
     waitOrThrow(created->applyImport(logins));
     const std::size_t total = created->entries().size();
     const QString location = created->location();
+    created->lock();
     created.reset();
+    const QString vault = c.linked ? linkToSyncedFolder(location) : location;
+    const auto stillInPlace = [&] {
+        if (c.linked) {
+            EXPECT_EQ(QFileInfo(location).symLinkTarget(), QFileInfo(vault).canonicalFilePath());
+            EXPECT_EQ(namesBeside(location), std::vector{vaultName}); // the link alone
+        }
+    };
 
     std::mt19937 random(c.seed);
     // The window grows to three saves where one save takes longer (a slow build or a busy
@@ -125,14 +144,16 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
 
         output += saver.readAllStandardOutput();
         const long long finished = lastPrinted(output, known);
-        interrupted += namesBesideTheVault(location).size() > 1 ? 1 : 0;
+        // A temporary file beside the vault's (final) file: the kill landed inside a save.
+        interrupted += namesBeside(vault) != std::vector{lockName, vaultName} ? 1 : 0;
+        stillInPlace();
         const auto [counted, size] = reopen();
         ASSERT_TRUE(counted == finished || counted == finished + 1)
             << "kill " << kill << ": the vault holds " << counted << " after save " << finished;
         ASSERT_EQ(size, total) << "kill " << kill;
         auto restarted = makeStore();
-        EXPECT_EQ(namesBesideTheVault(restarted->location()), QStringList{"personal-vault.json"})
-            << "kill " << kill;
+        EXPECT_EQ(namesBeside(vault), (std::vector{lockName, vaultName})) << "kill " << kill;
+        stillInPlace();
         known = counted;
     }
     EXPECT_GT(known, 0); // the kills did land among saves
@@ -142,13 +163,15 @@ TEST_P(CrashTest, EveryKillLeavesTheStateBeforeOrAfterASave) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vault, CrashTest,
-    ::testing::Values(CrashCase{"AFewLogins1", 4, 20261217, 43, 120, 3},
-                      CrashCase{"AFewLogins2", 4, 20261218, 43, 120, 3},
-                      CrashCase{"AFewLogins3", 4, 20261219, 42, 120, 2},
-                      CrashCase{"AFewLogins4", 4, 20261220, 42, 120, 2},
-                      CrashCase{"FiveThousandLogins1", 4999, 20261221, 10, 1500, 1},
-                      CrashCase{"FiveThousandLogins2", 4999, 20261222, 10, 1500, 1},
-                      CrashCase{"FiveThousandLogins3", 4999, 20261223, 10, 1500, 1}),
+    ::testing::Values(CrashCase{"AFewLogins1", 4, 20261217, 43, 120, 3, false},
+                      CrashCase{"AFewLogins2", 4, 20261218, 43, 120, 3, false},
+                      CrashCase{"AFewLogins3", 4, 20261219, 42, 120, 2, false},
+                      CrashCase{"AFewLogins4", 4, 20261220, 42, 120, 2, false},
+                      CrashCase{"FiveThousandLogins1", 4999, 20261221, 10, 1500, 1, false},
+                      CrashCase{"FiveThousandLogins2", 4999, 20261222, 10, 1500, 1, false},
+                      CrashCase{"FiveThousandLogins3", 4999, 20261223, 10, 1500, 1, false},
+                      CrashCase{"AFewLoginsThroughALink1", 4, 20261224, 30, 120, 2, true},
+                      CrashCase{"AFewLoginsThroughALink2", 4, 20261225, 30, 120, 2, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

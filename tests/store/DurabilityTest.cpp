@@ -16,11 +16,6 @@ using namespace pellmora::testing;
 
 namespace {
 
-QStringList namesBeside(const QString& path) {
-    return QDir(QFileInfo(path).absolutePath())
-        .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-}
-
 TEST_F(StoreTest, ASaveOnAFullDiskKeepsTheFileAndTheLogins) {
     auto store = createdStore();
     waitOrThrow(store->save(login("Mail")));
@@ -37,7 +32,7 @@ TEST_F(StoreTest, ASaveOnAFullDiskKeepsTheFileAndTheLogins) {
     EXPECT_EQ(store->entries(), entries);
     EXPECT_EQ(store->syncDocument(), history);
     EXPECT_EQ(fileBytes(store->location()), before);
-    EXPECT_EQ(namesBeside(store->location()), QStringList{"personal-vault.json"});
+    EXPECT_EQ(namesBeside(store->location()), (std::vector{lockName, vaultName}));
 
     auto restarted = makeStore();
     unlock(*restarted);
@@ -54,7 +49,7 @@ TEST_F(StoreTest, CreatingOnAFullDiskLeavesNoVault) {
     EXPECT_EQ(messageOf(*store),
               "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
     EXPECT_FALSE(VaultFile::itemExists(store->location()));
-    EXPECT_TRUE(namesBeside(store->location()).isEmpty());
+    EXPECT_EQ(namesBeside(store->location()), std::vector{lockName}); // empty, kept for writers
 }
 
 // Another process (a second instance without a session bus, a restore) writes a vault
@@ -88,7 +83,7 @@ TEST_F(StoreTest, CreateRefusesAVaultThatAppearedAfterStartUp) {
         EXPECT_EQ(messageOf(*store), "A vault already exists on this device.") << what;
         EXPECT_TRUE(store->exists()) << what; // the screen now offers to unlock it
         EXPECT_EQ(fileBytes(store->location()), planted) << what;
-        EXPECT_EQ(namesBeside(store->location()), QStringList{"personal-vault.json"}) << what;
+        EXPECT_EQ(namesBeside(store->location()), std::vector{vaultName}) << what;
         QDir(QFileInfo(store->location()).absolutePath()).removeRecursively();
         clock.advance(std::chrono::minutes(1)); // past the throttling wait
     }
@@ -144,7 +139,7 @@ TEST_F(StoreTest, LeftoversOfInterruptedSavesGoAtStartUpAndAtUnlock) {
     plant();
     unlock(*restarted);
     ASSERT_TRUE(restarted->unlocked()) << messageOf(*restarted);
-    EXPECT_EQ(namesBeside(restarted->location()), QStringList{"personal-vault.json"});
+    EXPECT_EQ(namesBeside(restarted->location()), (std::vector{lockName, vaultName}));
 }
 
 // A FIFO with no writer, an endless device and a folder: each is refused at once, from the

@@ -6,11 +6,16 @@
 #include "support/WaitFor.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThreadPool>
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <memory>
 #include <qcoro/qcorotask.h>
+#include <string>
+#include <vector>
 
 namespace pellmora::testing {
 
@@ -41,6 +46,20 @@ protected:
         QCoro::waitFor(store.unlock(words, false));
     }
 
+    // Another machine's copy of the app: a store on a copy of the vault file, in a data
+    // folder of its own named `name`. Tests hand its saves to the vault's file as a sync
+    // tool would.
+    std::unique_ptr<VaultStore> storeOnACopy(const QString& vault, const QString& name) {
+        StorePlatform elsewhere = storePlatform();
+        elsewhere.paths.applicationSupport = folder.filePath(name);
+        auto other = std::make_unique<VaultStore>(elsewhere);
+        EXPECT_TRUE(QDir().mkpath(QFileInfo(other->location()).absolutePath()));
+        EXPECT_TRUE(QFile::copy(vault, other->location()));
+        unlock(*other);
+        EXPECT_TRUE(other->unlocked()) << other->message().toStdString();
+        return other;
+    }
+
     static PasswordEntry login(const std::string& title, const std::string& password = "pw") {
         PasswordEntry entry;
         entry.title = title;
@@ -56,8 +75,35 @@ inline QByteArray fileBytes(const QString& path) {
     return file.readAll();
 }
 
+// The names beside the vault file: the file itself and the lock file every writer takes
+// (left in place, empty) are all an orderly folder holds.
+inline const std::string vaultName = "personal-vault.json";
+inline const std::string lockName = ".personal-vault.json.lock";
+
+// Every name in the folder of `path`, hidden ones too, sorted.
+inline std::vector<std::string> namesBeside(const QString& path) {
+    std::vector<std::string> names;
+    for (const QString& name :
+         QDir(QFileInfo(path).absolutePath())
+             .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        names.push_back(name.toStdString());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 inline std::string messageOf(const VaultStore& store) {
     return store.message().toStdString();
+}
+
+// The first login the store shows under `title`, or null.
+inline const PasswordEntry* titled(const VaultStore& store, const std::string& title) {
+    for (const PasswordEntry& entry : store.entries()) {
+        if (entry.title == title) {
+            return &entry;
+        }
+    }
+    return nullptr;
 }
 
 // The message of whatever `action` throws, or "".

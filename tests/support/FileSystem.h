@@ -4,18 +4,51 @@
 // that can be filled or made read-only, and a failing system call at a chosen step.
 #include "files/AtomicFile.h"
 
+#include <algorithm>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <stdlib.h>
 #include <string>
 #include <sys/mount.h>
 #include <unistd.h>
+#include <vector>
 
 namespace pellmora::testing {
 
 namespace fs = std::filesystem;
+
+inline std::string readAll(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+inline void writePlain(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// Every name in the folder, sorted, so a leftover temporary file cannot hide.
+inline std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder)) {
+        names.push_back(item.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The sentence of the FileError that `step` throws, or "no failure".
+inline std::string fileErrorOf(const std::function<void()>& step) {
+    try {
+        step();
+    } catch (const files::FileError& error) {
+        return error.what();
+    }
+    return "no failure";
+}
 
 // A folder of its own under the temporary folder, removed with everything in it.
 class Folder {
