@@ -51,6 +51,30 @@ QString describe(const imports::SkippedRow& row) {
                : ImportSheet::tr("Item %1: %2").arg(row.number).arg(reason);
 }
 
+// "Kept in notes: 1 one-time code, 2 fields." naming only the kinds an import keeps; empty
+// when it keeps nothing.
+QString keptInNotesOf(const imports::KeptInNotes& kept) {
+    const auto count = [](std::size_t number) {
+        return static_cast<int>(number);
+    };
+    QStringList kinds;
+    if (kept.oneTimeCodes > 0) {
+        kinds << ImportSheet::tr("%n one-time code(s)", nullptr, count(kept.oneTimeCodes));
+    }
+    if (kept.fields > 0) {
+        kinds << ImportSheet::tr("%n field(s)", nullptr, count(kept.fields));
+    }
+    if (kept.addresses > 0) {
+        kinds << ImportSheet::tr("%n address(es)", nullptr, count(kept.addresses));
+    }
+    if (kept.oldPasswords > 0) {
+        kinds << ImportSheet::tr("%n old password(s)", nullptr, count(kept.oldPasswords));
+    }
+    return kinds.isEmpty()
+               ? QString()
+               : ImportSheet::tr("Kept in notes: %1.").arg(kinds.join(QStringLiteral(", ")));
+}
+
 QString appName(imports::ExportFormat format) {
     return QString::fromUtf8(imports::formatName(format));
 }
@@ -179,6 +203,7 @@ void ImportSheet::buildPreview(QWidget* form, QVBoxLayout* column) {
     previewPart_ = new QWidget(form);
     auto* previewColumn = new QVBoxLayout(previewPart_);
     summary_ = wrapped(QString(), previewPart_);
+    kept_ = wrapped(QString(), previewPart_);
     titles_ = controls::label(QString(), previewPart_);
     skippedHeading_ = wrapped(QString(), previewPart_);
     skippedRows_ = new QListWidget(previewPart_);
@@ -189,8 +214,8 @@ void ImportSheet::buildPreview(QWidget* form, QVBoxLayout* column) {
     appearance::makeAlarming(*refusal_);
     importButton_ = controls::button(tr("Import passwords"), previewPart_);
     appearance::makeProminent(*importButton_);
-    for (QWidget* part : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(titles_),
-                          static_cast<QWidget*>(skippedHeading_),
+    for (QWidget* part : {static_cast<QWidget*>(summary_), static_cast<QWidget*>(kept_),
+                          static_cast<QWidget*>(titles_), static_cast<QWidget*>(skippedHeading_),
                           static_cast<QWidget*>(skippedRows_), static_cast<QWidget*>(refusal_)}) {
         previewColumn->addWidget(part);
     }
@@ -222,8 +247,15 @@ QString ImportSheet::status() const {
 }
 
 void ImportSheet::setStatus(const QString& text) {
+    status_->setPalette(QPalette());
     controls::setText(*status_, text);
     status_->setVisible(!text.isEmpty());
+}
+
+// A failure of the sheet's own work, in the status line in the alarm colour.
+void ImportSheet::setFailure(const QString& sentence) {
+    setStatus(sentence);
+    appearance::makeAlarming(*status_);
 }
 
 void ImportSheet::setWorking(bool working) {
@@ -317,6 +349,11 @@ QCoro::Task<> ImportSheet::importBackup() {
     }
 }
 
+void ImportSheet::startAtAnotherAppsExport() {
+    chooseExportButton_->setFocus(Qt::OtherFocusReason);
+    QTimer::singleShot(0, this, &ImportSheet::chooseExport);
+}
+
 // The chooser for an export. A cancelled chooser changes nothing.
 void ImportSheet::chooseExport() {
     const QPointer<ImportSheet> self(this);
@@ -394,10 +431,9 @@ QCoro::Task<> ImportSheet::importExport() {
     const QString path = export_->path;
     try {
         setWorking(true);
-        QCoro::Task<ImportPlan> importing = store_.applyImport(export_->logins->logins);
-        ImportPlan applied = co_await std::move(importing);
-        const int added = static_cast<int>(applied.additions.size());
-        imports::wipeLogins(applied.additions);
+        QCoro::Task<imports::ImportSummary> importing = store_.importExport(export_->logins);
+        const imports::ImportSummary summary = co_await std::move(importing);
+        const int added = static_cast<int>(summary.added);
         if (!self) {
             co_return;
         }
@@ -406,13 +442,14 @@ QCoro::Task<> ImportSheet::importExport() {
             export_.reset();
         }
         erasablePath_ = path;
+        stillInExport_ = summary.onlyInExport;
         setStatus(tr("Imported %n password(s).", nullptr, added));
         showExport();
         showPreview();
     } catch (const std::exception& error) {
         if (self) {
             setWorking(false);
-            setStatus(QString::fromStdString(userDescription(error)));
+            setFailure(QString::fromStdString(userDescription(error)));
         }
     }
 }
@@ -422,8 +459,11 @@ void ImportSheet::confirmErasure() {
         return;
     }
     const QString name = QFileInfo(erasablePath_).fileName();
-    const QString question =
+    QString question =
         tr("Overwrite and delete “%1”? The file cannot be restored afterwards.").arg(name);
+    if (stillInExport_ > 0) {
+        question = stillInExportSentence() + QLatin1Char(' ') + question;
+    }
     erasure_ = new QMessageBox(QMessageBox::Warning, tr("Delete the exported file?"), question,
                                QMessageBox::Cancel, this);
     erasure_->setAttribute(Qt::WA_DeleteOnClose);
@@ -431,6 +471,9 @@ void ImportSheet::confirmErasure() {
     QPushButton* confirm = erasure_->addButton(tr("Delete file"), QMessageBox::DestructiveRole);
     confirm->setAccessibleName(confirm->text());
     QAbstractButton* cancel = erasure_->button(QMessageBox::Cancel);
+    if (stillInExport_ > 0) {
+        cancel->setText(tr("Keep file"));
+    }
     cancel->setAccessibleName(cancel->text());
     appearance::makeAlarming(*confirm);
     erasure_->setDefaultButton(QMessageBox::Cancel);
@@ -459,11 +502,14 @@ QCoro::Task<> ImportSheet::eraseFlow() {
     }
     setWorking(false);
     if (!erased.value) {
-        setStatus(erased.error); // the file stays, and so does the offer
+        // The erasure's own sentence: a refused link, or a removal that failed after the
+        // zeros reached the disk. The offer stays, and nothing reads as a success.
+        setFailure(erased.error);
         co_return;
     }
     if (erasablePath_ == path) {
         erasablePath_.clear();
+        stillInExport_ = 0;
     }
     setStatus(tr("Deleted “%1”.").arg(QFileInfo(path).fileName()));
     showExport();
@@ -488,7 +534,12 @@ void ImportSheet::showPreview() {
     ImportPlan plan(store_.entries(), *incoming);
     const bool refused = fromExport && !imports::withinLimit(store_.entries(), plan);
     controls::setText(*summary_, summaryOf(plan));
+    const QString kept = fromExport
+                             ? keptInNotesOf(imports::summarize(*export_->logins, plan).keptInNotes)
+                             : QString();
     imports::wipeLogins(plan.additions);
+    controls::setText(*kept_, kept);
+    kept_->setVisible(!kept.isEmpty());
     refusal_->setVisible(refused);
     QStringList shown;
     for (std::size_t index = 0; index < incoming->size() && index < listedTitles; ++index) {
@@ -539,11 +590,24 @@ void ImportSheet::showExport() {
     }
     erasePart_->setVisible(!erasablePath_.isEmpty());
     if (!erasablePath_.isEmpty()) {
-        controls::setText(*eraseNotice_,
-                          tr("“%1” still holds your passwords in plain text. Delete it now that "
-                             "they are in your vault.")
-                              .arg(QFileInfo(erasablePath_).fileName()));
+        controls::setText(*eraseNotice_, erasureNotice());
     }
+}
+
+// Rows the import left out exist nowhere but in the file: the offer says so instead of
+// inviting the user to delete it.
+QString ImportSheet::erasureNotice() const {
+    if (stillInExport_ > 0) {
+        return stillInExportSentence();
+    }
+    return tr("“%1” still holds your passwords in plain text. Delete it now that they are in "
+              "your vault.")
+        .arg(QFileInfo(erasablePath_).fileName());
+}
+
+QString ImportSheet::stillInExportSentence() const {
+    return tr("%n item(s) are still only in the export. Keep the file until you have moved them.",
+              nullptr, static_cast<int>(stillInExport_));
 }
 
 void ImportSheet::refresh() {

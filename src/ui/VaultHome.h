@@ -4,6 +4,7 @@
 #include "ui/EntryEditor.h"
 #include "ui/ImportSheet.h"
 #include "ui/LoginIndex.h"
+#include "ui/PlainTextExportDialog.h"
 #include "ui/SettingsSheet.h"
 
 #include <QPointer>
@@ -51,6 +52,11 @@ public:
     void openSettings();
     // Opens the backup import sheet; the store asks for it through `showImport`.
     void openImport();
+    // The import sheet, straight at choosing a file another app exported.
+    void importFromAnotherApp();
+    // The dialog that writes the vault's logins as a plain-text file other apps import.
+    void openPlainTextExport();
+    PlainTextExportDialog* plainTextExport() const { return plainExport_; }
     SettingsSheet* settings() const { return settings_; }
     ImportSheet* importSheet() const { return import_; }
 
@@ -74,6 +80,7 @@ private:
     QWidget* buildSidebar();
     QWidget* buildDetailColumn();
     QWidget* buildMessageBar();
+    QWidget* buildImportInvitation();
     void entriesChanged();
     void fillList();
     void rowChanged(int row);
@@ -89,12 +96,14 @@ private:
     QListWidget* list_ = nullptr;
     QStackedWidget* detailColumn_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    QWidget* importInvitation_ = nullptr; // shown while the vault is empty
     QWidget* messageBar_ = nullptr;
     QLabel* messageText_ = nullptr;
     QPointer<EntryDetail> detail_;
     QPointer<EntryEditor> editor_; // present while `editing`
     QPointer<SettingsSheet> settings_;
     QPointer<ImportSheet> import_;
+    QPointer<PlainTextExportDialog> plainExport_;
 };
 
 } // namespace pellmora
