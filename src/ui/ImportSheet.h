@@ -53,6 +53,9 @@ protected:
     void done(int result) override;
 
 private:
+    void buildBackupSection(QWidget* form, QVBoxLayout* column);
+    void buildStatusLines(QWidget* form, QVBoxLayout* column);
+    QPushButton* buildFrame(QWidget* form);
     void buildExportSection(QWidget* form, QVBoxLayout* column);
     void buildPreview(QWidget* form, QVBoxLayout* column);
     void choose();

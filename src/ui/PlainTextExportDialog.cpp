@@ -17,12 +17,6 @@ namespace pellmora {
 
 namespace {
 
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    QLabel* label = controls::label(text, parent);
-    label->setWordWrap(true);
-    return label;
-}
-
 // Which apps read a layout, under its name.
 QString readersOf(imports::PlainTextFormat format) {
     switch (format) {
@@ -50,18 +44,19 @@ PlainTextExportDialog::PlainTextExportDialog(VaultStore& store, QWidget* parent)
     setWindowTitle(tr("Export as plain text"));
     auto* column = new QVBoxLayout(this);
     column->addWidget(buildLayouts());
-    auto* warning = wrapped(tr("The file is not encrypted: anyone who can read it can read every "
-                               "password. Delete it once the other app has imported it."),
-                            this);
+    auto* warning =
+        controls::wrapped(tr("The file is not encrypted: anyone who can read it can read every "
+                             "password. Delete it once the other app has imported it."),
+                          this);
     appearance::makeAlarming(*warning);
     passphrase_ = controls::field(tr("Vault passphrase"), this, QLineEdit::Password);
     spinner_ = new QProgressBar(this);
     spinner_->setRange(0, 0); // indeterminate
     spinner_->setTextVisible(false);
     spinner_->setAccessibleName(tr("Working"));
-    failure_ = wrapped(QString(), this);
+    failure_ = controls::wrapped(QString(), this);
     appearance::makeAlarming(*failure_);
-    result_ = wrapped(QString(), this);
+    result_ = controls::wrapped(QString(), this);
     auto* buttons = new QDialogButtonBox(this);
     export_ = controls::button(tr("Export"), buttons);
     buttons->addButton(export_, QDialogButtonBox::ActionRole);
