@@ -790,6 +790,49 @@
         <source>“%1” still holds your passwords in plain text. Delete it now that they are in your vault.</source>
         <translation type="unfinished" />
     </message>
+    <message numerus="yes">
+        <source>%n one-time code(s)</source>
+        <translation>
+            <numerusform>%n one-time code</numerusform>
+            <numerusform>%n one-time codes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n field(s)</source>
+        <translation>
+            <numerusform>%n field</numerusform>
+            <numerusform>%n fields</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n address(es)</source>
+        <translation>
+            <numerusform>%n address</numerusform>
+            <numerusform>%n addresses</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n old password(s)</source>
+        <translation>
+            <numerusform>%n old password</numerusform>
+            <numerusform>%n old passwords</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Kept in notes: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Keep file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n item(s) are still only in the export. Keep the file until you have moved them.</source>
+        <translation>
+            <numerusform>%n item is still only in the export. Keep the file until you have moved them.</numerusform>
+            <numerusform>%n items are still only in the export. Keep the file until you have moved them.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>pellmora::MainWindow</name>
@@ -980,6 +1023,69 @@
             <numerusform>%n problems found. Choose a login to show it.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Import from another app…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as plain text…</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::PlainTextExportDialog</name>
+    <message>
+        <source>Chrome, Edge, Brave and Firefox import it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitwarden; KeePassXC&apos;s CSV import maps it</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitwarden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JSON file (*.json)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CSV file (*.csv)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as plain text</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not encrypted: anyone who can read it can read every password. Delete it once the other app has imported it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vault passphrase</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Working</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Layout of the file:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passwords were written to “%1”.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Nothing was written.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::QrCodeImage</name>
@@ -1158,6 +1264,10 @@
         <source>Encrypted backup saved. Keep its passphrase separately.</source>
         <translation type="unfinished" />
     </message>
+    <message>
+        <source>Export as plain text…</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::UnlockScreen</name>
@@ -1262,6 +1372,14 @@
     <message>
         <source>This login has no one-time code.</source>
         <translation type="unfinished" />
+    </message>
+    <message>
+        <source>Bring your passwords from Chrome, Firefox, KeePassXC or Bitwarden</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import from another app…</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>

@@ -70,4 +70,11 @@ inline QLabel* label(const QString& text, QWidget* parent) {
     return made;
 }
 
+// A label that wraps its lines: sentences and notices.
+inline QLabel* wrapped(const QString& text, QWidget* parent) {
+    QLabel* made = label(text, parent);
+    made->setWordWrap(true);
+    return made;
+}
+
 } // namespace pellmora::controls

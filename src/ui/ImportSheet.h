@@ -39,6 +39,10 @@ public:
 
     explicit ImportSheet(VaultStore& store, QWidget* parent = nullptr);
 
+    // Opens the chooser for another app's export as soon as the sheet is shown: the way in
+    // from the home's "Import from another app…".
+    void startAtAnotherAppsExport();
+
     const std::optional<std::vector<PasswordEntry>>& preview() const { return preview_; }
     // The sheet's own status line: results and the sentences of its failures.
     QString status() const;
@@ -49,6 +53,9 @@ protected:
     void done(int result) override;
 
 private:
+    void buildBackupSection(QWidget* form, QVBoxLayout* column);
+    void buildStatusLines(QWidget* form, QVBoxLayout* column);
+    QPushButton* buildFrame(QWidget* form);
     void buildExportSection(QWidget* form, QVBoxLayout* column);
     void buildPreview(QWidget* form, QVBoxLayout* column);
     void choose();
@@ -71,11 +78,15 @@ private:
     void revealPreview();
     void setWorking(bool working);
     void setStatus(const QString& text);
+    void setFailure(const QString& sentence);
+    QString erasureNotice() const;
+    QString stillInExportSentence() const;
 
     VaultStore& store_;
     std::optional<std::vector<PasswordEntry>> preview_;
     std::optional<ChosenExport> export_;
-    QString erasablePath_; // an imported export not deleted yet
+    QString erasablePath_;          // an imported export not deleted yet
+    std::size_t stillInExport_ = 0; // rows of that export the import left out
     bool working_ = false; // the sheet's own background work: reading or deleting an export
     QPointer<QMessageBox> erasure_;
 
@@ -93,6 +104,7 @@ private:
     QWidget* previewPart_ = nullptr;
     QPushButton* importButton_ = nullptr;
     QLabel* summary_ = nullptr;
+    QLabel* kept_ = nullptr; // what the export's logins keep in their notes, by kind
     QLabel* titles_ = nullptr;
     QLabel* skippedHeading_ = nullptr;
     QListWidget* skippedRows_ = nullptr;

@@ -57,6 +57,11 @@ void MainWindow::buildMenu() {
     QAction* newWindow = file->addAction(tr("New &Window"), &app_, [this] { app_.newWindow(); });
     newWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
     file->addSeparator();
+    importOther_ = file->addAction(tr("Import from another app…"), this,
+                                   onHome(&VaultHome::importFromAnotherApp));
+    exportPlain_ =
+        file->addAction(tr("Export as plain text…"), this, onHome(&VaultHome::openPlainTextExport));
+    file->addSeparator();
     lock_ = file->addAction(tr("&Lock vault"), &store_, &VaultStore::lock);
     lock_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_L));
     // A window-modal sheet blocks this window's shortcuts; the sheets carry the lock too.
@@ -107,7 +112,7 @@ void MainWindow::buildMenu() {
 void MainWindow::refreshCommands() {
     const bool open = home_ != nullptr;
     const bool chosen = open && home_->selectedEntry() != nullptr;
-    for (QAction* action : {newLogin_, find_, health_, settings_}) {
+    for (QAction* action : {newLogin_, importOther_, exportPlain_, find_, health_, settings_}) {
         action->setEnabled(open);
     }
     for (QAction* action : {copyPassword_, copyUsername_, copyCode_, editLogin_, delete_}) {

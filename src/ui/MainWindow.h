@@ -50,6 +50,8 @@ private:
     VaultStore& store_;
     QAction* lock_ = nullptr;
     QAction* newLogin_ = nullptr;
+    QAction* importOther_ = nullptr;
+    QAction* exportPlain_ = nullptr;
     QAction* find_ = nullptr;
     QAction* settings_ = nullptr;
     // Shortcuts of these three work while the list has the focus, so Ctrl+C and Delete

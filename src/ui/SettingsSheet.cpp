@@ -251,6 +251,12 @@ QWidget* SettingsSheet::buildBackups() {
     box->layout()->addWidget(backupPassphrase_);
     box->layout()->addWidget(confirmation_);
     box->layout()->addWidget(export_);
+    auto* plainText = controls::button(tr("Export as plain text…"), box);
+    box->layout()->addWidget(plainText);
+    connect(plainText, &QPushButton::clicked, this, [this] {
+        accept(); // closed first, so that the export dialog is the only sheet shown
+        emit plainTextExportRequested();
+    });
     connect(import, &QPushButton::clicked, this, [this] {
         // Closed first, so that the vault home's import sheet is the only one shown.
         accept();

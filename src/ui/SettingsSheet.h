@@ -38,6 +38,10 @@ public:
     QMessageBox* keepConfirmation() const { return keepConfirmation_; }
     const std::optional<PasswordEntry>& chosen() const { return chosen_; }
 
+signals:
+    // "Export as plain text…": the sheet has closed, and the home opens that dialog.
+    void plainTextExportRequested();
+
 private:
     QWidget* buildSecurity();
     QWidget* buildSync();

@@ -161,6 +161,7 @@ QWidget* VaultHome::buildDetailColumn() {
     }
     // The full width of the column, so the sentence wraps instead of being cut.
     column->addWidget(description);
+    column->addWidget(buildImportInvitation(), 0, Qt::AlignHCenter);
     column->addStretch();
     detailColumn_->addWidget(placeholder_);
     detailColumn_->setMinimumHeight(160);
@@ -367,7 +368,7 @@ void VaultHome::resizeEvent(QResizeEvent* event) {
 }
 
 bool VaultHome::sheetOpen() const {
-    return editor_ || settings_ || import_ || health_;
+    return editor_ || settings_ || import_ || health_ || plainExport_;
 }
 
 // Failures of what was started here (the biometric offer, a file opened with the
@@ -403,6 +404,8 @@ void VaultHome::openSettings() {
         return;
     }
     settings_ = new SettingsSheet(store_, this);
+    connect(settings_, &SettingsSheet::plainTextExportRequested, this,
+            &VaultHome::openPlainTextExport);
     settings_->setAttribute(Qt::WA_DeleteOnClose);
     settings_->setWindowModality(Qt::WindowModal);
     settings_->open();
@@ -434,6 +437,45 @@ void VaultHome::openImport() {
     import_->setAttribute(Qt::WA_DeleteOnClose);
     import_->setWindowModality(Qt::WindowModal);
     import_->open();
+}
+
+void VaultHome::importFromAnotherApp() {
+    store_.setShowImport(true); // opens the sheet through the store's request, as settings do
+    if (import_) {
+        import_->startAtAnotherAppsExport();
+    }
+}
+
+// An empty vault's home invites the user to bring the logins another app holds; it goes
+// once the vault holds a login.
+QWidget* VaultHome::buildImportInvitation() {
+    importInvitation_ = new QWidget(placeholder_);
+    auto* text = controls::label(
+        tr("Bring your passwords from Chrome, Firefox, KeePassXC or Bitwarden"), importInvitation_);
+    text->setWordWrap(true);
+    text->setAlignment(Qt::AlignHCenter);
+    auto* button = controls::button(tr("Import from another app…"), importInvitation_);
+    auto* column = new QVBoxLayout(importInvitation_);
+    column->addWidget(text, 0, Qt::AlignHCenter);
+    column->addWidget(button, 0, Qt::AlignHCenter);
+    connect(button, &QPushButton::clicked, this, &VaultHome::importFromAnotherApp);
+    const auto show = [this] {
+        importInvitation_->setVisible(store_.entries().empty());
+    };
+    connect(&store_, &VaultStore::entriesChanged, importInvitation_, show);
+    show();
+    return importInvitation_;
+}
+
+void VaultHome::openPlainTextExport() {
+    if (plainExport_) {
+        plainExport_->raise();
+        return;
+    }
+    plainExport_ = new PlainTextExportDialog(store_, this);
+    plainExport_->setAttribute(Qt::WA_DeleteOnClose);
+    plainExport_->setWindowModality(Qt::WindowModal);
+    plainExport_->open();
 }
 
 } // namespace pellmora

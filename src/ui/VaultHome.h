@@ -5,6 +5,7 @@
 #include "ui/ImportSheet.h"
 #include "ui/LoginIndex.h"
 #include "ui/PasswordHealthSheet.h"
+#include "ui/PlainTextExportDialog.h"
 #include "ui/SettingsSheet.h"
 
 #include <QPointer>
@@ -61,6 +62,11 @@ public:
     void openSettings();
     // Opens the backup import sheet; the store asks for it through `showImport`.
     void openImport();
+    // The import sheet, straight at choosing a file another app exported.
+    void importFromAnotherApp();
+    // The dialog that writes the vault's logins as a plain-text file other apps import.
+    void openPlainTextExport();
+    PlainTextExportDialog* plainTextExport() const { return plainExport_; }
     SettingsSheet* settings() const { return settings_; }
     ImportSheet* importSheet() const { return import_; }
 
@@ -89,6 +95,7 @@ private:
     QWidget* buildSidebar();
     QWidget* buildDetailColumn();
     QWidget* buildMessageBar();
+    QWidget* buildImportInvitation();
     void entriesChanged();
     void fillList();
     void rowChanged(int row);
@@ -106,6 +113,7 @@ private:
     QListWidget* list_ = nullptr;
     QStackedWidget* detailColumn_ = nullptr;
     QWidget* placeholder_ = nullptr;
+    QWidget* importInvitation_ = nullptr; // shown while the vault is empty
     QWidget* messageBar_ = nullptr;
     QLabel* messageText_ = nullptr;
     QLabel* notice_ = nullptr;
@@ -116,6 +124,7 @@ private:
     QPointer<SettingsSheet> settings_;
     QPointer<ImportSheet> import_;
     QPointer<PasswordHealthSheet> health_;
+    QPointer<PlainTextExportDialog> plainExport_;
 };
 
 } // namespace pellmora

@@ -8,7 +8,11 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
 #include <set>
+#include <unistd.h>
 
 namespace pellmora::testing {
 namespace {
@@ -107,8 +111,9 @@ TEST_F(ExportImport, PreviewImportImportAgainAndDeleteTheFile) {
     EXPECT_EQ(ids.size(), 3u);
     EXPECT_EQ(store().history()->entries().size(), 3u); // through the normal save
     EXPECT_FALSE(shows("Import passwords", importSheet()));
-    EXPECT_TRUE(shows("“passwords.csv” still holds your passwords in plain text. Delete it now "
-                      "that they are in your vault.",
+    // Two rows were left out: the offer says they exist only in the file.
+    EXPECT_TRUE(shows("2 items are still only in the export. Keep the file until you have moved "
+                      "them.",
                       importSheet()));
 
     // The same file again: every login is an exact duplicate, nothing is added or replaced.
@@ -120,8 +125,8 @@ TEST_F(ExportImport, PreviewImportImportAgainAndDeleteTheFile) {
     importAndWaitFor("Imported 0 passwords.");
     EXPECT_EQ(store().entries(), before);
 
-    // Cancelling keeps the file; confirming overwrites and removes it.
-    answerErasure("Cancel");
+    // Keeping keeps the file; confirming overwrites and removes it.
+    answerErasure("Keep file");
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_TRUE(shows("Delete the exported file…", importSheet()));
     answerErasure("Delete file");
@@ -215,6 +220,139 @@ TEST_F(ExportImport, FailuresSaySoAndKeepTheEarlierChoice) {
     EXPECT_FALSE(status().startsWith("Deleted"));
     EXPECT_TRUE(QFileInfo(path).isDir());
     EXPECT_TRUE(shows("Delete the exported file…", importSheet()));
+}
+
+// A Bitwarden export with a one-time code, a custom field and a secure note: the preview
+// counts what the notes keep, the note is listed as staying in the export, and after the
+// import the offer to delete the file says so and keeps the file by default.
+TEST_F(ExportImport, KeptInNotesAndTheOfferKeepsAFileWithRowsLeftOut) {
+    const QString path = writeExport("bitwarden.json", R"({"encrypted":false,"items":[
+        {"id":"i1","type":1,"name":"Mailbox","notes":null,
+         "fields":[{"name":"PIN","value":"1234","type":0}],
+         "login":{"uris":[{"uri":"https://mail.example/"}],"username":"nora",
+                  "password":"now","totp":"JBSWY3DPEHPK3PXP"}},
+        {"id":"i2","type":2,"name":"Note","notes":"x","secureNote":{"type":0}}]})");
+    chooseExport(path);
+    EXPECT_TRUE(shows("1 password to add; 0 exact duplicates to skip. Existing logins will be "
+                      "retained.",
+                      importSheet()));
+    EXPECT_TRUE(shows("Kept in notes: 1 one-time code, 1 field.", importSheet()));
+    EXPECT_EQ(skippedRows(),
+              QStringList({"Item 2: It is a secure note, not a login, so it stays only in the "
+                           "export."}));
+
+    importAndWaitFor("Imported 1 password.");
+    ASSERT_EQ(store().entries().size(), 1u);
+    EXPECT_EQ(store().entries()[0].notes,
+              "otpauth://totp/Mailbox:nora?secret=JBSWY3DPEHPK3PXP&issuer=Mailbox\n"
+              "Field \"PIN\": 1234");
+    const QString stillThere = QStringLiteral(
+        "1 item is still only in the export. Keep the file until you have moved them.");
+    EXPECT_TRUE(shows(stillThere, importSheet()));
+    EXPECT_FALSE(shows("“bitwarden.json” still holds your passwords in plain text. Delete it now "
+                       "that they are in your vault.",
+                       importSheet()));
+
+    click("Delete the exported file…", importSheet());
+    ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() != nullptr; }));
+    QMessageBox* question = importSheet()->erasureConfirmation();
+    EXPECT_TRUE(question->text().startsWith(stillThere));
+    ASSERT_NE(question->defaultButton(), nullptr);
+    EXPECT_EQ(question->defaultButton()->text(), "Keep file");
+    QTest::keyClick(question, Qt::Key_Return); // Enter answers with the default
+    ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() == nullptr; }));
+    settle();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_TRUE(shows(stillThere, importSheet()));
+}
+
+// The export has a second name: zeros would empty it under both, so the erasure refuses
+// before writing, and the sheet shows its sentence in the alarm colour, not a success.
+TEST_F(ExportImport, AHardLinkedExportIsRefusedAndSaidSo) {
+    const QByteArray text = "name,url,username,password,note\r\nMail,,me,secret,\r\n";
+    const QString path = writeExport(chromeExport, text);
+    const QString other = files.filePath("other-name.csv");
+    ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(other).constData()), 0);
+    chooseExport(path);
+    importAndWaitFor("Imported 1 password.");
+    EXPECT_TRUE(shows("“passwords.csv” still holds your passwords in plain text. Delete it now "
+                      "that they are in your vault.",
+                      importSheet()));
+    answerErasure("Delete file");
+    EXPECT_EQ(status(), "“passwords.csv” has other names; delete it in your file manager.");
+    QLabel* line = control<QLabel>(status(), importSheet());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->palette().color(QPalette::WindowText), QColor(0xc6, 0x28, 0x28));
+    QFile kept(path);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), text);
+    EXPECT_TRUE(shows("Delete the exported file…", importSheet()));
+}
+
+// The way in from the home: the File menu's entry and the empty vault's invitation both open
+// the import sheet straight at choosing another app's export, which is then read.
+class FindingImport : public SheetTest {};
+
+TEST_F(FindingImport, TheMenuAndTheEmptyHomeOpenTheSheetAtTheExportChooser) {
+    start();
+    createThroughScreen();
+    openPath = files.filePath(chromeExport);
+    writeText(openPath, QString::fromUtf8(chromeText));
+    int chosen = 0;
+    panels::openPanel() = [&](QWidget*) {
+        ++chosen;
+        return openPath;
+    };
+    const QString invitation =
+        QStringLiteral("Bring your passwords from Chrome, Firefox, KeePassXC or Bitwarden");
+    ASSERT_TRUE(shows(invitation));
+    const struct {
+        const char* way;
+        std::function<void()> take;
+    } ways[] = {
+        {"menu",
+         [&] {
+             QAction* entry = nullptr;
+             for (QAction* action : window->findChildren<QAction*>()) {
+                 if (action->text() == "Import from another app…") {
+                     entry = action;
+                 }
+             }
+             ASSERT_NE(entry, nullptr);
+             ASSERT_TRUE(entry->isEnabled());
+             entry->trigger();
+         }},
+        {"empty home",
+         [&] {
+             click("Import from another app…");
+         }},
+    };
+    for (const auto& way : ways) {
+        const int before = chosen;
+        way.take();
+        ASSERT_TRUE(waitUntil([&] {
+            return importSheet() && importSheet()->isVisible() &&
+                   shows("3 passwords to add; 0 exact duplicates to skip. Existing logins will "
+                         "be retained.",
+                         importSheet());
+        })) << way.way;
+        EXPECT_EQ(chosen, before + 1) << way.way;
+        EXPECT_TRUE(shows("passwords.csv, exported by Chrome, Chromium, Edge or Brave (CSV)",
+                          importSheet()))
+            << way.way;
+        click("Done", importSheet());
+        ASSERT_TRUE(waitUntil([this] { return importSheet() == nullptr; }));
+    }
+
+    // Once the vault holds logins, the invitation goes.
+    click("Import from another app…");
+    ASSERT_TRUE(
+        waitUntil([this] { return importSheet() && shows("Import passwords", importSheet()); }));
+    click("Import passwords", importSheet());
+    ASSERT_TRUE(waitUntil([this] { return shows("Imported 3 passwords.", importSheet()); }));
+    click("Done", importSheet());
+    ASSERT_TRUE(waitUntil([this] { return importSheet() == nullptr; }));
+    EXPECT_FALSE(shows(invitation));
 }
 
 } // namespace

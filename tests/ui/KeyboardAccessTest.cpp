@@ -494,7 +494,8 @@ TEST_F(KeyboardAccess, AnExportIsImportedAndDeletedFromTheKeyboard) {
     press(Qt::Key_Return);
     ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() != nullptr; }));
     ASSERT_TRUE(active(importSheet()->erasureConfirmation()));
-    EXPECT_EQ(focusedName(), "Cancel"); // a destructive question defaults to Cancel
+    // A row was left out: the question defaults to keeping the file.
+    EXPECT_EQ(focusedName(), "Keep file");
     press(Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([this] { return importSheet()->erasureConfirmation() == nullptr; }));
     EXPECT_TRUE(QFile::exists(openPath));
