@@ -1,194 +1,195 @@
-<?xml version='1.0' encoding='utf-8'?>
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="en">
 <context>
     <name>Cli</name>
     <message>
-        <source>the vault file (default: the window's vault)</source>
-        <translation type="unfinished" />
+        <source>the vault file (default: the window&apos;s vault)</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>read the vault passphrase from the first line of FILE, which only its owner may read</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>show this help</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the title</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the user name</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the website</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the category</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the notes</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a new password from the generator instead of standard input</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a new password from standard input (a prompt without echo on a terminal)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Creates a new vault (asks twice on a terminal).</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lists the logins whose title, user name or category contains QUERY: one a line, id, title and user name separated by tabs.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>show the password and one-time code keys</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Shows every field of a login; the password only with --reveal.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>what to copy (default: password)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copies a field to the clipboard and clears it after 30 seconds; the program runs until then.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Adds a login and prints its id. The password comes from --generate or from standard input.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Changes the fields named; the others stay as they are.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Deletes a login.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>characters, from 8 to 128 (default: 32)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>letters and digits only</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>no digits</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>leave out characters that look alike (I l 1 O 0 o | ` ' ")</source>
-        <translation type="unfinished" />
+        <source>leave out characters that look alike (I l 1 O 0 o | ` &apos; &quot;)</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>a passphrase of N words, from 4 to 10</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Prints a new password as the editor's generator makes it.</source>
-        <translation type="unfinished" />
+        <source>Prints a new password as the editor&apos;s generator makes it.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Prints the login's current one-time code.</source>
-        <translation type="unfinished" />
+        <source>Prints the login&apos;s current one-time code.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Lists weak and reused passwords: the reason, the login's id and title, one a line.</source>
-        <translation type="unfinished" />
+        <source>Lists weak and reused passwords: the reason, the login&apos;s id and title, one a line.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the app that exported FILE, when the file does not say</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Imports another app's export or an encrypted backup (its passphrase is asked on a terminal, else read from standard input).</source>
-        <translation type="unfinished" />
+        <source>Imports another app&apos;s export or an encrypted backup (its passphrase is asked on a terminal, else read from standard input).</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>the export's format</source>
-        <translation type="unfinished" />
+        <source>the export&apos;s format</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>the file to write</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Writes every login in plain text for another app.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 See “%2”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The option --%1 takes no value.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The option --%1 needs a value.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>There is no command “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>There is no option --%1.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Name a command.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The command %1 needs %2.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Too many arguments: “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Usage: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Options:</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Pellmora's vault from the command line. The passphrase is asked on the terminal, read from --passphrase-file, or read from standard input when that is not a terminal; never given as an argument.</source>
-        <translation type="unfinished" />
+        <source>Pellmora&apos;s vault from the command line. The passphrase is asked on the terminal, read from --passphrase-file, or read from standard input when that is not a terminal; never given as an argument.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Commands:</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1 COMMAND --help” describes a command. Exit status: 0 on success, 1 on failure, 2 for wrong usage.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--field takes password, username or url, not “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The login “%1” has no %2.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Copied. The clipboard is cleared in %n second(s).</source>
@@ -199,83 +200,83 @@
     </message>
     <message>
         <source>(a one-time code key, hidden: --reveal shows it)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password of the login: </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Created a new vault at “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Id: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Title: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>User name: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>(hidden: --reveal shows it)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Website: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notes: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>A new login needs a title: --title T.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose --generate or --password, not both.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Name what to change: --title, --username, --url, --category, --notes, --generate or --password.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No login has the id or title “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Several logins are titled “%1”: name one by its id (%2).</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The login “%1” has versions in conflict: choose one in Pellmora's window first.</source>
-        <translation type="unfinished" />
+        <source>The login “%1” has versions in conflict: choose one in Pellmora&apos;s window first.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--%1 takes a whole number.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose --length or --words, not both.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The login “%1” has no one-time code.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>(for %n more second(s))</source>
@@ -286,51 +287,51 @@
     </message>
     <message>
         <source>There is no terminal to ask for the passphrase on. Name a passphrase file with --passphrase-file.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Nothing was entered.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Standard input ended before the passphrase or password.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The passphrase file “%1” is not a regular file.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The passphrase file “%1” can be read by other users: make it private with “chmod 600”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Vault passphrase: </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New vault passphrase: </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The same passphrase again: </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The two passphrases differ. Nothing was created.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--from takes chromium, firefox, keepassxc, bitwarden-csv or bitwarden-json, not “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Line %1: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Item %1: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Imported %n password(s).</source>
@@ -348,7 +349,7 @@
     </message>
     <message>
         <source>It is not clear which app exported “%1”. Name it with --from: chromium, firefox, keepassxc, bitwarden-csv or bitwarden-json.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n row(s) of the file were skipped:</source>
@@ -359,106 +360,106 @@
     </message>
     <message>
         <source>“%1” still holds your passwords in plain text. Delete it now that they are in your vault.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Company passwords will be copied into your personal vault without company permissions, sharing, or server updates. Import only if your company permits this.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Backup passphrase: </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Name the format and the file: --format FORMAT --out FILE.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>--format takes browser-csv, bitwarden-csv or bitwarden-json, not “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>There is no vault at “%1”. Create one with “%2 create”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Could not write to standard output.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copying needs the clipboard of a desktop session, and there is no display.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::EntryDetail</name>
     <message>
         <source>Username</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No user name</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copy password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Website</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No website</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No category</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No notes</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notes</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Edit login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Details of %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password hidden</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Hide</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Reveal</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete this login? This will sync to your other paired devices.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Password copied. The clipboard clears in %n seconds.</source>
@@ -486,174 +487,174 @@
     <name>pellmora::EntryEditor</name>
     <message>
         <source>Add login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Edit login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Title</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Username</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Website</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Category</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Notes</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Cancel</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Save login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Very weak</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Weak</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fair</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Strong</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Very strong</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add one-time code…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Strength: no password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Strength: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add one-time code</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Paste the otpauth:// address or the secret the site gave you, or read a QR code from an image file.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>otpauth:// address or secret</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Read QR code image…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add code</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discard changes?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discard the changes to this login?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Discard changes</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep editing</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::GeneratorPanel</name>
     <message>
         <source>Kind of password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Characters</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Passphrase</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Length</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source> characters</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Words</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source> words</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Letters</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Digits</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Symbols</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No symbols</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Symbols + and /</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>All symbols</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Without look-alike characters</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -674,43 +675,43 @@
     </message>
     <message>
         <source>Existing logins will be retained.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import desktop backup</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import an encrypted desktop backup</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose backup…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Company passwords will be copied into your personal vault without company permissions, sharing, or server updates. Import only if your company permits this.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Backup passphrase</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Preview import</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import passwords</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Working</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Imported %n password(s).</source>
@@ -721,59 +722,59 @@
     </message>
     <message>
         <source>Line %1: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Item %1: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import passwords exported by another app</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The CSV exports of Chrome, Chromium, Edge, Brave, Firefox, KeePassXC and Bitwarden, and Bitwarden's unencrypted JSON export.</source>
-        <translation type="unfinished" />
+        <source>The CSV exports of Chrome, Chromium, Edge, Brave, Firefox, KeePassXC and Bitwarden, and Bitwarden&apos;s unencrypted JSON export.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import from a file exported by another app…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>It is not clear which app exported this file. Choose the app it came from.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>App that exported the file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Choose the app…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Rows that will be skipped</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete the exported file…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Overwrite and delete “%1”? The file cannot be restored afterwards.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete the exported file?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Delete file</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Deleted “%1”.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n row(s) of the file will be skipped:</source>
@@ -784,11 +785,11 @@
     </message>
     <message>
         <source>%1, exported by %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1” still holds your passwords in plain text. Delete it now that they are in your vault.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n one-time code(s)</source>
@@ -838,126 +839,134 @@
     <name>pellmora::MainWindow</name>
     <message>
         <source>&amp;File</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;New login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New &amp;Window</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Lock vault</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Close Window</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Quit</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Edit</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copy &amp;password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copy &amp;user name</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Delete login…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Find</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Settings and sync…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Help</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;About Pellmora</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Privacy policy</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Support</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enable fingerprint unlock?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep your vault passphrase safely. Fingerprint access is tied to this computer and its current fingerprint enrollment.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Enable fingerprint unlock</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Not now</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>About Pellmora</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pellmora personal for Linux • %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No online account or recovery service. This first Linux version does not include browser AutoFill.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copy one-time &amp;code</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>&amp;Edit login…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password &amp;health…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Import from another app…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Export as plain text…</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::OneTimeCodes</name>
     <message>
         <source>Malformed one-time code line: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>One-time code</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>One-time code for %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Copy code</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Expires in %n s</source>
@@ -968,34 +977,53 @@
     </message>
     <message>
         <source>No code: %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::OpenVault</name>
+    <message>
+        <source>The vault file was changed by another program and cannot be opened with this vault&apos;s key: its passphrase was changed elsewhere, or it is damaged. Your change was not saved and the file was left as it is; lock the vault and unlock it to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault file was changed by another program and cannot be opened with this vault&apos;s key: its passphrase was changed elsewhere, or it is damaged. The file was left as it is and changes made here cannot be saved; lock the vault and unlock it to continue.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault file was changed by another program and is no longer a vault this app can open. Your change was not saved and the file was left as it is.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault file was changed by another program and is no longer a vault this app can open. The file was left as it is and changes made here cannot be saved.</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::PasswordHealthSheet</name>
     <message>
         <source>Password health</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Checking your passwords…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Logins to change</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Close</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Show login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Weak password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>Password used by %n logins</source>
@@ -1006,15 +1034,15 @@
     </message>
     <message>
         <source>%1 (%2)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>%1 — %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No weak or reused passwords.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n problems found. Choose a login to show it.</source>
@@ -1022,14 +1050,6 @@
             <numerusform>%n problem found. Choose a login to show it.</numerusform>
             <numerusform>%n problems found. Choose a login to show it.</numerusform>
         </translation>
-    </message>
-    <message>
-        <source>Import from another app…</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Export as plain text…</source>
-        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -1091,178 +1111,178 @@
     <name>pellmora::QrCodeImage</name>
     <message>
         <source>The QR code reader could not start.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The image is larger than 20 MB.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>The file is not an image that can be read.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No QR code was found in the image.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::SettingsSheet</name>
     <message>
         <source>title</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>user name</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>password</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>website</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>category</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>notes</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Settings and sync</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Conflicting versions</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Inspect each copy before keeping one. Keeping a version discards its other conflicting versions.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Done</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Device security</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Fingerprint unlock</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your encrypted vault stays on this computer. It locks when the computer sleeps, the session is switched, the window closes, or after five minutes without activity. Copied passwords clear after 30 seconds when the clipboard is unchanged.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Direct local-network sync</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Start local sync on your unlocked desktop. Keep both open and unlocked on the same private network. Sync merges entries and deletions; simultaneous changes are kept for review. No Harrowgate server stores your passwords. Export a backup before your first sync.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync now</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Disconnect desktop</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Desktop pairing code</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pair desktop</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Generate a pairing code on your desktop, paste it here, then approve this computer on the desktop. Keep the code private.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Syncing</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Encrypted backups</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Import desktop backup…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>New backup passphrase (16+ characters)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm backup passphrase</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export encrypted backup…</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>About</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pellmora personal for Linux • %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No online account or recovery service. This first Linux version does not include browser AutoFill.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Privacy policy</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Support</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep this version</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Keep this version and discard its conflicting versions?</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Sync complete.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>, saved %1</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source> (differs in %1)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>, </source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Pellmora encrypted backup (*.pellmoravault)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Encrypted backup saved. Keep its passphrase separately.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Export as plain text…</source>
@@ -1273,94 +1293,94 @@
     <name>pellmora::UnlockScreen</name>
     <message>
         <source>Pellmora</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Vault passphrase</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Confirm passphrase</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Use at least 16 characters. There is no password recovery service.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlock with fingerprint</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Working</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create your personal vault</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlock your personal vault</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Create personal vault</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Unlock</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::VaultHome</name>
     <message>
         <source>Vault commands</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Add login</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Settings and sync</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Lock</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Message</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Dismiss</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Personal vault</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Search</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Your personal vault</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Select a login or add your first password.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>No user name</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Password health</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message numerus="yes">
         <source>%n more changes can be saved in this vault. The vault keeps every change in its history, which holds at most 20,000 changes; once it is full, start a new vault from an exported backup to keep editing.</source>
@@ -1371,7 +1391,7 @@
     </message>
     <message>
         <source>This login has no one-time code.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>Bring your passwords from Chrome, Firefox, KeePassXC or Bitwarden</source>
@@ -1393,618 +1413,26 @@
     </message>
     <message>
         <source>The vault passphrase is incorrect.</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
-<message>
-        <source>“%1” cannot be opened with this vault's key and was left where it is.</source>
-        <translation type="unfinished" />
+    <message>
+        <source>“%1” cannot be opened with this vault&apos;s key and was left where it is.</source>
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1” was left where it is: %2</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
     <message>
         <source>“%1” was merged, but could not be moved to “%2”: %3</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>pellmora::panels</name>
     <message>
         <source>Images (*.png *.jpg *.jpeg *.gif *.bmp *.webp);;All files (*)</source>
-        <translation type="unfinished" />
+        <translation type="unfinished"></translation>
     </message>
 </context>
-<context><name>pellmora::MacEntryDetail</name><message>
-        <source>Username</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No user name</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Password</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Copy password</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Website</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No website</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Category</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No category</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No notes</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Notes</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Edit login</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Delete login</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Details of %1</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Password hidden</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Hide</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Reveal</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Delete this login? This will sync to your other paired devices.</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::MacEntryEditor</name><message>
-        <source>Add login</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Edit login</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Title</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Username</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Password</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Generate password</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Website</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Category</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Notes</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Cancel</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Save login</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::MacImport</name><message numerus="yes">
-        <source>%n password(s) to add;</source>
-        <translation>
-            <numerusform>%n password to add;</numerusform>
-            <numerusform>%n passwords to add;</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>%n exact duplicate(s) to skip.</source>
-        <translation>
-            <numerusform>%n exact duplicate to skip.</numerusform>
-            <numerusform>%n exact duplicates to skip.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Existing logins will be retained.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Import desktop backup</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Import an encrypted desktop backup</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Choose backup…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Company passwords will be copied into your personal vault without company permissions, sharing, or server updates. Import only if your company permits this.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Backup passphrase</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Preview import</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Import passwords</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Working</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Done</source>
-        <translation type="unfinished" />
-    </message>
-    <message numerus="yes">
-        <source>Imported %n password(s).</source>
-        <translation>
-            <numerusform>Imported %n password.</numerusform>
-            <numerusform>Imported %n passwords.</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>Line %1: %2</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Item %1: %2</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Import passwords exported by another app</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>The CSV exports of Chrome, Chromium, Edge, Brave, Firefox, KeePassXC and Bitwarden, and Bitwarden's unencrypted JSON export.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Import from a file exported by another app…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>It is not clear which app exported this file. Choose the app it came from.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>App that exported the file</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Choose the app…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Rows that will be skipped</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Delete the exported file…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Overwrite and delete “%1”? The file cannot be restored afterwards.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Delete the exported file?</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Delete file</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Deleted “%1”.</source>
-        <translation type="unfinished" />
-    </message>
-    <message numerus="yes">
-        <source>%n row(s) of the file will be skipped:</source>
-        <translation>
-            <numerusform>%n row of the file will be skipped:</numerusform>
-            <numerusform>%n rows of the file will be skipped:</numerusform>
-        </translation>
-    </message>
-    <message>
-        <source>%1, exported by %2</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>“%1” still holds your passwords in plain text. Delete it now that they are in your vault.</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::MacRoot</name><message>
-        <source>&amp;File</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;New login</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>New &amp;Window</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Lock vault</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Close Window</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Quit</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Edit</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Copy &amp;password</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Copy &amp;user name</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Delete login…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Find</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Settings and sync…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Help</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;About Pellmora</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Privacy policy</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>&amp;Support</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Enable fingerprint unlock?</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Keep your vault passphrase safely. Fingerprint access is tied to this computer and its current fingerprint enrollment.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Enable fingerprint unlock</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Not now</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>About Pellmora</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Pellmora personal for Linux • %1</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No online account or recovery service. This first Linux version does not include browser AutoFill.</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::MacSettings</name><message>
-        <source>title</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>user name</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>password</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>website</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>category</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>notes</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Settings and sync</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Conflicting versions</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Inspect each copy before keeping one. Keeping a version discards its other conflicting versions.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Done</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Device security</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Fingerprint unlock</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Your encrypted vault stays on this computer. It locks when the computer sleeps, the session is switched, the window closes, or after five minutes without activity. Copied passwords clear after 30 seconds when the clipboard is unchanged.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Direct local-network sync</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Start local sync on your unlocked desktop. Keep both open and unlocked on the same private network. Sync merges entries and deletions; simultaneous changes are kept for review. No Harrowgate server stores your passwords. Export a backup before your first sync.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Sync now</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Disconnect desktop</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Desktop pairing code</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Pair desktop</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Generate a pairing code on your desktop, paste it here, then approve this computer on the desktop. Keep the code private.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Syncing</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Encrypted backups</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Import desktop backup…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>New backup passphrase (16+ characters)</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Confirm backup passphrase</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Export encrypted backup…</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>About</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Pellmora personal for Linux • %1</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No online account or recovery service. This first Linux version does not include browser AutoFill.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Privacy policy</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Support</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Keep this version</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Keep this version and discard its conflicting versions?</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Sync complete.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>, saved %1</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source> (differs in %1)</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>, </source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Pellmora encrypted backup (*.pellmoravault)</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Encrypted backup saved. Keep its passphrase separately.</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::MacUnlock</name><message>
-        <source>Pellmora</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Vault passphrase</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Confirm passphrase</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Use at least 16 characters. There is no password recovery service.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Unlock with fingerprint</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Working</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Create your personal vault</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Unlock your personal vault</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Create personal vault</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Unlock</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::MacVaultHome</name><message>
-        <source>Vault commands</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Add login</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Settings and sync</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Lock</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Message</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Dismiss</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Personal vault</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Search</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Your personal vault</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>Select a login or add your first password.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>No user name</source>
-        <translation type="unfinished" />
-    </message>
-</context><context><name>pellmora::OpenVault</name><message>
-        <source>The vault file was changed by another program and cannot be opened with this vault's key: its passphrase was changed elsewhere, or it is damaged. Your change was not saved and the file was left as it is; lock the vault and unlock it to continue.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>The vault file was changed by another program and cannot be opened with this vault's key: its passphrase was changed elsewhere, or it is damaged. The file was left as it is and changes made here cannot be saved; lock the vault and unlock it to continue.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>The vault file was changed by another program and is no longer a vault this app can open. Your change was not saved and the file was left as it is.</source>
-        <translation type="unfinished" />
-    </message>
-    <message>
-        <source>The vault file was changed by another program and is no longer a vault this app can open. The file was left as it is and changes made here cannot be saved.</source>
-        <translation type="unfinished" />
-    </message>
-</context></TS>
+</TS>

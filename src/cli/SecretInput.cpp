@@ -71,8 +71,8 @@ public:
     Terminal& operator=(const Terminal&) = delete;
 
     std::string askWithoutEcho(const QString& prompt) {
-        const QByteArray text = prompt.toLocal8Bit();
-        write(text);
+        // Echo goes off before the prompt appears: what is typed once the prompt shows is
+        // then neither echoed nor discarded by the change of settings.
         struct termios settings {};
         const bool isTerminal = ::tcgetattr(descriptor_, &settings) == 0;
         if (isTerminal) {
@@ -85,10 +85,12 @@ public:
             settings.c_lflag |= ECHONL;
             ::tcsetattr(descriptor_, TCSAFLUSH, &settings);
         }
+        write(prompt.toLocal8Bit());
         std::string line;
         const bool entered = readLine(descriptor_, line);
         if (isTerminal) {
-            ::tcsetattr(descriptor_, TCSAFLUSH, &echoingSettings);
+            // TCSANOW: an answer to the next prompt, typed already, stays.
+            ::tcsetattr(descriptor_, TCSANOW, &echoingSettings);
             echoOffTerminal = -1;
             std::signal(SIGINT, SIG_DFL);
             std::signal(SIGTERM, SIG_DFL);

@@ -3,12 +3,13 @@
 #include "cli/Await.h"
 #include "cli/Cli.h"
 #include "cli/SecretInput.h"
-#include "platform/FprintdAuthenticator.h"
+#include "platform/BiometricAuthenticator.h"
 #include "platform/SecretServiceKeychain.h"
 #include "records/VaultError.h"
 
 #include <QFileInfo>
 #include <QThread>
+#include <QThreadPool>
 #include <iostream>
 
 namespace pellmora::cli {
@@ -28,6 +29,16 @@ StorePlatform platformFor(const Arguments& arguments, UserDefaults& defaults, Ke
 }
 
 // Hands the passphrase to the store and wipes the copy it was read into.
+// The command line unlocks with the passphrase only: it never asks fprintd, whose answer
+// over the system bus could keep the process waiting, or outlive it on the pool.
+class NoFingerprintReader final : public BiometricAuthenticator {
+public:
+    bool canEvaluate() override { return false; }
+    BiometryType biometryType() override { return BiometryType::none; }
+    BiometricOutcome evaluate(const QString&) override { return {}; }
+    std::optional<QByteArray> enrolment() override { return std::nullopt; }
+};
+
 QString takePassphrase(std::string& passphrase) {
     QString text = QString::fromStdString(passphrase);
     crypto::wipe(passphrase);
@@ -39,13 +50,17 @@ QString takePassphrase(std::string& passphrase) {
 VaultSession::VaultSession(const Arguments& arguments, Clipboard& clipboard)
     : arguments_(arguments)
     , keychain_(std::make_unique<SecretServiceKeychain>())
-    , authenticator_(std::make_unique<FprintdAuthenticator>())
+    , authenticator_(std::make_unique<NoFingerprintReader>())
     , store_(std::make_unique<VaultStore>(
           platformFor(arguments, defaults_, *keychain_, *authenticator_, clipboard, clock_))) {}
 
 // Locking wipes the key and takes a copied secret off the clipboard if it is still there.
 VaultSession::~VaultSession() {
     store_->lock();
+    // Work the store handed to the pool (the fingerprint reader check, a save's cleanup)
+    // uses the keychain and the reader this session owns: it ends before they do.
+    QThreadPool::globalInstance()->waitForDone();
+    store_.reset();
 }
 
 QString VaultSession::unlock(bool inputTaken) {
