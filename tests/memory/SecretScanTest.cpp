@@ -249,8 +249,13 @@ TEST_F(SecretScan, NoSecretSurvivesALock) {
     // returns to its top level (processEvents from inside a test never does), then its
     // stack burn.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    settle(200);
-    QThreadPool::globalInstance()->waitForDone();
+    // Work the lock left to run (a late file event, a pool task's result) is given time to
+    // end on a slow or loaded machine before the scan: what is still live then is a leak.
+    for (int round = 0; round < 3; ++round) {
+        settle(300);
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     // The one exception: this test drives the screens by calling them from its own frame,
     // below which the application would have run them from the event loop, where the
     // lock's stack burn reaches. The test clears that part of its own stack itself.

@@ -403,7 +403,10 @@ TEST_F(DesktopPeerProcess, FloodsFromAnotherAddressLeaveARealDeviceServed) {
         // The flood's share of the slots (8), the device's connection, and the few that Qt
         // accepted but had not handed on yet: never one descriptor per flood connection.
         EXPECT_LE(descriptors, descriptorsBefore + 8 + 30) << load.name;
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow memory and redzones take their own share.
         EXPECT_LT(peak, 100 * 1024) << load.name;
+#endif
     }
     EXPECT_TRUE(runEventsUntil([&] { return openDescriptors(pid) == descriptorsBefore; }, 10s))
         << openDescriptors(pid) << " descriptors open, " << descriptorsBefore << " before";

@@ -169,7 +169,7 @@ TEST_F(DailyUse, SpaceTogglesTheFocusedSwitch) {
     for (const bool wanted : {true, false}) {
         // The switch is disabled while the store works, which takes the focus away from it.
         toggle->setFocus(Qt::TabFocusReason);
-        ASSERT_EQ(focused(), toggle);
+        ASSERT_TRUE(waitUntil([&] { return focused() == toggle; }));
         press(Qt::Key_Space);
         ASSERT_TRUE(waitUntil([&] { return store().biometrics() == wanted && !store().busy(); }))
             << store().message().toStdString();
