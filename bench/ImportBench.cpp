@@ -42,19 +42,38 @@ std::string bitwardenExport() {
     std::string text = R"({"encrypted":false,"folders":[{"id":"f","name":"Work"}],"items":[)";
     for (std::size_t i = 0; i < logins; ++i) {
         const std::string n = std::to_string(i);
-        text +=
-            (i == 0 ? "" : ",") + std::string(R"({"id":"i)") + n +
-            R"(","folderId":"f","type":1,"name":"Account )" + n + R"(","notes":"Recovery code )" +
-            n + R"(\nsecond line",)" + R"("fields":[{"name":"PIN","value":")" + n +
-            R"(","type":1}],)" +
-            R"("passwordHistory":[{"lastUsedDate":"2024-03-01T10:00:00.000Z","password":"old-)" +
-            n + R"("}],"login":{"uris":[{"uri":"https://login.service)" + n +
-            R"(.example.com/"},{"uri":"https://m.service)" + n +
-            R"(.example.com/"}],"username":"user)" + n +
-            R"(@mail.example.org","password":"Tr0ub4dor&3-)" + n +
-            R"(","totp":"JBSWY3DPEHPK3PXP"}})";
+        // Appended piece by piece: g++ 12 at -O3 misreads literal + string as an overlapping
+        // copy.
+        for (
+            const std::string_view piece :
+            {std::string_view(i == 0 ? "" : ","),
+             std::string_view(R"({"id":"i)"),
+             std::string_view(n),
+             std::string_view(R"(","folderId":"f","type":1,"name":"Account )"),
+             std::string_view(n),
+             std::string_view(R"(","notes":"Recovery code )"),
+             std::string_view(n),
+             std::string_view(R"(\nsecond line",)"),
+             std::string_view(R"("fields":[{"name":"PIN","value":")"),
+             std::string_view(n),
+             std::string_view(R"(","type":1}],)"),
+             std::string_view(
+                 R"("passwordHistory":[{"lastUsedDate":"2024-03-01T10:00:00.000Z","password":"old-)"),
+             std::string_view(n),
+             std::string_view(R"("}],"login":{"uris":[{"uri":"https://login.service)"),
+             std::string_view(n),
+             std::string_view(R"(.example.com/"},{"uri":"https://m.service)"),
+             std::string_view(n),
+             std::string_view(R"(.example.com/"}],"username":"user)"),
+             std::string_view(n),
+             std::string_view(R"(@mail.example.org","password":"Tr0ub4dor&3-)"),
+             std::string_view(n),
+             std::string_view(R"(","totp":"JBSWY3DPEHPK3PXP"}})")}) {
+            text += piece;
+        }
     }
-    return text + "]}";
+    text += "]}";
+    return text;
 }
 
 const std::string& jsonText() {

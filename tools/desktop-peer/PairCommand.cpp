@@ -185,7 +185,10 @@ std::string textOf(const boost::json::object& message, std::string_view key) {
 // What the end of a pairing means to the person at this terminal; the exit code.
 int report(const boost::json::object& message) {
     const std::string how = textOf(message, "ended");
-    const std::string device = "\"" + printable(textOf(message, "device")) + "\"";
+    // Built by appending: g++ 12 at -O3 misreads literal + string as an overlapping copy.
+    std::string device = "\"";
+    device += printable(textOf(message, "device"));
+    device += '"';
     if (how == pairing::paired) {
         std::cout << "Paired with " << device << "." << std::endl;
         return 0;
