@@ -1,6 +1,7 @@
-// The password health check over 5,000 logins, next to zxcvbn alone on the same passwords
-// and words: the floor is the library's own estimate, so the ratio is what the health check
-// adds (the character mapping, the reuse count).
+// The password health check over 5,000 logins, timed in alternation with its floor: the
+// public zxcvbn library alone on the same passwords and words, no function of ours, so the
+// ratio is what the health check adds (the character mapping, the reuse count).
+#include "Alternation.h"
 #include "RatioReporter.h"
 #include "passwords/PasswordGenerator.h"
 #include "passwords/PasswordHealth.h"
@@ -30,22 +31,30 @@ const std::vector<PasswordEntry>& logins() {
     return list;
 }
 
+void healthCheck() {
+    const std::vector<passwords::HealthFinding> findings = passwords::passwordHealth(logins());
+    benchmark::DoNotOptimize(findings.data());
+}
+
+void zxcvbnAlone() {
+    double total = 0;
+    for (const PasswordEntry& login : logins()) {
+        const char* words[] = {login.title.c_str(), login.username.c_str(), login.url.c_str(),
+                               nullptr};
+        total += ZxcvbnMatch(login.password.c_str(), words, nullptr);
+    }
+    benchmark::DoNotOptimize(total);
+}
+
 void HealthCheck(benchmark::State& state) {
     for (auto _ : state) {
-        const std::vector<passwords::HealthFinding> findings = passwords::passwordHealth(logins());
-        benchmark::DoNotOptimize(findings.data());
+        healthCheck();
     }
 }
 
 void ZxcvbnAlone(benchmark::State& state) {
     for (auto _ : state) {
-        double total = 0;
-        for (const PasswordEntry& login : logins()) {
-            const char* words[] = {login.title.c_str(), login.username.c_str(), login.url.c_str(),
-                                   nullptr};
-            total += ZxcvbnMatch(login.password.c_str(), words, nullptr);
-        }
-        benchmark::DoNotOptimize(total);
+        zxcvbnAlone();
     }
 }
 
@@ -55,8 +64,9 @@ BENCHMARK(ZxcvbnAlone)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    return runBenchmarks(argc, argv, [](const RatioReporter& reporter) {
-        reporter.printRatio("the health check of 5,000 logins, next to zxcvbn alone", "HealthCheck",
-                            "ZxcvbnAlone");
+    return runBenchmarks(argc, argv, [](const RatioReporter&) {
+        constexpr std::size_t rounds = 9;
+        printAlternating("the health check of 5,000 logins, next to zxcvbn alone", rounds,
+                         inAlternation(rounds, healthCheck, zxcvbnAlone));
     });
 }

@@ -1,7 +1,8 @@
 // Importing another app's export of 5,000 logins into an empty vault: reading the rows,
 // the whole import through the store, and the store's normal save of the same logins; and
-// reading a Bitwarden JSON export whose every item carries values kept in notes, next to
-// Boost.JSON parsing the same text.
+// reading a Bitwarden JSON export whose every item carries values kept in notes, timed in
+// alternation with its floor, Boost.JSON parsing the same text.
+#include "Alternation.h"
 #include "BenchVault.h"
 #include "RatioReporter.h"
 #include "imports/ExportReader.h"
@@ -91,21 +92,29 @@ void ReadRows(benchmark::State& state) {
     }
 }
 
+std::size_t readBitwardenJson() {
+    const imports::ImportedLogins read = imports::readExport(jsonText());
+    benchmark::DoNotOptimize(read.logins.data());
+    return read.logins.size();
+}
+
+// The floor, from a public piece alone: Boost.JSON parsing the same text.
+void parseTheSameJson() {
+    const boost::json::value parsed = boost::json::parse(jsonText());
+    benchmark::DoNotOptimize(&parsed);
+}
+
 void ReadBitwardenJson(benchmark::State& state) {
     for (auto _ : state) {
-        const imports::ImportedLogins read = imports::readExport(jsonText());
-        if (read.logins.size() != logins) {
+        if (readBitwardenJson() != logins) {
             state.SkipWithError("not every item was read");
         }
-        benchmark::DoNotOptimize(read.logins.data());
     }
 }
 
-// The floor: the JSON parser alone, on the same text.
 void ParseTheSameJson(benchmark::State& state) {
     for (auto _ : state) {
-        const boost::json::value parsed = boost::json::parse(jsonText());
-        benchmark::DoNotOptimize(&parsed);
+        parseTheSameJson();
     }
 }
 
@@ -149,13 +158,12 @@ BENCHMARK(SaveTheSameLogins)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-        reporter.printRatio("reading 5,000 rows, next to saving them", "ReadRows",
-                            "SaveTheSameLogins");
-        reporter.printRatio("importing 5,000 rows into an empty vault, next to saving them",
-                            "ImportIntoEmptyVault", "SaveTheSameLogins");
-        reporter.printRatio("reading 5,000 Bitwarden items with kept values, next to parsing "
-                            "their JSON",
-                            "ReadBitwardenJson", "ParseTheSameJson");
+    // The benchmarks print each time alone; the one ratio divides by a floor of public
+    // pieces, timed in turn with the product so that both meet the same load.
+    return runBenchmarks(argc, argv, [](const RatioReporter&) {
+        constexpr std::size_t rounds = 31;
+        printAlternating("reading 5,000 Bitwarden items with kept values, next to Boost.JSON "
+                         "parsing their text",
+                         rounds, inAlternation(rounds, readBitwardenJson, parseTheSameJson));
     });
 }
