@@ -147,10 +147,11 @@ void PairingControl::accept() {
     while (QLocalSocket* socket = listener_->nextPendingConnection()) {
         ucred credentials{};
         socklen_t length = sizeof credentials;
-        if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                         &credentials, &length) != 0 ||
-            credentials.uid != ::geteuid()) {
-            emit strangerRefused(length == sizeof credentials ? credentials.uid : -1);
+        const bool known = ::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET,
+                                        SO_PEERCRED, &credentials, &length) == 0 &&
+                           length == sizeof credentials;
+        if (!known || credentials.uid != ::geteuid()) {
+            emit strangerRefused(known ? static_cast<qint64>(credentials.uid) : -1);
             socket->abort();
             socket->deleteLater();
             continue;
