@@ -24,6 +24,18 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "$*" >&2; exit 1; }
+# await_line PID NAME LOG PATTERN TRIES MISSING: waits up to TRIES fifths of a second for a
+# line of LOG that matches PATTERN while the process PID (the program NAME) runs; fails,
+# showing LOG, when it ends first or when no such line comes (with MISSING).
+await_line() {
+  local pid=$1 name=$2 log=$3 pattern=$4 tries=$5 missing=$6
+  for _ in $(seq 1 "$tries"); do
+    grep -q "$pattern" "$log" && return 0
+    kill -0 "$pid" 2>/dev/null || { cat "$log" >&2; fail "$name ended early"; }
+    sleep 0.2
+  done
+  grep -q "$pattern" "$log" || { cat "$log" >&2; fail "$missing"; }
+}
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
@@ -78,12 +90,7 @@ dumpable=$!
 pids+=("$dumpable")
 
 # The keychain self-check line comes once the window is shown, long after the hardening.
-for _ in $(seq 1 100); do
-  grep -q '^KTX protected Keychain' "$run/app.log" && break
-  kill -0 "$app" 2>/dev/null || { cat "$run/app.log" >&2; fail "pellmora ended early"; }
-  sleep 0.2
-done
-grep -q '^KTX protected Keychain' "$run/app.log" || { cat "$run/app.log" >&2; fail "pellmora showed no window"; }
+await_line "$app" pellmora "$run/app.log" '^KTX protected Keychain' 100 "pellmora showed no window"
 
 uid=$(awk '/^Uid:/ { print $2 }' "/proc/$app/status")
 [ "$uid" != 0 ] || fail "pellmora runs as root, so its /proc files say nothing about dumpable"
@@ -98,12 +105,7 @@ env HOME="$run/home" XDG_RUNTIME_DIR="$run/runtime" \
   --passphrase-file "$run/peer.passphrase" >"$run/peer.log" 2>&1 </dev/null &
 peer=$!
 pids+=("$peer")
-for _ in $(seq 1 150); do
-  grep -q '^Desktop peer listening on' "$run/peer.log" && break
-  kill -0 "$peer" 2>/dev/null || { cat "$run/peer.log" >&2; fail "desktop-peer ended early"; }
-  sleep 0.2
-done
-grep -q '^Desktop peer listening on' "$run/peer.log" || { cat "$run/peer.log" >&2; fail "desktop-peer did not listen"; }
+await_line "$peer" desktop-peer "$run/peer.log" '^Desktop peer listening on' 150 "desktop-peer did not listen"
 
 for name in pellmora desktop-peer; do
   pid=$app log="$run/app.log"

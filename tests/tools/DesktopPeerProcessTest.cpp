@@ -80,11 +80,7 @@ protected:
                                                   "--port",
                                                   QString::number(port)} +
                                       extra;
-        if (runAs.isEmpty()) {
-            serve->start(DESKTOP_PEER_PATH, arguments);
-        } else {
-            serve->start(runAs.first(), runAs.mid(1) + QStringList{DESKTOP_PEER_PATH} + arguments);
-        }
+        startDesktopPeer(*serve, arguments, runAs);
         ASSERT_TRUE(serve->waitForStarted());
         ASSERT_TRUE(runEventsUntil([&] { return output().contains("listening on"); }, 20s))
             << output().toStdString() << errorOutput().toStdString();

@@ -34,6 +34,17 @@ inline void writePassphraseFile(const QString& path, const QByteArray& passphras
     file.write(passphrase + "\n");
 }
 
+// Starts desktop-peer with `arguments` in `process`, through `runAs` (a command that runs
+// it as another user, such as setpriv) when given.
+inline void startDesktopPeer(QProcess& process, const QStringList& arguments,
+                             const QStringList& runAs = {}) {
+    if (runAs.isEmpty()) {
+        process.start(DESKTOP_PEER_PATH, arguments);
+    } else {
+        process.start(runAs.first(), runAs.mid(1) + QStringList{DESKTOP_PEER_PATH} + arguments);
+    }
+}
+
 // `desktop-peer pair --history FILE` in a child process: the code it shows, the device it
 // asks about, the answer typed, and how it ended.
 class PairCommand {
@@ -41,13 +52,7 @@ public:
     PairCommand(const QString& history, const QProcessEnvironment& environment,
                 const QStringList& runAs = {}) {
         process_.setProcessEnvironment(environment);
-        const QStringList arguments{"pair", "--history", history};
-        if (runAs.isEmpty()) {
-            process_.start(DESKTOP_PEER_PATH, arguments);
-        } else {
-            process_.start(runAs.first(),
-                           runAs.mid(1) + QStringList{DESKTOP_PEER_PATH} + arguments);
-        }
+        startDesktopPeer(process_, {"pair", "--history", history}, runAs);
         EXPECT_TRUE(process_.waitForStarted());
     }
     ~PairCommand() {

@@ -11,7 +11,6 @@
 #include <optional>
 #include <poll.h>
 #include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace pellmora::peer {
@@ -147,18 +146,11 @@ std::optional<int> connectTo(const std::string& history) {
         std::cerr << "desktop-peer: " << error.what() << '\n';
         return std::nullopt;
     }
-    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
-    if (descriptor >= 0 &&
-        ::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+    const int descriptor = pairing::connectTo(path);
+    if (descriptor >= 0) {
         return descriptor;
     }
     const int error = errno;
-    if (descriptor >= 0) {
-        ::close(descriptor);
-    }
     if (error == ENOENT || error == ECONNREFUSED) {
         std::cerr << "desktop-peer: no desktop peer serves " << history
                   << " now. Start it first (desktop-peer serve, or systemctl --user start "

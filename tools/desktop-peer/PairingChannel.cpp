@@ -4,10 +4,13 @@
 #include "records/Json.h"
 
 #include <boost/json/serialize.hpp>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/un.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace pellmora::peer::pairing {
 
@@ -36,6 +39,28 @@ std::string socketPath(const std::string& historyPath) {
                                  path + ".");
     }
     return path;
+}
+
+sockaddr_un addressOf(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    return address;
+}
+
+int connectTo(const std::string& path) {
+    const int descriptor = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+        return -1;
+    }
+    const sockaddr_un address = addressOf(path);
+    if (::connect(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        const int error = errno;
+        ::close(descriptor);
+        errno = error;
+        return -1;
+    }
+    return descriptor;
 }
 
 std::string line(const boost::json::object& message) {

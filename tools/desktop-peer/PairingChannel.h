@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/un.h>
 
 // The channel between `desktop-peer serve` and `desktop-peer pair`: a Unix socket in the
 // user's runtime folder, one per history, that only the user who runs the peer may use.
@@ -36,6 +37,12 @@ std::string socketFolder();
 // absolute path, so that peers of different histories run side by side and every command
 // given the same history finds the same socket. Throws std::runtime_error with a sentence.
 std::string socketPath(const std::string& historyPath);
+
+// The address of the socket at `path`, which must fit (socketPath checks that its own do).
+sockaddr_un addressOf(const std::string& path);
+
+// A stream socket connected to the socket at `path`, or -1 with errno saying why.
+int connectTo(const std::string& path);
 
 // One message as a line, its line feed included.
 std::string line(const boost::json::object& message);

@@ -41,24 +41,14 @@ QString failed(const std::string& what, const std::string& path, int error) {
     return QString::fromStdString(what + " " + path + ": " + std::strerror(error));
 }
 
-sockaddr_un addressOf(const std::string& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::memcpy(address.sun_path, path.c_str(), path.size() + 1); // checked by socketPath
-    return address;
-}
-
 // Whether a process listens at `path` now.
 bool answers(const std::string& path) {
-    const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const sockaddr_un address = addressOf(path);
-    const bool connected =
-        probe >= 0 &&
-        ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
-    if (probe >= 0) {
-        ::close(probe);
+    const int probe = pairing::connectTo(path);
+    if (probe < 0) {
+        return false;
     }
-    return connected;
+    ::close(probe);
+    return true;
 }
 
 // The folder of the sockets: made private to this user when missing, refused when it is
@@ -124,7 +114,7 @@ bool PairingControl::listen(QString& error) {
         return false;
     }
     ::unlink(temporary.c_str());
-    const sockaddr_un address = addressOf(temporary);
+    const sockaddr_un address = pairing::addressOf(temporary); // shorter than path_
     struct stat status {};
     const char* step = nullptr;
     if (::bind(descriptor, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
@@ -157,10 +147,11 @@ void PairingControl::accept() {
     while (QLocalSocket* socket = listener_->nextPendingConnection()) {
         ucred credentials{};
         socklen_t length = sizeof credentials;
-        if (::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED,
-                         &credentials, &length) != 0 ||
-            credentials.uid != ::geteuid()) {
-            emit strangerRefused(length == sizeof credentials ? credentials.uid : -1);
+        const bool known = ::getsockopt(static_cast<int>(socket->socketDescriptor()), SOL_SOCKET,
+                                        SO_PEERCRED, &credentials, &length) == 0 &&
+                           length == sizeof credentials;
+        if (!known || credentials.uid != ::geteuid()) {
+            emit strangerRefused(known ? static_cast<qint64>(credentials.uid) : -1);
             socket->abort();
             socket->deleteLater();
             continue;

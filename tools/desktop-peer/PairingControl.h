@@ -32,8 +32,8 @@ public:
     bool listen(QString& error);
 
 signals:
-    // For the service's log, which never sees a code: who asked, who was refused, how it
-    // ended.
+    // For the service's log, which never sees a code: who asked, who was refused (-1 when
+    // the kernel would not say), how it ended.
     void offered(qint64 processID);
     void strangerRefused(qint64 userID);
     void ended(const QString& how, const QString& deviceName);
