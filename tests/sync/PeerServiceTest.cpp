@@ -216,6 +216,7 @@ TEST_F(PeerService, ACodePairsTheOneDeviceItsApproverAccepts) {
 TEST_F(PeerService, ACodeDiesWhenRefusedReplacedWithdrawnOrExpired) {
     peer::DesktopPeerServer::Options shortLived;
     shortLived.codeLifetime = 300ms;
+    QElapsedTimer sinceOffered; // started before the offer, so it never reads less than its age
     struct Case {
         const char* name;
         std::function<void(WatchedOffer&)> end; // ends the open offer
@@ -235,15 +236,14 @@ TEST_F(PeerService, ACodeDiesWhenRefusedReplacedWithdrawnOrExpired) {
         {"withdrawn", [&](WatchedOffer&) { server->withdrawPairing(); }, PairingEnd::withdrawn, ""},
         {"expired",
          [&](WatchedOffer& offer) {
-             QElapsedTimer age;
-             age.start();
              ASSERT_TRUE(runEventsUntil([&] { return offer.end.has_value(); }, 10s));
-             EXPECT_GE(age.elapsed(), 300) << "the code expired early";
+             EXPECT_GE(sinceOffered.elapsed(), 300) << "the code expired early";
          },
          PairingEnd::expired, ""},
     };
     for (const Case& c : cases) {
         start(shortLived);
+        sinceOffered.start();
         const auto offer = watchOffer();
         c.end(*offer);
         EXPECT_EQ(offer->end, c.expected) << c.name;
