@@ -159,6 +159,11 @@ TEST_F(DailyUse, TheListAndTheDetailPaneTakeTheLoginKeys) {
 // Space on the focused switch turns fingerprint unlock on, and off again.
 TEST_F(DailyUse, SpaceTogglesTheFocusedSwitch) {
     ASSERT_NO_FATAL_FAILURE(openWith({}));
+    // A new vault brings the offer of fingerprint unlock once the reader is found; it would
+    // take the focus from the settings whenever it came, so it is answered "Not now" first.
+    ASSERT_TRUE(waitUntil([this] { return window->biometricOffer() != nullptr; }));
+    window->biometricOffer()->reject();
+    ASSERT_TRUE(waitUntil([this] { return window->biometricOffer() == nullptr; }));
     openSettings();
     settings()->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(settings()));
