@@ -76,11 +76,7 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
     };
     switch (c.step) {
     case Step::writeFull: {
-        Seam seam(
-            &seams::SystemCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
-                errno = ENOSPC;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::write, ENOSPC> writing;
         save();
         EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
         break;
@@ -92,33 +88,19 @@ TEST_P(FailingStep, NamesTheCauseAndLeavesOnlyTheOldFile) {
         break;
     }
     case Step::fsync: {
-        Seam seam(
-            &seams::SystemCalls::fsync, +[](int) {
-                errno = EIO;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::fsync, EIO> flushing;
         save();
         EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
         break;
     }
     case Step::close: {
-        // The descriptor is really closed, as the kernel does when close reports an error.
-        Seam seam(
-            &seams::SystemCalls::close, +[](int descriptor) {
-                ::close(descriptor);
-                errno = EDQUOT;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::close, EDQUOT> closing;
         save();
         EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
         break;
     }
     case Step::rename: {
-        Seam seam(
-            &seams::SystemCalls::rename, +[](const char*, const char*) {
-                errno = EROFS;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::rename, EROFS> renaming;
         save();
         EXPECT_EQ(failure,
                   "Could not save \u201Cpersonal-vault.json\u201D: the disk is read-only.");
@@ -151,11 +133,7 @@ TEST(AtomicFile, AFailedFolderFlushIsReportedAfterTheFileWasReplaced) {
     Folder folder;
     const fs::path vault = folder.path() / "vault.json";
     writeAtomically(vault.string(), asBytes("old"));
-    Seam seam(
-        &seams::SystemCalls::syncFolder, +[](int) {
-            errno = EIO;
-            return -1;
-        });
+    Failing<&seams::SystemCalls::syncFolder, EIO> flushing;
     EXPECT_EQ(fileErrorOf([&] { writeAtomically(vault.string(), asBytes("new")); }),
               "Could not save \u201Cvault.json\u201D: Input/output error.");
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vault.json"});
@@ -332,11 +310,7 @@ TEST(AtomicFile, AFailedSaveThroughALinkLeavesTheLinkAndItsTarget) {
     const fs::path location = folder.path() / "personal-vault.json";
     writePlain(target, "old");
     fs::create_symlink(target, location);
-    Seam seam(
-        &seams::SystemCalls::rename, +[](const char*, const char*) {
-            errno = EIO;
-            return -1;
-        });
+    Failing<&seams::SystemCalls::rename, EIO> renaming;
     EXPECT_EQ(fileErrorOf([&] { writeAtomically(location.string(), asBytes("new")); }),
               "Could not save \u201Cpersonal-vault.json\u201D: Input/output error.");
     EXPECT_TRUE(fs::is_symlink(location));

@@ -86,11 +86,7 @@ TEST(ConflictCopies, AFailedMoveSaysWhyAndLeavesTheCopy) {
     const fs::path copy = folder.path() / "personal-vault_conflict-20261217-101010.json";
     writePlain(copy, "copy");
     {
-        Seam rename(
-            &seams::SystemCalls::renameNoReplace, +[](const char*, const char*) {
-                errno = EROFS;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::renameNoReplace, EROFS> renaming;
         EXPECT_EQ(fileErrorOf([&] {
                       moveIntoFolder(copy.string(), (folder.path() / keptCopiesFolder).string());
                   }),

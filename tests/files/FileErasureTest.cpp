@@ -197,48 +197,27 @@ TEST_P(FailingErasureStep, IsNeverTakenForSuccess) {
     };
     switch (c.step) {
     case Step::write: {
-        Seam seam(
-            &seams::SystemCalls::write, +[](int, const void*, std::size_t) -> ssize_t {
-                errno = ENOSPC;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::write, ENOSPC> writing;
         erase();
         break;
     }
     case Step::fsync: {
-        Seam seam(
-            &seams::SystemCalls::fsync, +[](int) {
-                errno = EIO;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::fsync, EIO> flushing;
         erase();
         break;
     }
     case Step::close: {
-        Seam seam(
-            &seams::SystemCalls::close, +[](int descriptor) {
-                ::close(descriptor);
-                errno = EIO;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::close, EIO> closing;
         erase();
         break;
     }
     case Step::unlink: {
-        Seam seam(
-            &seams::SystemCalls::unlink, +[](const char*) {
-                errno = EACCES;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::unlink, EACCES> removing;
         erase();
         break;
     }
     case Step::folderFlush: {
-        Seam seam(
-            &seams::SystemCalls::syncFolder, +[](int) {
-                errno = EIO;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::syncFolder, EIO> flushingTheFolder;
         erase();
         break;
     }

@@ -153,18 +153,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Could not save \u201Cpersonal-vault.json\u201D, because its lock file could "
                     "not be opened: Too many levels of symbolic links."},
         LockFailure{"ReadOnlyDisk", [](const fs::path&) {},
-                    +[](const char*, int, mode_t) {
-                        errno = EROFS;
-                        return -1;
-                    },
-                    nullptr,
+                    failing<&seams::SystemCalls::open, EROFS>(), nullptr,
                     "Could not save \u201Cpersonal-vault.json\u201D, because its lock file could "
                     "not be opened: the disk is read-only."},
         LockFailure{"NoLocksOnThisFileSystem", [](const fs::path&) {}, nullptr,
-                    +[](int, int) {
-                        errno = ENOLCK;
-                        return -1;
-                    },
+                    failing<&seams::SystemCalls::flock, ENOLCK>(),
                     "Could not save \u201Cpersonal-vault.json\u201D, because it could not be "
                     "locked: No locks available."}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -177,12 +170,7 @@ TEST(FileLock, AFailingReleaseIsReportedAndFreesTheLock) {
     FileLock lock(vault.string());
     std::string failure;
     {
-        Seam close(
-            &seams::SystemCalls::close, +[](int descriptor) {
-                ::close(descriptor);
-                errno = EIO;
-                return -1;
-            });
+        Failing<&seams::SystemCalls::close, EIO> closing;
         failure = fileErrorOf([&] { lock.release(); });
     }
     EXPECT_EQ(failure,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "files/AtomicFile.h"
+#include "support/SystemCallSeams.h"
 
 #include <cerrno>
 #include <unistd.h>
@@ -12,25 +12,21 @@ namespace pellmora::testing {
 class DiskFull {
 public:
     DiskFull()
-        : saved_(files::seams::systemCalls().write) {
-        files::seams::systemCalls().write = [](int descriptor, const void* data,
-                                               std::size_t size) -> ssize_t {
-            static thread_local bool first = true;
-            if (first && size > 1) {
-                first = false;
-                return ::write(descriptor, data, 1);
-            }
-            first = true;
-            errno = ENOSPC;
-            return -1;
-        };
-    }
-    ~DiskFull() { files::seams::systemCalls().write = saved_; }
-    DiskFull(const DiskFull&) = delete;
-    DiskFull& operator=(const DiskFull&) = delete;
+        : seam_(&files::seams::SystemCalls::write, &writeThenFill) {}
 
 private:
-    decltype(files::seams::SystemCalls::write) saved_;
+    static ssize_t writeThenFill(int descriptor, const void* data, std::size_t size) {
+        static thread_local bool first = true;
+        if (first && size > 1) {
+            first = false;
+            return ::write(descriptor, data, 1);
+        }
+        first = true;
+        errno = ENOSPC;
+        return -1;
+    }
+
+    Seam<decltype(files::seams::SystemCalls::write)> seam_;
 };
 
 } // namespace pellmora::testing

@@ -1,8 +1,10 @@
 #pragma once
 
 // Real folders and disks for the tests of the file layer: a throw-away folder, a small tmpfs
-// that can be filled or made read-only, and a failing system call at a chosen step.
+// that can be filled or made read-only, and (SystemCallSeams.h) a failing system call at a
+// chosen step.
 #include "files/AtomicFile.h"
+#include "support/SystemCallSeams.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -66,23 +68,6 @@ public:
 private:
     fs::path path_;
 };
-
-// Replaces one system call of the writer for the life of the scope.
-template <class Call> class Seam {
-public:
-    Seam(Call files::seams::SystemCalls::*member, Call replacement)
-        : member_(member)
-        , saved_(files::seams::systemCalls().*member) {
-        files::seams::systemCalls().*member = replacement;
-    }
-    ~Seam() { files::seams::systemCalls().*member_ = saved_; }
-
-private:
-    Call files::seams::SystemCalls::*member_;
-    Call saved_;
-};
-
-template <class Call> Seam(Call files::seams::SystemCalls::*, Call) -> Seam<Call>;
 
 // A small tmpfs in a mount namespace of this test process alone; it goes when the process
 // ends. Needs the right to mount, which root has on an ordinary machine.
