@@ -8,7 +8,6 @@
 #include "cli/UsageError.h"
 #include "cli/VaultSession.h"
 #include "passwords/PasswordGenerator.h"
-#include "platform/Clipboard.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -82,16 +81,14 @@ void save(VaultSession& session, PasswordEntry login) {
 } // namespace
 
 int create(const Arguments& arguments) {
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.create();
     printLine(Cli::tr("Created a new vault at “%1”.").arg(session.location()));
     return 0;
 }
 
 int list(const Arguments& arguments) {
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.unlock(false);
     const QString query = arguments.operands.value(0);
     for (const PasswordEntry* login : matchingLogins(session.store().entries(), query)) {
@@ -102,8 +99,7 @@ int list(const Arguments& arguments) {
 }
 
 int show(const Arguments& arguments) {
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.unlock(false);
     const PasswordEntry& login = findLogin(session.store().entries(), arguments.operands[0]);
     const bool reveal = arguments.has("reveal");
@@ -124,8 +120,7 @@ int add(const Arguments& arguments) {
     }
     PasswordEntry login;
     applyFieldOptions(arguments, login);
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     // The password comes from standard input unless generated, and then the passphrase does not.
     session.unlock(!arguments.has("generate"));
     std::string password = newPassword(arguments);
@@ -156,8 +151,7 @@ int edit(const Arguments& arguments) {
         throw UsageError(utf8(Cli::tr("Name what to change: --title, --username, --url, "
                                       "--category, --notes, --generate or --password.")));
     }
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.unlock(arguments.has("password"));
     PasswordEntry login = findLogin(session.store().entries(), arguments.operands[0]);
     applyFieldOptions(arguments, login);
@@ -171,8 +165,7 @@ int edit(const Arguments& arguments) {
 }
 
 int remove(const Arguments& arguments) {
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.unlock(false);
     const PasswordEntry login = findLogin(session.store().entries(), arguments.operands[0]);
     await(session.store().deleteEntry(login));

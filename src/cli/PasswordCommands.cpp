@@ -66,8 +66,7 @@ int generate(const Arguments& arguments) {
 
 // The first one-time code key of the login's notes; a line that cannot give codes says why.
 int oneTimeCode(const Arguments& arguments) {
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.unlock(false);
     const PasswordEntry& login = findLogin(session.store().entries(), arguments.operands[0]);
     const std::vector<passwords::OneTimeCodeLine> lines = passwords::oneTimeCodeLines(login.notes);
@@ -92,8 +91,7 @@ int oneTimeCode(const Arguments& arguments) {
 }
 
 int health(const Arguments& arguments) {
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     session.unlock(false);
     const std::vector<PasswordEntry>& logins = session.store().entries();
     for (const passwords::HealthFinding& finding : passwords::passwordHealth(logins)) {

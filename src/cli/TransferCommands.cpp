@@ -9,7 +9,6 @@
 #include "cli/UsageError.h"
 #include "cli/VaultSession.h"
 #include "imports/ExportReader.h"
-#include "imports/ImportLimit.h"
 #include "imports/Utf8.h"
 #include "records/VaultError.h"
 
@@ -59,39 +58,38 @@ void reportImport(const ImportPlan& plan) {
         Cli::tr("%n exact duplicate(s) skipped.", nullptr, static_cast<int>(plan.skipped)));
 }
 
-// The logins of another app's export, read as the window's import sheet reads them: the
-// format the file shows, or the one --from names when the file does not say.
-std::shared_ptr<imports::ImportedLogins>
-readOtherAppExport(const QString& path, std::optional<imports::ExportFormat> format,
-                   const crypto::SecretBytes& text) {
-    const std::string_view content = asText(text);
+// The logins of another app's export, read as the window's import sheet reads them: in the
+// format the file shows (`detection`), or in the one --from names.
+imports::ImportedLogins readOtherAppExport(const QString& path,
+                                           std::optional<imports::ExportFormat> format,
+                                           std::string_view text,
+                                           const imports::Detection& detection) {
     if (format) {
-        return std::make_shared<imports::ImportedLogins>(imports::readExport(content, *format));
+        return imports::readExport(text, *format);
     }
-    if (imports::detectFormat(content).certainty == imports::Detection::Certainty::unsure) {
+    std::optional<imports::ImportedLogins> read = imports::readDetected(text, detection);
+    if (!read) {
         throw VaultError(utf8(Cli::tr("It is not clear which app exported “%1”. Name it with "
                                       "--from: chromium, firefox, keepassxc, bitwarden-csv or "
                                       "bitwarden-json.")
                                   .arg(QFileInfo(path).fileName())));
     }
-    return std::make_shared<imports::ImportedLogins>(imports::readExport(content));
+    return std::move(*read);
 }
 
 int importExport(const Arguments& arguments, VaultSession& session, const QString& path,
-                 const crypto::SecretBytes& text) {
-    const std::shared_ptr<imports::ImportedLogins> read =
-        readOtherAppExport(path, chosenFormat(arguments), text);
+                 std::string_view text, const imports::Detection& detection) {
+    const imports::ImportedLogins read =
+        readOtherAppExport(path, chosenFormat(arguments), text, detection);
     session.unlock(false);
-    // The vault's limit refuses the whole import, as in the window.
-    ImportPlan planned = imports::planWithinLimit(session.store().entries(), read->logins);
-    imports::wipeLogins(planned.additions);
-    ImportPlan applied = await(session.store().applyImport(read->logins));
+    // The store's import refuses the whole import past the vault's limit, as in the window.
+    ImportPlan applied = await(session.store().applyImport(read.logins));
     reportImport(applied);
     imports::wipeLogins(applied.additions);
-    if (!read->skipped.empty()) {
+    if (!read.skipped.empty()) {
         printLine(Cli::tr("%n row(s) of the file were skipped:", nullptr,
-                          static_cast<int>(read->skipped.size())));
-        for (const imports::SkippedRow& row : read->skipped) {
+                          static_cast<int>(read.skipped.size())));
+        for (const imports::SkippedRow& row : read.skipped) {
             printLine(QStringLiteral("  ") + describe(row));
         }
     }
@@ -130,14 +128,13 @@ int importBackup(VaultSession& session) {
 
 int importFile(const Arguments& arguments) {
     const QString path = arguments.operands[0];
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     // Another app's export says so in its first line or its JSON shape; anything else is
     // read as a backup, whose reader says what is wrong with it.
-    crypto::SecretBytes text = imports::readExportFile(QFile::encodeName(path).toStdString());
+    const crypto::SecretBytes text = imports::readExportFile(QFile::encodeName(path).toStdString());
     const imports::Detection detection = imports::detectFormat(asText(text));
     if (arguments.value("from") || detection.certainty != imports::Detection::Certainty::unknown) {
-        return importExport(arguments, session, path, text);
+        return importExport(arguments, session, path, asText(text), detection);
     }
     const QString failure = await(session.store().chooseBackup(path));
     if (!failure.isEmpty()) {
@@ -167,8 +164,7 @@ int exportFile(const Arguments& arguments) {
                          "not “%1”.")
                      .arg(*format)));
     }
-    MemoryClipboard unused;
-    VaultSession session(arguments, unused);
+    VaultSession session(arguments);
     // Every login leaves the vault unencrypted: the passphrase is asked for this export
     // itself, never taken from an earlier unlock.
     const QString passphrase = session.unlock(false);

@@ -28,7 +28,6 @@ StorePlatform platformFor(const Arguments& arguments, UserDefaults& defaults, Ke
     return {defaults, keychain, authenticator, clipboard, clock, PlatformPaths::system(), launch};
 }
 
-// Hands the passphrase to the store and wipes the copy it was read into.
 // The command line unlocks with the passphrase only: it never asks fprintd, whose answer
 // over the system bus could keep the process waiting, or outlive it on the pool.
 class NoFingerprintReader final : public BiometricAuthenticator {
@@ -39,6 +38,7 @@ public:
     std::optional<QByteArray> enrolment() override { return std::nullopt; }
 };
 
+// Hands the passphrase to the store and wipes the copy it was read into.
 QString takePassphrase(std::string& passphrase) {
     QString text = QString::fromStdString(passphrase);
     crypto::wipe(passphrase);
@@ -53,6 +53,9 @@ VaultSession::VaultSession(const Arguments& arguments, Clipboard& clipboard)
     , authenticator_(std::make_unique<NoFingerprintReader>())
     , store_(std::make_unique<VaultStore>(
           platformFor(arguments, defaults_, *keychain_, *authenticator_, clipboard, clock_))) {}
+
+VaultSession::VaultSession(const Arguments& arguments)
+    : VaultSession(arguments, unusedClipboard_) {}
 
 // Locking wipes the key and takes a copied secret off the clipboard if it is still there.
 VaultSession::~VaultSession() {

@@ -17,9 +17,10 @@ namespace pellmora::cli {
 // window's D-Bus name is never taken, so this runs beside an open window.
 class VaultSession {
 public:
-    // `clipboard` is the system clipboard for `copy`, which runs a QGuiApplication; every
-    // other command works without a display and never copies.
+    // `clipboard` is the system clipboard for `copy`, which runs a QGuiApplication.
     VaultSession(const Arguments& arguments, Clipboard& clipboard);
+    // Every other command works without a display and never copies: a clipboard in memory.
+    explicit VaultSession(const Arguments& arguments);
     ~VaultSession();
 
     VaultStore& store() { return *store_; }
@@ -34,6 +35,7 @@ public:
 
 private:
     const Arguments& arguments_;
+    MemoryClipboard unusedClipboard_;
     SettingsUserDefaults defaults_;
     std::unique_ptr<Keychain> keychain_;
     std::unique_ptr<BiometricAuthenticator> authenticator_;

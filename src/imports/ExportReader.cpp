@@ -59,6 +59,18 @@ ImportedLogins readExport(std::string_view text) {
     throw VaultError(unknownExportMessage);
 }
 
+std::optional<ImportedLogins> readDetected(std::string_view text, const Detection& detection) {
+    switch (detection.certainty) {
+    case Detection::Certainty::known:
+        return readExport(text, *detection.format);
+    case Detection::Certainty::unsure:
+        return std::nullopt;
+    case Detection::Certainty::unknown:
+        break;
+    }
+    return readExport(text);
+}
+
 ImportedLogins readExport(std::string_view text, ExportFormat format) {
     const std::string_view body = checkedBody(text);
     ImportedLogins imported;

@@ -5,6 +5,7 @@
 #include "imports/ImportedLogins.h"
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,12 @@ crypto::SecretBytes readExportFile(const std::string& path);
 // when the text is empty, not UTF-8 or of no known format, and when more than one format
 // fits (the caller then lets the user choose and reads it with the format chosen).
 ImportedLogins readExport(std::string_view text);
+
+// The logins of an export as `detection` (detectFormat of the same text) found it: read in
+// the format it names without detecting it again; nothing when several formats fit (the
+// user names one, then readExport(text, format)); otherwise what readExport(text) gives,
+// which fails with the sentence that says what is wrong with the file.
+std::optional<ImportedLogins> readDetected(std::string_view text, const Detection& detection);
 
 // The logins of an export in the given format. Fails with a VaultError when the text is
 // empty or not UTF-8, or lacks the format's password column, and with a JsonError when a

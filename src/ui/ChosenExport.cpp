@@ -6,6 +6,7 @@
 #include "records/VaultError.h"
 
 #include <QFile>
+#include <optional>
 
 namespace pellmora {
 
@@ -16,12 +17,10 @@ ChosenExport readChosenExport(const QString& path) {
         imports::readExportFile(QFile::encodeName(path).toStdString()));
     const std::string_view text = asText(*chosen.text);
     chosen.detection = imports::detectFormat(text);
-    if (chosen.detection.certainty != imports::Detection::Certainty::unsure) {
-        // Known, or the reader's own sentence for an empty, malformed or foreign file.
-        imports::ImportedLogins read = imports::readExport(text);
-        chosen.detection.certainty = imports::Detection::Certainty::known;
-        chosen.detection.format = read.format;
-        chosen.logins = std::make_shared<const imports::ImportedLogins>(std::move(read));
+    // Known, or the reader's own sentence for an empty, malformed or foreign file.
+    std::optional<imports::ImportedLogins> read = imports::readDetected(text, chosen.detection);
+    if (read) {
+        chosen.logins = std::make_shared<const imports::ImportedLogins>(std::move(*read));
     } else if (!imports::isWellFormedUtf8(imports::withoutByteOrderMark(text))) {
         // Say so now rather than after the user has chosen an app.
         throw VaultError(imports::notUtf8Message);

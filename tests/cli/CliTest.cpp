@@ -558,6 +558,44 @@ TEST_F(CliChanges, ImportsABrowserExportWithTheWindowsReport) {
     EXPECT_FALSE(refused.err.isEmpty());
 }
 
+// A header that several apps write is read only as the app --from names.
+TEST_F(CliChanges, ImportsAnExportOfUnclearOriginAsTheAppNamed) {
+    const QString csv = folder->filePath(QStringLiteral("logins.csv"));
+    writeFile(csv, "Title,Username,Password,URL\nRouter,admin,Router-pw-3,http://192.168.1.1/\n");
+    const Finished unclear = inVault({QStringLiteral("import"), csv}, correct);
+    EXPECT_EQ(unclear.status, 1);
+    EXPECT_TRUE(unclear.err.contains(
+        QStringLiteral("It is not clear which app exported “logins.csv”. Name it with --from:")))
+        << unclear.err.toStdString();
+
+    const Finished named = inVault(
+        {QStringLiteral("import"), csv, QStringLiteral("--from"), QStringLiteral("keepassxc")},
+        correct);
+    ASSERT_EQ(named.status, 0) << named.err.toStdString();
+    EXPECT_TRUE(
+        named.out.startsWith(QStringLiteral("Imported 1 password. 0 exact duplicates skipped.\n")))
+        << named.out.toStdString();
+    EXPECT_TRUE(
+        inVault({QStringLiteral("ls")}, correct).out.contains(QStringLiteral("\tRouter\tadmin\n")));
+}
+
+// The vault's limit refuses the whole import and leaves the file as it was.
+TEST_F(CliChanges, AnImportPastTheVaultsLimitIsRefusedWhole) {
+    QByteArray rows = "name,url,username,password,note\n";
+    for (int number = 0; number <= 5000; ++number) {
+        rows += "Site " + QByteArray::number(number) + ",https://site.example,user,pw,\n";
+    }
+    const QString csv = folder->filePath(QStringLiteral("many.csv"));
+    writeFile(csv, rows);
+    const QByteArray before = vaultBytes();
+    const Finished refused = inVault({QStringLiteral("import"), csv}, correct);
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.contains(QStringLiteral("A vault supports at most 5,000 passwords.")))
+        << refused.err.toStdString();
+    EXPECT_TRUE(refused.out.isEmpty()) << refused.out.toStdString();
+    EXPECT_EQ(vaultBytes(), before);
+}
+
 TEST_F(CliChanges, ImportsAnEncryptedBackupWithItsOwnPassphrase) {
     // A backup made by a store, as the window exports one.
     pellmora::testing::MemoryPlatform platform;

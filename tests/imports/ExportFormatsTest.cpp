@@ -284,8 +284,8 @@ struct ErrorCase {
     std::string failure; // a prefix of the sentence shown
 };
 
-TEST(ExportFormats, RefuseFilesThatCannotBeReadWithASentence) {
-    const ErrorCase cases[] = {
+std::vector<ErrorCase> errorCases() {
+    return {
         {"an empty file", "", std::nullopt, emptyExportMessage},
         {"only a byte-order mark and line breaks", "\xEF\xBB\xBF\r\n\n", std::nullopt,
          emptyExportMessage},
@@ -323,10 +323,48 @@ TEST(ExportFormats, RefuseFilesThatCannotBeReadWithASentence) {
         {"items that are not a list", R"({"items":{"type":1}})", std::nullopt,
          "The data couldn't be read because the \"items\" member"},
     };
-    for (const ErrorCase& c : cases) {
+}
+
+TEST(ExportFormats, RefuseFilesThatCannotBeReadWithASentence) {
+    for (const ErrorCase& c : errorCases()) {
         SCOPED_TRACE(c.name);
         const std::string failure =
             failureOf([&] { c.chosen ? readExport(c.text, *c.chosen) : readExport(c.text); });
+        EXPECT_TRUE(failure.starts_with(c.failure)) << failure;
+    }
+}
+
+// Reading by the detection made already gives what reading with detection gives: the same
+// logins and rows left out for a file of one app, the same sentence for a file that cannot
+// be read; and nothing to read while several apps fit.
+TEST(ExportFormats, ReadByTheDetectionMadeAlready) {
+    for (const FormatCase& c : formatCases()) {
+        SCOPED_TRACE(c.name);
+        const Detection detection = detectFormat(c.text);
+        const std::optional<ImportedLogins> read = readDetected(c.text, detection);
+        if (detection.certainty == Detection::Certainty::unsure) {
+            EXPECT_FALSE(read.has_value());
+            continue;
+        }
+        if (c.chosen) {
+            continue; // what it gives is that of the app chosen
+        }
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->format, c.format);
+        EXPECT_EQ(textsOf(read->logins), c.logins);
+        EXPECT_EQ(read->skipped, c.skipped);
+    }
+    for (const ErrorCase& c : errorCases()) {
+        if (c.chosen) {
+            continue;
+        }
+        SCOPED_TRACE(c.name);
+        const Detection detection = detectFormat(c.text);
+        if (detection.certainty == Detection::Certainty::unsure) {
+            EXPECT_FALSE(readDetected(c.text, detection).has_value());
+            continue;
+        }
+        const std::string failure = failureOf([&] { readDetected(c.text, detection); });
         EXPECT_TRUE(failure.starts_with(c.failure)) << failure;
     }
 }

@@ -17,19 +17,7 @@ if [ "${1:-}" = --seat ]; then
 fi
 limit=$1
 shift
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
-skip() {
-  echo "skipped: $*" >&2
-  exit 77
-}
+source "$(dirname "${BASH_SOURCE[0]}")/display-session.sh"
 
 command -v weston >/dev/null || skip "weston is not installed"
 compgen -G "/usr/lib/*/qt6/plugins/platforms/libqwayland-generic.so" >/dev/null ||
@@ -40,15 +28,7 @@ mkdir -m 700 "$XDG_RUNTIME_DIR"
 socket=wayland-test
 backend=(--backend=headless-backend.so)
 if [ "$seat" = yes ]; then
-  command -v Xvfb >/dev/null || skip "Xvfb is not installed"
-  # Xvfb picks a free display number and writes it to the descriptor we give it.
-  exec {display_fd}<> <(:)
-  Xvfb -displayfd "$display_fd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-  pids+=($!)
-  if ! read -r -t 20 number <&"$display_fd"; then
-    cat "$work/xvfb.log" >&2
-    skip "Xvfb did not start"
-  fi
+  start_xvfb 1280x800x24
   backend=(--backend=x11-backend.so --use-pixman)
   export DISPLAY=":$number"
 fi
@@ -80,11 +60,5 @@ export QT_WAYLAND_DISABLE_WINDOWDECORATION=1
 # compose input method reads the keyboard layout instead.
 export QT_IM_MODULE=compose
 
-# In the background, so a stop request reaches the trap at once.
-timeout --kill-after=5 "$limit" "$@" &
-command_pid=$!
-pids+=("$command_pid")
-status=0
-wait "$command_pid" || status=$?
-[ "$status" -ne 124 ] || { echo "stopped after $limit seconds" >&2; cat "$work/weston.log" >&2; }
-exit "$status"
+logs_when_stopped=("$work/weston.log")
+run_limited "$limit" "$@"

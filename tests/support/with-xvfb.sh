@@ -7,35 +7,11 @@
 set -euo pipefail
 limit=$1
 shift
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 143' TERM INT
+source "$(dirname "${BASH_SOURCE[0]}")/display-session.sh"
 
-command -v Xvfb >/dev/null || { echo "skipped: Xvfb is not installed" >&2; exit 77; }
-# Xvfb picks a free display number and writes it to the descriptor we give it.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 640x480x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-if ! read -r -t 20 number <&"$display_fd"; then
-  echo "skipped: Xvfb did not start" >&2
-  cat "$work/xvfb.log" >&2
-  exit 77
-fi
+start_xvfb 640x480x24
 export DISPLAY=":$number" QT_QPA_PLATFORM=xcb
 export XDG_RUNTIME_DIR="$work/runtime"
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 
-# In the background, so a stop request reaches the trap at once.
-timeout --kill-after=5 "$limit" "$@" &
-command_pid=$!
-pids+=("$command_pid")
-status=0
-wait "$command_pid" || status=$?
-[ "$status" -ne 124 ] || echo "stopped after $limit seconds" >&2
-exit "$status"
+run_limited "$limit" "$@"

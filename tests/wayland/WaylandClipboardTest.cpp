@@ -8,12 +8,12 @@
 // out of reach on Wayland without new input (docs/ARCHITECTURE.md, "The window").
 #include "platform/Clipboard.h"
 #include "support/ClearingCases.h"
+#include "support/ClipboardClients.h"
 #include "ui/UiFixture.h"
 
 #include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
-#include <ostream>
 #include <tuple>
 
 namespace pellmora::testing {
@@ -23,46 +23,11 @@ using namespace std::chrono_literals;
 
 const QString secret = QStringLiteral("s3cret-pässwörd");
 
-struct Finished {
-    bool inTime = false;
-    int status = -1;
-    QString output;
-};
-
-// A shell command line with fixed text only; the event loop runs while it does, so this
-// process keeps serving the clipboard it owns.
-Finished run(const QString& commandLine) {
-    QProcess process;
-    process.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), commandLine});
-    Finished result;
-    result.inTime = runEventsUntil([&] { return process.state() == QProcess::NotRunning; }, 10s);
-    if (!result.inTime) {
-        process.kill();
-        process.waitForFinished(1000);
-        return result;
-    }
-    result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.output = QString::fromUtf8(process.readAllStandardOutput());
-    return result;
-}
-
 // What another Wayland client reads from the clipboard; empty when nobody offers it.
 QString clipboardSeenByAnotherClient() {
-    const Finished reading = run(QStringLiteral("wl-paste --no-newline 2>/dev/null"));
+    const Finished reading = runClient(QStringLiteral("wl-paste --no-newline 2>/dev/null"));
     EXPECT_TRUE(reading.inTime) << "wl-paste did not finish";
     return reading.output;
-}
-
-// What happens on the clipboard between the copy and the clearing. wl-copy stays in the
-// background, serving what it took, until someone else takes the clipboard.
-struct Meanwhile {
-    const char* name;
-    const char* commandLine; // empty: nothing happens
-    QString expected;        // what other clients read after the clearing
-};
-
-void PrintTo(const Meanwhile& meanwhile, std::ostream* out) {
-    *out << meanwhile.name;
 }
 
 const Meanwhile meanwhileCases[] = {
@@ -107,7 +72,7 @@ TEST_P(WaylandClipboardClearing, RemovesTheSecretAndNothingElse) {
 
     if (*meanwhile.commandLine != '\0') {
         const std::uint64_t before = systemClipboard.changeCount();
-        const Finished taking = run(QString::fromUtf8(meanwhile.commandLine));
+        const Finished taking = runClient(QString::fromUtf8(meanwhile.commandLine));
         ASSERT_TRUE(taking.inTime && taking.status == 0) << meanwhile.commandLine;
         // The new owner reaches us as a change of the clipboard once we have the focus back.
         ASSERT_TRUE(waitUntil([&] { return systemClipboard.changeCount() != before; }))
