@@ -392,6 +392,55 @@
     </message>
 </context>
 <context>
+    <name>pellmora::ConflictCopiesOffer</name>
+    <message>
+        <source>Merge conflicting copies?</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n conflicting copies were found. Merge them?</source>
+        <translation>
+            <numerusform>%n conflicting copy was found. Merge it?</numerusform>
+            <numerusform>%n conflicting copies were found. Merge them?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A file-sync tool left them beside the vault. Their changes join this vault; edits that clash show as conflicts. Merged copies are moved to the “%1” folder beside the vault, never deleted.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies were merged and moved to “%1”.</source>
+        <translation>
+            <numerusform>%n copy was merged and moved to “%1”.</numerusform>
+            <numerusform>%n copies were merged and moved to “%1”.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Copies merged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Some copies were not merged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Copies not merged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>pellmora::EntryDetail</name>
     <message>
         <source>Username</source>

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "store/VaultStore.h"
+#include "ui/ConflictCopiesOffer.h"
 #include "ui/PellmoraApp.h"
 #include "ui/UnlockScreen.h"
 #include "ui/VaultHome.h"
@@ -37,8 +38,12 @@ MainWindow::MainWindow(PellmoraApp& app, QWidget* parent)
 
     connect(&store_, &VaultStore::unlockedChanged, this, &MainWindow::showScreen);
     connect(&store_, &VaultStore::offerBiometricsChanged, this, &MainWindow::showBiometricOffer);
+    // One question at a time: the copies wait for the fingerprint offer's answer.
+    copies_ =
+        new ConflictCopiesOffer(store_, *this, [this] { return offer_ && offer_->isVisible(); });
     showScreen();
     showBiometricOffer();
+    copies_->consider();
 }
 
 void MainWindow::buildMenu() {
@@ -183,6 +188,7 @@ void MainWindow::showBiometricOffer() {
             // Finishes on its own; a failure lands in `message`, which the home shows.
             store_.setBiometrics(true);
         }
+        copies_->consider();
     });
     offer_->open();
 }

@@ -9,14 +9,15 @@ class QStackedWidget;
 
 namespace pellmora {
 
+class ConflictCopiesOffer;
 class UnlockScreen;
 class PellmoraApp;
 class VaultStore;
 
 // One window: the unlock screen while the vault is locked, the vault home while it is
 // unlocked, switched at every change of `unlocked`; the File, Edit and Help menus with
-// their shortcuts; and the one-time offer to turn on biometric unlock. Closing the window
-// locks the vault.
+// their shortcuts; the one-time offer to turn on biometric unlock, and the question whether to
+// merge the vault's conflicting copies. Closing the window locks the vault.
 class MainWindow final : public QMainWindow {
     Q_OBJECT
 public:
@@ -31,6 +32,7 @@ public:
     UnlockScreen* unlockScreen() const { return unlock_; }
     VaultHome* home() const { return home_; }
     QMessageBox* biometricOffer() const { return offer_; }
+    ConflictCopiesOffer* conflictCopiesOffer() const { return copies_; }
     // The About box while it is shown.
     QMessageBox* about() const { return about_; }
 
@@ -66,6 +68,7 @@ private:
     UnlockScreen* unlock_ = nullptr;
     QPointer<VaultHome> home_;
     QPointer<QMessageBox> offer_;
+    ConflictCopiesOffer* copies_ = nullptr;
     QPointer<QMessageBox> about_;
 };
 
