@@ -2,6 +2,7 @@
 // (XDG_DATA_HOME, XDG_CONFIG_HOME, HOME), with no session bus, so that neither the user's
 // vault and settings nor the user's keyring is ever touched, and in a session of its own,
 // without a terminal to prompt on.
+#include "files/FileLock.h"
 #include "store/VaultStore.h"
 #include "support/MemoryPlatform.h"
 #include "support/WaitFor.h"
@@ -19,9 +20,11 @@
 #include <optional>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace pellmora;
 
@@ -517,6 +520,36 @@ TEST_F(CliChanges, AddEditAndRemoveALoginThroughTheStore) {
     ASSERT_EQ(removed.status, 0) << removed.err.toStdString();
     EXPECT_EQ(inVault({QStringLiteral("ls")}, correct).out, QString());
     EXPECT_EQ(inVault({QStringLiteral("show"), id}, correct).status, 1);
+}
+
+// Another writer holds the vault's lock: a change waits for it, goes on once it is released,
+// and after waiting in vain says so and writes nothing.
+TEST_F(CliChanges, ALockedVaultIsWaitedForAndNeverWrittenUnderAnotherHolder) {
+    const std::string lockFile =
+        files::FileLock::lockFileFor(QFile::encodeName(vault).toStdString());
+    int held = ::open(lockFile.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    const QByteArray before = vaultBytes();
+    const QStringList adding{QStringLiteral("add"), QStringLiteral("--title"),
+                             QStringLiteral("Forum")};
+    const Finished refused = withPassphraseFile(adding, "Pw-4-the-forum!\n");
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_TRUE(refused.err.endsWith(
+        QStringLiteral("because another program has kept it locked for 10 seconds.\n")))
+        << refused.err.toStdString();
+    EXPECT_EQ(vaultBytes(), before);
+    EXPECT_EQ(inVault({QStringLiteral("ls")}, correct).out, QString()); // reading needs no lock
+
+    QProcess waiting;
+    start(waiting, QStringList{QStringLiteral("--vault"), vault} + withFile(adding));
+    waiting.write("Pw-4-the-forum!\n");
+    waiting.closeWriteChannel();
+    EXPECT_FALSE(waiting.waitForFinished(3'000)); // still waiting for the lock
+    ASSERT_EQ(::close(std::exchange(held, -1)), 0);
+    ASSERT_TRUE(waiting.waitForFinished(120'000));
+    EXPECT_EQ(waiting.exitCode(), 0) << waiting.readAllStandardError().toStdString();
+    EXPECT_TRUE(inVault({QStringLiteral("ls")}, correct).out.contains(QStringLiteral("\tForum\t")));
 }
 
 TEST_F(CliChanges, AnInvalidLoginIsRefusedAndNothingIsWritten) {
