@@ -24,6 +24,11 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     QThreadPool::globalInstance()->waitForDone();
+    // A filter that names no test is a mistake in the listing, never a pass.
+    if (::testing::UnitTest::GetInstance()->test_to_run_count() == 0) {
+        std::fprintf(stderr, "no test matched the filter\n");
+        return 1;
+    }
     // A case that could not run shows in ctest as skipped, not as passed.
     if (result == 0 && ::testing::UnitTest::GetInstance()->skipped_test_count() > 0) {
         return 77;
