@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Sentence.h"
+
 #include <boost/json/object.hpp>
 #include <cstddef>
 #include <string>
@@ -46,7 +48,7 @@ bool isValidLogin(std::string_view title, std::string_view username, std::string
 
 // The single sentence for every broken login rule.
 inline constexpr const char* invalidLoginMessage =
-    "Enter a title and password, and keep fields within their length limits.";
+    QT_TRANSLATE_NOOP("pellmora::core", "Enter a title and password, and keep fields within their length limits.");
 
 // Adds the six members to `object`, in field order.
 void writeLoginFields(boost::json::object& object, const LoginFields& fields);

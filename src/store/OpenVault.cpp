@@ -63,7 +63,7 @@ VaultCrypto::OpenedVault OpenVault::openChanged(ByteView bytes, ByteView key, Tu
 struct OpenVault::Settled {
     State state;
     crypto::Sha256Digest file;
-    std::string afterwards;
+    std::optional<text::Sentence> afterwards;
 };
 
 // One turn on the pool, while the file's lock is held: the change, merged with what another
@@ -180,12 +180,12 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
             try {
                 file.release();
             } catch (const std::exception& error) {
-                settled.afterwards = error.what(); // the file holds the state all the same
+                settled.afterwards = text::sentenceOf(error); // the file holds the state all the same
             }
             return settled;
         });
     Outcome<Settled> outcome = co_await running;
-    std::string afterwards;
+    std::optional<text::Sentence> afterwards;
     if (outcome.value) {
         afterwards = std::move(outcome.value->afterwards);
         State previous = std::exchange(vault->state_, outcome.value->state);
@@ -196,8 +196,8 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
     // The next change starts from the state just settled, landed or not.
     vault->endTurn();
     State settled = takeOrRethrow(outcome).state;
-    if (!afterwards.empty()) {
-        throw VaultError(afterwards);
+    if (afterwards) {
+        throw VaultError(std::move(*afterwards));
     }
     co_return settled;
 }

@@ -53,7 +53,7 @@ QCoro::Task<> VaultStore::receiveBackup(QString address) {
     }
     setMessage(failure.isEmpty()
                    ? QString()
-                   : QStringLiteral("Could not open the encrypted backup. ") + failure);
+                   : tr("Could not open the encrypted backup. %1").arg(failure));
 }
 
 QCoro::Task<std::optional<std::vector<PasswordEntry>>>

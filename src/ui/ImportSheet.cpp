@@ -1,5 +1,6 @@
 #include "ui/ImportSheet.h"
 
+#include "i18n/Sentences.h"
 #include "background/Background.h"
 #include "files/FileErasure.h"
 #include "history/SyncDocument.h"
@@ -308,7 +309,7 @@ QCoro::Task<> ImportSheet::importBackup() {
         showPreview();
     } catch (const std::exception& error) {
         if (self) {
-            setStatus(QString::fromStdString(userDescription(error)));
+            setStatus(i18n::describe(error));
         }
     }
 }

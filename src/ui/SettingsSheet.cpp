@@ -1,5 +1,6 @@
 #include "ui/SettingsSheet.h"
 
+#include "i18n/Sentences.h"
 #include "BuildSettings.h"
 #include "platform/VaultFile.h"
 #include "records/VaultError.h"
@@ -478,7 +479,7 @@ QCoro::Task<> SettingsSheet::exportFlow(QString passphrase) {
         VaultFile::writeAtomically(path, *backup);
         controls::setText(*status_, tr("Encrypted backup saved. Keep its passphrase separately."));
     } catch (const std::exception& error) {
-        controls::setText(*status_, QString::fromStdString(userDescription(error)));
+        controls::setText(*status_, i18n::describe(error));
     }
     refresh();
 }
