@@ -12,8 +12,9 @@ namespace {
 // The name the desktop shows for this device: "Pellmora on <host name>".
 QString deviceName() {
     const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("Pellmora Linux")
-                          : QStringLiteral("Pellmora on ") + host;
+    // Sent to the desktop, which lists it; not shown here.
+    return host.isEmpty() ? QStringLiteral("Pellmora Linux")       // not shown
+                          : QStringLiteral("Pellmora on ") + host; // not shown
 }
 
 } // namespace
@@ -123,7 +124,8 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
     QPointer<VaultStore> self(this);
     QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(true);
     if (co_await std::move(loading)) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Disconnect the current desktop before pairing another."));
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Disconnect the current desktop before pairing another."));
     }
     if (!self || !flowIsCurrent(own)) {
         throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The vault was locked."));
@@ -208,8 +210,7 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
             co_await std::move(removing);
             if (self && flowIsCurrent(own)) {
                 setSyncDesktop(QString());
-                setSyncStatus(
-                    tr("Desktop pairing removed. Vault entries are unchanged."));
+                setSyncStatus(tr("Desktop pairing removed. Vault entries are unchanged."));
             }
         }
     } catch (const DesktopForgotDevice&) {
