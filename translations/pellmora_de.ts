@@ -2206,6 +2206,10 @@
         <source>Encrypted file is too large.</source>
         <translation>Die verschlüsselte Datei ist zu groß.</translation>
     </message>
+    <message>
+        <source>Paired-device storage is unavailable (keyring %1).</source>
+        <translation>Der Speicher für gekoppelte Geräte ist nicht verfügbar (Schlüsselbund %1).</translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

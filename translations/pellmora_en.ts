@@ -2206,6 +2206,10 @@
         <source>Encrypted file is too large.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Paired-device storage is unavailable (keyring %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

@@ -57,7 +57,8 @@ private:
         }
         R await_resume() {
             if (future.resultCount() == 0) {
-                throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The work was stopped before it finished."));
+                throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                                   "The work was stopped before it finished."));
             }
             return future.takeResult();
         }

@@ -15,7 +15,8 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 CipherContext startCipher(bool encrypt, ByteView key, ByteView nonce) {
     if (key.size() != aesKeyLength || nonce.size() != gcmNonceLength) {
-        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM needs a 32-byte key and a 12-byte nonce."));
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core",
+                                            "AES-GCM needs a 32-byte key and a 12-byte nonce."));
     }
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     // The nonce length is the GCM default of 12 bytes, so key and nonce go in at once.
@@ -38,7 +39,8 @@ void addAssociatedData(EVP_CIPHER_CTX* context, ByteView associatedData) {
     if (!associatedData.empty() &&
         EVP_CipherUpdate(context, nullptr, &ignored, associatedData.data(),
                          checkedLength(associatedData.size())) != 1) {
-        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM rejected the associated data."));
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM rejected the associated data."));
     }
 }
 
@@ -66,7 +68,8 @@ Bytes aesGcmSeal(ByteView key, ByteView nonce, ByteView plaintext, ByteView asso
 
 SecretBytes aesGcmOpen(ByteView key, ByteView nonce, ByteView sealed, ByteView associatedData) {
     if (sealed.size() < gcmTagLength) {
-        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM ciphertext is shorter than its tag."));
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM ciphertext is shorter than its tag."));
     }
     CipherContext context = startCipher(false, key, nonce);
     addAssociatedData(context.get(), associatedData);

@@ -54,7 +54,8 @@ SecretBytes hkdfSha256(ByteView key, ByteView salt, ByteView info, std::size_t l
 
     SecretBytes output(length);
     if (EVP_KDF_derive(context.get(), output.data(), output.size(), params) != 1) {
-        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HKDF failed.")); // the output is wiped as it goes
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "HKDF failed.")); // the output is wiped as it goes
     }
     return output;
 }

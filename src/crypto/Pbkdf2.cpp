@@ -18,7 +18,8 @@ void checkParameters(std::string_view password, ByteView salt, std::uint32_t rou
                      std::span<std::uint8_t> output) {
     if (rounds == 0 || rounds > INT_MAX || password.size() > INT_MAX || salt.size() > INT_MAX ||
         output.size() > INT_MAX) {
-        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "PBKDF2 parameters are out of range."));
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "PBKDF2 parameters are out of range."));
     }
 }
 

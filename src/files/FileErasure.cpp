@@ -20,17 +20,16 @@ namespace {
 constexpr const char* eraseFailure = failure::erase;
 
 [[noreturn]] void refuseKind(const std::string& path) {
-    throw FileError({QT_TRANSLATE_NOOP("pellmora::core",
-                                       "Could not delete “%1”: it is not a regular file."),
-                     {fileNameOf(path)}},
-                    0);
+    throw FileError(
+        {QT_TRANSLATE_NOOP("pellmora::core", "Could not delete “%1”: it is not a regular file."),
+         {fileNameOf(path)}},
+        0);
 }
 
 [[noreturn]] void refuseLink(const std::string& path) {
-    throw FileError(
-        {QT_TRANSLATE_NOOP("pellmora::core", "“%1” is a link, not the export itself."),
-         {fileNameOf(path)}},
-        ELOOP);
+    throw FileError({QT_TRANSLATE_NOOP("pellmora::core", "“%1” is a link, not the export itself."),
+                     {fileNameOf(path)}},
+                    ELOOP);
 }
 
 // Zeros written through one name would empty the file under its other names too.
@@ -65,11 +64,11 @@ int openForOverwrite(const std::string& path) {
 
 // The removal failed after the zeros reached the disk: the name is left, the secrets not.
 [[noreturn]] void failRemoval(const std::string& path, int code) {
-    throw FileError({QT_TRANSLATE_NOOP("pellmora::core",
-                                       "Could not delete “%1”: %2. Its contents are already "
-                                       "gone: only zeros are left in it."),
-                     {fileNameOf(path), reasonFor(code)}},
-                    code);
+    throw FileError(
+        {QT_TRANSLATE_NOOP("pellmora::core", "Could not delete “%1”: %2. Its contents are already "
+                                             "gone: only zeros are left in it."),
+         {fileNameOf(path), reasonFor(code)}},
+        code);
 }
 
 void writeZeros(int descriptor, std::uint64_t size, const std::string& path) {

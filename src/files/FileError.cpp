@@ -1,4 +1,5 @@
 #include "files/FileError.h"
+
 #include "text/Sentence.h"
 
 #include <cerrno>

@@ -35,7 +35,8 @@ inline constexpr const char* read = QT_TRANSLATE_NOOP("pellmora::core", "Could n
 inline constexpr const char* createFolder =
     QT_TRANSLATE_NOOP("pellmora::core", "Could not create the folder “%1”: %2.");
 inline constexpr const char* move = QT_TRANSLATE_NOOP("pellmora::core", "Could not move “%1”: %2.");
-inline constexpr const char* erase = QT_TRANSLATE_NOOP("pellmora::core", "Could not delete “%1”: %2.");
+inline constexpr const char* erase =
+    QT_TRANSLATE_NOOP("pellmora::core", "Could not delete “%1”: %2.");
 inline constexpr const char* releaseLock =
     QT_TRANSLATE_NOOP("pellmora::core", "Could not release the lock of “%1”: %2.");
 } // namespace failure

@@ -58,10 +58,10 @@ namespace {
 
 Bytes readRegular(ReadableFile& file, const std::string& path, std::size_t limit) {
     if (!file.isRegular()) {
-        throw FileError({QT_TRANSLATE_NOOP("pellmora::core",
-                                           "Could not read “%1”: it is not a regular file."),
-                         {fileNameOf(path)}},
-                        0);
+        throw FileError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "Could not read “%1”: it is not a regular file."),
+             {fileNameOf(path)}},
+            0);
     }
     return file.readAtMost(limit);
 }

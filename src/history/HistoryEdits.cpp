@@ -86,7 +86,8 @@ NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) con
         }
         SyncOperation& ours = united.operations[found->second];
         if (!ours.sameMetadata(operation)) {
-            throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "A sync operation was changed; merge refused."));
+            throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                               "A sync operation was changed; merge refused."));
         }
         // Both copies carry the same digest, so whichever side still holds the content
         // supplies it.

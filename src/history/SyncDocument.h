@@ -52,8 +52,10 @@ struct SyncDocument {
 };
 
 // The history messages.
-inline constexpr const char* invalidHistoryMessage = QT_TRANSLATE_NOOP("pellmora::core", "Invalid or incomplete personal sync history.");
-inline constexpr const char* tooManyPasswordsMessage = QT_TRANSLATE_NOOP("pellmora::core", "A vault supports at most 5,000 passwords.");
+inline constexpr const char* invalidHistoryMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Invalid or incomplete personal sync history.");
+inline constexpr const char* tooManyPasswordsMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "A vault supports at most 5,000 passwords.");
 
 } // namespace pellmora
 

@@ -26,10 +26,10 @@ std::string_view textOf(const json::ObjectReader& reader, std::string_view key,
         return {};
     }
     if (!value->is_string()) {
-        throw json::JsonError({QT_TRANSLATE_NOOP("pellmora::core",
-                                                 "The data couldn't be read because the \"%1\" "
+        throw json::JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the \"%1\" "
                                                  "member of the %2 is not a string."),
-                               {std::string(key), std::string(what)}});
+             {std::string(key), std::string(what)}});
     }
     return value->get_string();
 }
@@ -79,10 +79,10 @@ const bj::array& listOf(const json::ObjectReader& reader, std::string_view key,
         return none;
     }
     if (!list->is_array()) {
-        throw json::JsonError({QT_TRANSLATE_NOOP("pellmora::core",
-                                                 "The data couldn't be read because the \"%1\" "
+        throw json::JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the \"%1\" "
                                                  "member of the %2 is not a list."),
-                               {std::string(key), std::string(what)}});
+             {std::string(key), std::string(what)}});
     }
     return list->get_array();
 }
@@ -174,7 +174,8 @@ void readItems(std::string_view text, ImportedLogins& into) {
     const bj::value* encrypted = root.optional("encrypted");
     if (encrypted != nullptr && encrypted->is_bool() && encrypted->get_bool()) {
         throw VaultError(QT_TRANSLATE_NOOP(
-            "pellmora::core", "This Bitwarden export is encrypted. Export it again as unencrypted JSON."));
+            "pellmora::core",
+            "This Bitwarden export is encrypted. Export it again as unencrypted JSON."));
     }
     if (root.optional("items") == nullptr) {
         throw VaultError(unknownExportMessage); // JSON, but not of an app whose export we read

@@ -211,8 +211,9 @@ void addFieldsOf(std::string_view written, ExtraValues& extras) {
 // The reader's problem with a row as the sentence the skipped row shows.
 text::Sentence rowProblem(std::string_view problem) {
     if (problem == CsvReader::unclosedQuote) {
-        return {QT_TRANSLATE_NOOP("pellmora::core", "A quoted field is never closed, so the rest of "
-                                                    "the file could not be read."),
+        return {QT_TRANSLATE_NOOP("pellmora::core",
+                                  "A quoted field is never closed, so the rest of "
+                                  "the file could not be read."),
                 {}};
     }
     return {QT_TRANSLATE_NOOP("pellmora::core", "A field has text after its closing quote."), {}};
@@ -232,9 +233,9 @@ void readRow(CsvRecord& record, const Header& header, const Layout& layout, cons
     }
     if (record.fields.size() != headerSize) {
         // A field too many or too few moves every later value into the wrong column.
-        return skip({QT_TRANSLATE_NOOP("pellmora::core",
-                                       "It has %1 fields, but the first line names %2."),
-                     {std::to_string(record.fields.size()), std::to_string(headerSize)}});
+        return skip(
+            {QT_TRANSLATE_NOOP("pellmora::core", "It has %1 fields, but the first line names %2."),
+             {std::to_string(record.fields.size()), std::to_string(headerSize)}});
     }
     if (columns.type && fieldAt(record, columns.type) != "login") {
         return skip(notALogin(fieldAt(record, columns.type)));

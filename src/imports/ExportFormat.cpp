@@ -1,10 +1,9 @@
 #include "imports/ExportFormat.h"
 
-#include "text/Sentence.h"
-
 #include "imports/BitwardenJson.h"
 #include "imports/CsvExports.h"
 #include "imports/Utf8.h"
+#include "text/Sentence.h"
 
 namespace pellmora::imports {
 

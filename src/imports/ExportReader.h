@@ -33,10 +33,11 @@ ImportedLogins readExport(std::string_view text, ExportFormat format);
 
 inline constexpr const char* notUtf8Message =
     QT_TRANSLATE_NOOP("pellmora::core", "The file is not UTF-8 text. Export it again as UTF-8.");
-inline constexpr const char* emptyExportMessage = QT_TRANSLATE_NOOP("pellmora::core", "The file is empty.");
-inline constexpr const char* unknownExportMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "This file is not a password export of a browser, KeePassXC or Bitwarden.");
-inline constexpr const char* unsureExportMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "It is not clear which app exported this file. Choose the app it came from.");
+inline constexpr const char* emptyExportMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "The file is empty.");
+inline constexpr const char* unknownExportMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "This file is not a password export of a browser, KeePassXC or Bitwarden.");
+inline constexpr const char* unsureExportMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "It is not clear which app exported this file. Choose the app it came from.");
 
 } // namespace pellmora::imports

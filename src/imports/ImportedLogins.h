@@ -20,7 +20,7 @@ struct SkippedRow {
     };
     Place place = Place::line;
     std::size_t number = 0;
-    std::string reason; // the English sentence for the user: "It has no password."
+    std::string reason;      // the English sentence for the user: "It has no password."
     text::Sentence sentence; // the same, as the catalogues' key and its parts
 
     bool operator==(const SkippedRow& other) const {

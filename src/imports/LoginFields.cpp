@@ -18,11 +18,16 @@ struct FieldLimit {
 
 // In the order validation checks them, so the first reason given is the one it would meet.
 constexpr std::array<FieldLimit, 6> fieldLimits = {{
-    {&LoginTexts::title, loginLimits::title, QT_TRANSLATE_NOOP("pellmora::core", "Its name is longer than 120 characters.")},
-    {&LoginTexts::username, loginLimits::username, QT_TRANSLATE_NOOP("pellmora::core", "Its user name is longer than 256 characters.")},
-    {&LoginTexts::password, loginLimits::password, QT_TRANSLATE_NOOP("pellmora::core", "Its password is longer than 2,048 characters.")},
-    {&LoginTexts::url, loginLimits::url, QT_TRANSLATE_NOOP("pellmora::core", "Its website is longer than 500 characters.")},
-    {&LoginTexts::notes, loginLimits::notes, QT_TRANSLATE_NOOP("pellmora::core", "Its notes are longer than 5,000 characters.")},
+    {&LoginTexts::title, loginLimits::title,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its name is longer than 120 characters.")},
+    {&LoginTexts::username, loginLimits::username,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its user name is longer than 256 characters.")},
+    {&LoginTexts::password, loginLimits::password,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its password is longer than 2,048 characters.")},
+    {&LoginTexts::url, loginLimits::url,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its website is longer than 500 characters.")},
+    {&LoginTexts::notes, loginLimits::notes,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its notes are longer than 5,000 characters.")},
     {&LoginTexts::category, loginLimits::category,
      QT_TRANSLATE_NOOP("pellmora::core", "Its folder or group name is longer than 80 characters.")},
 }};
@@ -33,7 +38,8 @@ const char* reasonAgainst(const LoginTexts& texts) {
         return QT_TRANSLATE_NOOP("pellmora::core", "It has neither a user name nor a password.");
     }
     if (texts.password.empty()) {
-        return QT_TRANSLATE_NOOP("pellmora::core", "It has no password, and every login in the vault needs one.");
+        return QT_TRANSLATE_NOOP("pellmora::core",
+                                 "It has no password, and every login in the vault needs one.");
     }
     if (texts.title.empty()) {
         return QT_TRANSLATE_NOOP("pellmora::core", "It has no name and no website to name it by.");
@@ -44,15 +50,15 @@ const char* reasonAgainst(const LoginTexts& texts) {
         }
     }
     if (!isCleanCategory(texts.category)) {
-        return QT_TRANSLATE_NOOP("pellmora::core", "Its folder or group name holds a tab, a line break "
-                                                    "or another control character.");
+        return QT_TRANSLATE_NOOP("pellmora::core",
+                                 "Its folder or group name holds a tab, a line break "
+                                 "or another control character.");
     }
     return nullptr;
 }
 
-constexpr const char* notesWithExtrasTooLong =
-    QT_TRANSLATE_NOOP("pellmora::core",
-                      "Its notes would be longer than 5,000 characters with its one-time codes, "
+constexpr const char* notesWithExtrasTooLong = QT_TRANSLATE_NOOP(
+    "pellmora::core", "Its notes would be longer than 5,000 characters with its one-time codes, "
                       "fields, addresses and old passwords kept in them, so it stays only in the "
                       "export.");
 

@@ -15,21 +15,25 @@
 // reason, so a screen shows the line as malformed instead of a wrong code.
 namespace pellmora::passwords {
 
-inline constexpr const char* notOtpauthMessage = QT_TRANSLATE_NOOP("pellmora::core", "This is not an otpauth:// address.");
-inline constexpr const char* counterBasedMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "Counter-based (hotp) one-time codes are not supported, only time-based (totp) ones.");
+inline constexpr const char* notOtpauthMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "This is not an otpauth:// address.");
+inline constexpr const char* counterBasedMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core",
+    "Counter-based (hotp) one-time codes are not supported, only time-based (totp) ones.");
 inline constexpr const char* unknownTypeMessage =
     QT_TRANSLATE_NOOP("pellmora::core", "Only time-based (totp) one-time codes are supported.");
-inline constexpr const char* controlCharacterMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address holds a line break or another control character.");
+inline constexpr const char* controlCharacterMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The otpauth address holds a line break or another control character.");
 inline constexpr const char* brokenEscapeMessage =
     QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address has a broken percent escape.");
-inline constexpr const char* noSecretMessage = QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address has no secret.");
-inline constexpr const char* badSecretMessage = QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address's secret is not base32.");
-inline constexpr const char* badAlgorithmMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address's algorithm must be SHA1, SHA256 or SHA512.");
-inline constexpr const char* notBase32SecretMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "The secret is not base32 (the letters A to Z and the digits 2 to 7).");
+inline constexpr const char* noSecretMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address has no secret.");
+inline constexpr const char* badSecretMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address's secret is not base32.");
+inline constexpr const char* badAlgorithmMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The otpauth address's algorithm must be SHA1, SHA256 or SHA512.");
+inline constexpr const char* notBase32SecretMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The secret is not base32 (the letters A to Z and the digits 2 to 7).");
 inline constexpr const char* notUriOrSecretMessage =
     QT_TRANSLATE_NOOP("pellmora::core", "Enter an otpauth:// address or a base32 secret.");
 

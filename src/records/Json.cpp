@@ -54,9 +54,10 @@ boost::json::value parse(std::string_view text, boost::json::storage_ptr storage
             return parser.release();
         }
     }
-    throw JsonError({QT_TRANSLATE_NOOP("pellmora::core",
-                                       "The data couldn't be read because it isn't valid JSON (%1)."),
-                     {error.message()}});
+    throw JsonError(
+        {QT_TRANSLATE_NOOP("pellmora::core",
+                           "The data couldn't be read because it isn't valid JSON (%1)."),
+         {error.message()}});
 }
 
 std::string write(const boost::json::value& value) {
@@ -178,18 +179,20 @@ ObjectReader::ObjectReader(const boost::json::value& value, std::string_view wha
     : object_(value.if_object())
     , what_(what) {
     if (object_ == nullptr) {
-        throw JsonError({QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
-                                                             "%1 is not a JSON object."),
-                         {what_}});
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "%1 is not a JSON object."),
+             {what_}});
     }
 }
 
 const boost::json::value& ObjectReader::required(std::string_view key) const {
     const boost::json::value* value = object_->if_contains(key);
     if (value == nullptr) {
-        throw JsonError({QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
-                                                             "%1 has no \"%2\" member."),
-                         {what_, std::string(key)}});
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "%1 has no \"%2\" member."),
+             {what_, std::string(key)}});
     }
     return *value;
 }
@@ -202,9 +205,10 @@ const boost::json::value* ObjectReader::optional(std::string_view key) const {
 const boost::json::value& ObjectReader::expect(const boost::json::value& value,
                                                boost::json::kind kind, std::string_view key) const {
     if (!hasKind(value, kind)) {
-        throw JsonError({QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
-                                                             "\"%1\" member of the %2 is %3, not %4."),
-                         {std::string(key), what_, kindName(value.kind()), kindName(kind)}});
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "\"%1\" member of the %2 is %3, not %4."),
+             {std::string(key), what_, kindName(value.kind()), kindName(kind)}});
     }
     return value;
 }
@@ -229,10 +233,11 @@ std::int64_t ObjectReader::integer(std::string_view key) const {
     boost::system::error_code error;
     const auto number = value.to_number<std::int64_t>(error);
     if (error) {
-        throw JsonError({QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
-                                                             "\"%1\" member of the %2 is not a "
-                                                             "whole number."),
-                         {std::string(key), what_}});
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "\"%1\" member of the %2 is not a "
+                                                 "whole number."),
+             {std::string(key), what_}});
     }
     return number;
 }
@@ -248,10 +253,11 @@ const boost::json::array& ObjectReader::array(std::string_view key) const {
 Bytes ObjectReader::bytes(std::string_view key) const {
     std::optional<Bytes> decoded = crypto::base64Decode(string(key));
     if (!decoded) {
-        throw JsonError({QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
-                                                             "\"%1\" member of the %2 is not valid "
-                                                             "Base64."),
-                         {std::string(key), what_}});
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "\"%1\" member of the %2 is not valid "
+                                                 "Base64."),
+             {std::string(key), what_}});
     }
     return std::move(*decoded);
 }

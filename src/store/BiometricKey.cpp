@@ -12,8 +12,9 @@ namespace pellmora::BiometricKey {
 
 namespace {
 
-constexpr const char* keyRefusedMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "The saved biometric key does not open this vault and was ignored. Unlock with your "
+constexpr const char* keyRefusedMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core",
+    "The saved biometric key does not open this vault and was ignored. Unlock with your "
     "passphrase.");
 
 // `pattern` with the keychain's status as %1.
@@ -45,19 +46,22 @@ QString displayName(BiometricAuthenticator&) {
 
 void authenticateEnrollment(BiometricAuthenticator& authenticator) {
     if (!authenticator.canEvaluate()) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Set up a fingerprint in your system settings first. You can continue "
-                         "using your vault passphrase."));
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core",
+            "Set up a fingerprint in your system settings first. You can continue "
+            "using your vault passphrase."));
     }
-    const BiometricOutcome outcome = authenticator.evaluate(
-        QCoreApplication::translate(
-            text::coreContext,
-            QT_TRANSLATE_NOOP("pellmora::core",
-                              "Enable biometric unlocking for your Pellmora personal vault")));
+    const BiometricOutcome outcome = authenticator.evaluate(QCoreApplication::translate(
+        text::coreContext,
+        QT_TRANSLATE_NOOP("pellmora::core",
+                          "Enable biometric unlocking for your Pellmora personal vault")));
     switch (outcome.result) {
     case BiometricOutcome::Result::success:
         return;
     case BiometricOutcome::Result::refused:
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Biometric setup was not completed. Your vault passphrase still works."));
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core",
+            "Biometric setup was not completed. Your vault passphrase still works."));
     default:
         throw PlatformError(outcome.description.toStdString());
     }
@@ -65,11 +69,13 @@ void authenticateEnrollment(BiometricAuthenticator& authenticator) {
 
 void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView key) {
     if (!authenticator.canEvaluate()) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Set up a fingerprint on this computer first."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Set up a fingerprint on this computer first."));
     }
     const std::optional<QString> accessControl = BiometricAccess::currentSet(authenticator);
     if (!accessControl) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Could not configure biometric protection."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Could not configure biometric protection."));
     }
     remove(keychain);
     KeychainItem item{service(), account, Bytes(key.begin(), key.end()), {}};
@@ -91,12 +97,11 @@ void removeForNewVault(Keychain& keychain) {
 }
 
 crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator) {
-    KeychainResult<Bytes> read =
-        BiometricAccess::copyProtected(keychain, authenticator, service(), account,
-                                       QCoreApplication::translate(
-                                           text::coreContext,
-                                           QT_TRANSLATE_NOOP("pellmora::core",
-                                                             "Unlock your Pellmora personal vault")));
+    KeychainResult<Bytes> read = BiometricAccess::copyProtected(
+        keychain, authenticator, service(), account,
+        QCoreApplication::translate(
+            text::coreContext,
+            QT_TRANSLATE_NOOP("pellmora::core", "Unlock your Pellmora personal vault")));
     if (!read.value) {
         failWithStatus(QT_TRANSLATE_NOOP("pellmora::core",
                                          "Biometric unlock was unavailable or cancelled (keyring "

@@ -168,22 +168,22 @@ void OpenVault::endTurn() {
 QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault, Change change,
                                                crypto::SecretBytes key, Turn turn, Landed landed) {
     co_await WaitForTurn{*vault, vault->ticketsIssued_++};
-    Background<Settled> running =
-        inBackground([base = vault->state_, change = std::move(change), key = std::move(key),
-                      salt = vault->salt_, location = vault->location_, known = vault->file_, turn,
-                      landed = std::move(landed)]() -> Settled {
-            VaultFile::Locked file(location);
-            Settled settled = settle(file, base, change, key, salt, known, turn);
-            if (landed) {
-                landed();
-            }
-            try {
-                file.release();
-            } catch (const std::exception& error) {
-                settled.afterwards = text::sentenceOf(error); // the file holds the state all the same
-            }
-            return settled;
-        });
+    Background<Settled> running = inBackground([base = vault->state_, change = std::move(change),
+                                                key = std::move(key), salt = vault->salt_,
+                                                location = vault->location_, known = vault->file_,
+                                                turn, landed = std::move(landed)]() -> Settled {
+        VaultFile::Locked file(location);
+        Settled settled = settle(file, base, change, key, salt, known, turn);
+        if (landed) {
+            landed();
+        }
+        try {
+            file.release();
+        } catch (const std::exception& error) {
+            settled.afterwards = text::sentenceOf(error); // the file holds the state all the same
+        }
+        return settled;
+    });
     Outcome<Settled> outcome = co_await running;
     std::optional<text::Sentence> afterwards;
     if (outcome.value) {

@@ -224,7 +224,8 @@ void VaultStore::createVault(const QString& location, Keychain& keychain, ByteVi
     into.envelope = VaultCrypto::seal({}, into.key, salt, std::nullopt);
     VaultFile::Locked file(location);
     if (VaultFile::itemExists(location)) {
-        throw VaultFile::AlreadyExists("A vault already exists on this device.");
+        throw VaultFile::AlreadyExists(
+            QT_TRANSLATE_NOOP("pellmora::core", "A vault already exists on this device."));
     }
     BiometricKey::removeForNewVault(keychain);
     const std::string text = VaultCrypto::encode(into.envelope);

@@ -14,9 +14,9 @@ namespace {
 const QString unavailable = QString::fromUtf8(QT_TRANSLATE_NOOP(
     "pellmora::core",
     "The desktop is unavailable on this network. Check its address and local-network permission."));
-const QString unreachable =
-    QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Could not reach the desktop. Keep both apps open and unlocked on the same "
-                   "network, enable local-network access, and start desktop sync."));
+const QString unreachable = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "pellmora::core", "Could not reach the desktop. Keep both apps open and unlocked on the same "
+                      "network, enable local-network access, and start desktop sync."));
 
 constexpr std::size_t bufferLimit = LocalHTTPExchange::maximum + LocalHTTPExchange::headerLimit;
 
@@ -69,8 +69,10 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
     QFuture<ExchangeOutcome> result = promise.future();
     promise.start();
     if (static_cast<std::size_t>(body.size()) > maximum) {
-        promise.addResult(
-            ExchangeOutcome{std::nullopt, QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync message is too large.")), false});
+        promise.addResult(ExchangeOutcome{
+            std::nullopt,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync message is too large.")),
+            false});
         promise.finish();
         return {result, cancellation};
     }
@@ -121,7 +123,8 @@ void LocalHTTPExchange::begin() {
     timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(timer_, &QTimer::timeout, this, [this] {
-        fail(QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync timed out. Keep the desktop app open and try again.")));
+        fail(QString::fromUtf8(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Sync timed out. Keep the desktop app open and try again.")));
     });
     timer_->start(timeout_);
 
@@ -151,7 +154,8 @@ void LocalHTTPExchange::readAvailable() {
 void LocalHTTPExchange::streamEnded() {
     readAvailable();
     if (!finished_) {
-        fail(QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "The sync response was incomplete.")));
+        fail(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "The sync response was incomplete.")));
     }
 }
 
@@ -180,7 +184,8 @@ void LocalHTTPExchange::socketFailed() {
 void LocalHTTPExchange::receive(qint64 available) {
     const std::size_t held = buffer_.size();
     if (held + static_cast<std::size_t>(available) > bufferLimit) {
-        fail(QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync response exceeds the size limit.")));
+        fail(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "Sync response exceeds the size limit.")));
         return;
     }
     buffer_.resize(held + static_cast<std::size_t>(available));
@@ -196,7 +201,8 @@ void LocalHTTPExchange::receive(qint64 available) {
     case http::BodyProgress::incomplete:
         return;
     case http::BodyProgress::extraData:
-        fail(QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Unexpected sync response data.")));
+        fail(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "Unexpected sync response data.")));
         return;
     case http::BodyProgress::complete:
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*headerEnd_));
@@ -211,9 +217,11 @@ void LocalHTTPExchange::receive(qint64 available) {
 bool LocalHTTPExchange::readHeaderBlock() {
     const auto read = http::readHead(asText(buffer_), http::BareLineFeeds::ordinary);
     if (const auto* error = std::get_if<http::FramingError>(&read)) {
-        fail(*error == http::FramingError::headerTooLong
-                 ? QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response headers."))
-                 : QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response.")));
+        fail(
+            *error == http::FramingError::headerTooLong
+                ? QString::fromUtf8(
+                      QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response headers."))
+                : QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response.")));
         return false;
     }
     const auto* head = std::get_if<http::Head>(&read);
@@ -222,10 +230,11 @@ bool LocalHTTPExchange::readHeaderBlock() {
     }
     const http::StatusLine status = http::readStatusLine(head->startLine);
     if (status.code != "200" && status.code != "409") {
-        finish(
-            {std::nullopt,
-             QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "The desktop refused sync. Unlock it or generate a new pairing code.")),
-             false, status.number});
+        finish({std::nullopt,
+                QString::fromUtf8(QT_TRANSLATE_NOOP(
+                    "pellmora::core",
+                    "The desktop refused sync. Unlock it or generate a new pairing code.")),
+                false, status.number});
         return false;
     }
     const auto length = http::contentLength(*head);
@@ -247,7 +256,8 @@ bool LocalHTTPExchange::readHeaderBlock() {
 }
 
 void LocalHTTPExchange::cancelNow() {
-    finish({std::nullopt, QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync was cancelled.")), true});
+    finish({std::nullopt,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync was cancelled.")), true});
 }
 
 void LocalHTTPExchange::fail(const QString& message) {

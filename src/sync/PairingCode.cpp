@@ -100,7 +100,8 @@ PairingCode PairingCode::parse(std::string_view text) {
 PairingCode PairingCode::parse(std::string_view text, double nowMilliseconds) {
     const std::string_view code = trimmed(text);
     if (!code.starts_with(pairingCodePrefix) || code.size() > 4096) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Paste the pairing code shown by your unlocked desktop app."));
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Paste the pairing code shown by your unlocked desktop app."));
     }
     std::string payload(code.substr(pairingCodePrefix.size()));
     std::replace(payload.begin(), payload.end(), '-', '+');

@@ -35,7 +35,8 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
                                                       std::uint16_t port, std::string route,
                                                       crypto::SecretBytes key, std::string id) {
     if (!SyncAddress::isUsable(host, port)) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Sync supports local-network addresses only."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Sync supports local-network addresses only."));
     }
     // The exchange can be cancelled from here on, while its body is still being written too:
     // it then ends before it connects.
@@ -109,7 +110,8 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
         request(std::move(outer), peer.host, peer.port, "/sync", peer.key, id);
     SyncResponse response = co_await requesting;
     if (!response.document) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The desktop did not return a sync document."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The desktop did not return a sync document."));
     }
     // A desktop with nothing new answers with exactly what it was sent, which is valid
     // already; anything else is checked whole.
@@ -130,7 +132,8 @@ QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {
         request(std::move(outer), peer.host, peer.port, "/revoke", peer.key, id);
     SyncResponse response = co_await requesting;
     if (!response.revoked || !*response.revoked) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The desktop did not confirm disconnection."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The desktop did not confirm disconnection."));
     }
 }
 

@@ -13,7 +13,9 @@ namespace pellmora {
 namespace sync {
 
 void failAuthentication() {
-    throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The sync response could not be authenticated. No passwords were imported."));
+    throw VaultError(QT_TRANSLATE_NOOP(
+        "pellmora::core",
+        "The sync response could not be authenticated. No passwords were imported."));
 }
 
 } // namespace sync

@@ -96,7 +96,9 @@ std::optional<SyncPeer> load(Keychain& keychain, ByteView vaultKey) {
         return std::nullopt;
     }
     if (stored.status != KeychainStatus::success) {
-        fail("Paired-device storage is unavailable (keyring ", stored.status);
+        fail(QT_TRANSLATE_NOOP("pellmora::core",
+                               "Paired-device storage is unavailable (keyring %1)."),
+             stored.status);
     }
     return readStored(stored.value.bytes, vaultKey);
 }
@@ -115,7 +117,8 @@ void save(Keychain& keychain, const SyncPeer& peer, ByteView vaultKey) {
         crypto::wipe(item.data.data(), item.data.size());
     }
     if (status != KeychainStatus::success) {
-        fail(QT_TRANSLATE_NOOP("pellmora::core", "Could not protect this device pairing in keyring (%1)."),
+        fail(QT_TRANSLATE_NOOP("pellmora::core",
+                               "Could not protect this device pairing in keyring (%1)."),
              status);
     }
 }
@@ -123,8 +126,9 @@ void save(Keychain& keychain, const SyncPeer& peer, ByteView vaultKey) {
 void remove(Keychain& keychain) {
     const int status = keychain.remove(KeychainNames::pairing(), account);
     if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound) {
-        fail(QT_TRANSLATE_NOOP("pellmora::core", "Could not remove the saved pairing (keyring %1)."),
-             status);
+        fail(
+            QT_TRANSLATE_NOOP("pellmora::core", "Could not remove the saved pairing (keyring %1)."),
+            status);
     }
 }
 
@@ -135,6 +139,7 @@ void checkStorageAccess(Keychain& keychain) {
 
     const int added = keychain.add({service, account, written, {}});
     if (added != KeychainStatus::success) {
+        // The self-check's lines are read by scripts: English, not translated.
         fail("Keychain check add failed (%1).", added);
     }
     const ProbeCleanup cleanup{keychain, service};

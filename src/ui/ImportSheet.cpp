@@ -1,9 +1,9 @@
 #include "ui/ImportSheet.h"
 
-#include "i18n/Sentences.h"
 #include "background/Background.h"
 #include "files/FileErasure.h"
 #include "history/SyncDocument.h"
+#include "i18n/Sentences.h"
 #include "imports/ImportLimit.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"

@@ -1,6 +1,6 @@
 #include "background/Background.h"
-#include "i18n/Sentences.h"
 #include "files/FileErasure.h"
+#include "i18n/Sentences.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"

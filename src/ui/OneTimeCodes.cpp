@@ -57,8 +57,8 @@ OneTimeCodes::OneTimeCodes(const std::string& notes, std::function<void(const QS
         auto row = std::make_shared<Row>();
         row->key = std::move(read.key);
         if (!row->key) {
-            auto* problem =
-                controls::label(tr("Malformed one-time code line: %1").arg(i18n::translated(read.sentence)), this);
+            auto* problem = controls::label(
+                tr("Malformed one-time code line: %1").arg(i18n::translated(read.sentence)), this);
             problem->setWordWrap(true);
             appearance::makeAlarming(*problem);
             grid->addWidget(problem, line++, 0, 1, 3);

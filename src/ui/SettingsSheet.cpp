@@ -1,7 +1,7 @@
 #include "ui/SettingsSheet.h"
 
-#include "i18n/Sentences.h"
 #include "BuildSettings.h"
+#include "i18n/Sentences.h"
 #include "platform/VaultFile.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"

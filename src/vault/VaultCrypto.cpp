@@ -17,10 +17,11 @@ namespace pellmora::VaultCrypto {
 
 namespace {
 
-constexpr const char* passphraseMessage =
-    QT_TRANSLATE_NOOP("pellmora::core", "The passphrase is incorrect or the vault has been changed or damaged.");
+constexpr const char* passphraseMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The passphrase is incorrect or the vault has been changed or damaged.");
 constexpr const char* invalidKeyMessage = QT_TRANSLATE_NOOP("pellmora::core", "Invalid vault key.");
-constexpr const char* damagedMessage = QT_TRANSLATE_NOOP("pellmora::core", "Unsupported or damaged encrypted vault.");
+constexpr const char* damagedMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Unsupported or damaged encrypted vault.");
 
 EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteView salt,
                         std::string_view label, std::string_view format) {
@@ -159,7 +160,8 @@ bool isPassphraseOf(std::string_view passphrase, ByteView salt, ByteView key) {
 crypto::SecretBytes derive(std::string_view passphrase, ByteView salt) {
     const std::size_t length = utf16Length(passphrase);
     if (length < 16 || length > 1024 || salt.size() != saltLength) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Use a passphrase of 16–1,024 characters."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Use a passphrase of 16–1,024 characters."));
     }
     crypto::SecretBytes key(keyLength);
     try {
@@ -189,7 +191,8 @@ OpenedVault openVault(const EncryptedVault& vault, ByteView key) {
     }
     NormalizedHistory history = payload.sync->normalized();
     if (!sameLogins(opened.entries, history.entries())) {
-        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Vault entries and sync history do not match."));
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Vault entries and sync history do not match."));
     }
     opened.history = std::move(history);
     return opened;

@@ -33,8 +33,7 @@ import pathlib, re, sys
 source = pathlib.Path(sys.argv[1])
 folders = ["text", "crypto", "files", "records", "history", "vault", "imports", "passwords",
            "sync", "background", "platform", "store"]
-thrown = re.compile(r'\b(?:VaultError|FileError|JsonError|CryptoError|ItemExists|KeyRefused|'
-                    r'PlatformError)\s*[({]\s*\{?\s*"([A-Z][a-z]*[ ,\'][^"]*)"')
+thrown = re.compile(r'\b\w*(?:Error|Exists|Refused)\s*[({]\s*\{?\s*"([A-Z][a-z]*[ ,\'][^"]*)"')
 found = False
 for folder in folders:
     for path in sorted((source / "src" / folder).glob("*.[ch]*")):
