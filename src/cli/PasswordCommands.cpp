@@ -51,7 +51,7 @@ passwords::GeneratorOptions generatorOptions(const Arguments& arguments) {
     try {
         passwords::validate(options);
     } catch (const VaultError& error) {
-        throw UsageError(error.message); // a length or word count out of range
+        throw UsageError(utf8(i18n::describe(error))); // a length or word count out of range
     }
     return options;
 }
