@@ -1476,6 +1476,789 @@
         <source>“%1” was merged, but could not be moved to “%2”: %3</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Could not open the encrypted backup. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Approve this device in your desktop app…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Syncing encrypted passwords…</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync complete. Review conflicting versions below; both have been kept.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync complete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Desktop pairing removed. Vault entries are unchanged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not disconnect. Start desktop sync and try again, or revoke this device from the desktop. %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop had already forgotten this device. The pairing was removed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>pellmora::core</name>
+    <message>
+        <source>The work was stopped before it finished.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM needs a 32-byte key and a 12-byte nonce.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM could not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM input is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM rejected the associated data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM encryption failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM ciphertext is shorter than its tag.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM decryption failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>AES-GCM authentication failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HKDF cannot give that many bytes.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HKDF is not available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HKDF failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HMAC is not available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HMAC could not start.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HMAC failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>HMAC has no such hash.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PBKDF2 parameters are out of range.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PBKDF2 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Secure random generation failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHA-256 is not available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>SHA-256 failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”: an item of that name already exists.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not delete “%1”: it is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” is a link, not the export itself.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>“%1” has other names; delete it in your file manager.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not delete “%1”: %2. Its contents are already gone: only zeros are left in it.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is full</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the disk is read-only</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not create the folder “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not move “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not delete “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not release the lock of “%1”: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”, because its lock file could not be opened: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”, because it could not be locked: %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”, because another program has kept it locked for %2 second.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”, because another program has kept it locked for %2 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”, because another program has kept it locked for %2 millisecond.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save “%1”, because another program has kept it locked for %2 milliseconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not read “%1”: it is not a regular file.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A sync operation was changed; merge refused.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Duplicate password identifier.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password is no longer available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid or incomplete personal sync history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A vault supports at most 5,000 passwords.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;%1&quot; member of the %2 is not a string.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a secure note</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a card</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an identity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an SSH key</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;%1&quot; member of the %2 is not a list.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This Bitwarden export is encrypted. Export it again as unencrypted JSON.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A quoted field is never closed, so the rest of the file could not be read.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A field has text after its closing quote.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It has %1 fields, but the first line names %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The first line of the file names no “%1” column, so it is not an export of %2.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Chrome, Chromium, Edge or Brave (CSV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Firefox (CSV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KeePassXC (CSV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitwarden (CSV)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Bitwarden (JSON)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the exported file itself, not a folder or a device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file exceeds the supported size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is not UTF-8 text. Export it again as UTF-8.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The file is empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This file is not a password export of a browser, KeePassXC or Bitwarden.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not clear which app exported this file. Choose the app it came from.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its name is longer than 120 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its user name is longer than 256 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its password is longer than 2,048 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its website is longer than 500 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its notes are longer than 5,000 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its folder or group name is longer than 80 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It has neither a user name nor a password.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It has no password, and every login in the vault needs one.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It has no name and no website to name it by.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its folder or group name holds a tab, a line break or another control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Its notes would be longer than 5,000 characters with its one-time codes, fields, addresses and old passwords kept in them, so it stays only in the export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is not a login, so it stays only in the export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>It is %1, not a login, so it stays only in the export.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a length from 8 to 128 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose letters, digits or symbols.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose from 4 to 10 words.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>One-time codes must have 6 or 8 digits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A one-time code&apos;s period must be from 1 to 86,400 seconds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address has a parameter this app does not know: %1.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address names %1 twice.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>This is not an otpauth:// address.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Counter-based (hotp) one-time codes are not supported, only time-based (totp) ones.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only time-based (totp) one-time codes are supported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address holds a line break or another control character.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address has a broken percent escape.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address has no secret.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address&apos;s secret is not base32.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The otpauth address&apos;s algorithm must be SHA1, SHA256 or SHA512.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The secret is not base32 (the letters A to Z and the digits 2 to 7).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter an otpauth:// address or a base32 secret.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weak password (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Password used by %1 logins</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Very weak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weak</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fair</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Strong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Very strong</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fingerprint reader was disconnected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The fingerprint reader could not read the finger.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fingerprint authentication timed out.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fingerprint authentication was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No fingerprint reader is available.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a string</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a boolean</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an array</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>an object</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>a number</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because it isn&apos;t valid JSON (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the %1 is not a JSON object.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the %1 has no &quot;%2&quot; member.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;%1&quot; member of the %2 is %3, not %4.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;%1&quot; member of the %2 is not a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;%1&quot; member of the %2 is not valid Base64.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because an element of %1 is %2, not a string.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>too many values</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>repeated member name</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>number out of range</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enter a title and password, and keep fields within their length limits.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The saved biometric key does not open this vault and was ignored. Unlock with your passphrase.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not remove biometric access (keyring %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set up a fingerprint in your system settings first. You can continue using your vault passphrase.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable biometric unlocking for your Pellmora personal vault</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Biometric setup was not completed. Your vault passphrase still works.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Set up a fingerprint on this computer first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not configure biometric protection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not save the biometric key (keyring %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock your Pellmora personal vault</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Biometric unlock was unavailable or cancelled (keyring %1). Use your passphrase.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault&apos;s history is full (20,000 changes), so this change can&apos;t be saved. To keep editing, export a backup in Settings and sync, move the vault file aside, create a new vault and import the backup into it: a new vault starts a new history.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unlock the vault first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>A vault already exists on this device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid vault key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Disconnect the current desktop before pairing another.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The vault was locked.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pair your desktop first.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop is unavailable on this network. Check its address and local-network permission.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not reach the desktop. Keep both apps open and unlocked on the same network, enable local-network access, and start desktop sync.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync message is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync timed out. Keep the desktop app open and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sync response was incomplete.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync response exceeds the size limit.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unexpected sync response data.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid sync response headers.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid sync response.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop refused sync. Unlock it or generate a new pairing code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid sync response size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync was cancelled.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;port&quot; member of the pairing code is out of range.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;expires&quot; member of the pairing code is not a number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paste the pairing code shown by your unlocked desktop app.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid pairing code.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The pairing code is invalid or expired. Generate a new code on your desktop.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync supports local-network addresses only.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>An old sync response was rejected.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Sync could not finish. Keep the desktop vault unlocked, close editing dialogs, and try again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Incomplete pairing response.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop did not return a sync document.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The desktop did not confirm disconnection.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The revoke request&apos;s time is not a timestamp.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The sync response could not be authenticated. No passwords were imported.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid pairing key.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid encrypted sync response.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The data couldn&apos;t be read because the &quot;port&quot; member of the saved pairing is not a port number.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid saved pairing.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not protect this device pairing in keyring (%1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Could not remove the saved pairing (keyring %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The saved pairing could not be verified and was ignored. Pair the desktop again.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose a backup file on this computer.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Choose the exported backup file inside the folder.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Backup exceeds the supported size.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported or damaged encrypted vault.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passphrase is incorrect or the vault has been changed or damaged.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vault exceeds 20 MB.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unsupported vault contents.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use a passphrase of 16–1,024 characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Key derivation failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Vault entries and sync history do not match.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Encrypted file is too large.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Paired-device storage is unavailable (keyring %1).</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/Wipe.h"
+#include "i18n/Sentences.h"
 #include "records/VaultError.h"
 
 #include <QFutureWatcher>
@@ -56,7 +57,8 @@ private:
         }
         R await_resume() {
             if (future.resultCount() == 0) {
-                throw VaultError("The work was stopped before it finished.");
+                throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                                   "The work was stopped before it finished."));
             }
             return future.takeResult();
         }
@@ -93,7 +95,7 @@ template <class Work> auto inBackground(Work work) -> Background<BackgroundResul
                 outcome.value.emplace(work());
             }
         } catch (const std::exception& error) {
-            outcome.error = QString::fromStdString(userDescription(error));
+            outcome.error = i18n::describe(error);
             outcome.exception = std::current_exception();
         }
         crypto::burnStack();

@@ -5,6 +5,7 @@
 #include "cli/Output.h"
 #include "cli/UsageError.h"
 #include "cli/VaultSession.h"
+#include "i18n/Sentences.h"
 #include "passwords/OtpauthUri.h"
 #include "passwords/PasswordGenerator.h"
 #include "passwords/PasswordHealth.h"
@@ -50,7 +51,7 @@ passwords::GeneratorOptions generatorOptions(const Arguments& arguments) {
     try {
         passwords::validate(options);
     } catch (const VaultError& error) {
-        throw UsageError(error.message); // a length or word count out of range
+        throw UsageError(utf8(i18n::describe(error))); // a length or word count out of range
     }
     return options;
 }
@@ -87,7 +88,7 @@ int oneTimeCode(const Arguments& arguments) {
         printLine(shown);
         return 0;
     }
-    throw VaultError(lines.front().problem);
+    throw VaultError(lines.front().sentence);
 }
 
 int health(const Arguments& arguments) {
@@ -98,7 +99,7 @@ int health(const Arguments& arguments) {
         const auto login =
             std::find_if(logins.begin(), logins.end(),
                          [&](const PasswordEntry& each) { return each.id == finding.loginId; });
-        printLine(QString::fromStdString(passwords::describe(finding)) + QLatin1Char('\t') +
+        printLine(i18n::translated(passwords::sentenceOf(finding)) + QLatin1Char('\t') +
                   QString::fromStdString(finding.loginId) + QLatin1Char('\t') +
                   QString::fromStdString(login == logins.end() ? std::string() : login->title));
     }

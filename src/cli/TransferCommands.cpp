@@ -8,6 +8,7 @@
 #include "cli/SecretInput.h"
 #include "cli/UsageError.h"
 #include "cli/VaultSession.h"
+#include "i18n/Sentences.h"
 #include "imports/ExportReader.h"
 #include "imports/Utf8.h"
 #include "records/VaultError.h"
@@ -45,7 +46,7 @@ std::optional<imports::ExportFormat> chosenFormat(const Arguments& arguments) {
 // "Line 4: It has no password." for a CSV row, "Item 3: …" for a JSON item, as the window
 // lists them.
 QString describe(const imports::SkippedRow& row) {
-    const QString reason = QString::fromStdString(row.reason);
+    const QString reason = i18n::translated(row.sentence);
     return row.place == imports::SkippedRow::Place::line
                ? Cli::tr("Line %1: %2").arg(row.number).arg(reason)
                : Cli::tr("Item %1: %2").arg(row.number).arg(reason);

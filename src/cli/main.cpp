@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/UsageError.h"
 #include "crypto/ProcessHardening.h"
+#include "i18n/Sentences.h"
 #include "i18n/Translations.h"
 #include "records/VaultError.h"
 
@@ -80,7 +81,7 @@ int main(int argc, char** argv) {
         complain(error.message);
         return 2;
     } catch (const std::exception& error) {
-        complain(userDescription(error));
+        complain(utf8(i18n::describe(error)));
         return 1;
     }
     std::cout.flush();

@@ -1,6 +1,7 @@
 #include "crypto/AesGcm.h"
 
 #include "crypto/CryptoError.h"
+#include "text/Sentence.h"
 
 #include <climits>
 #include <memory>
@@ -14,20 +15,21 @@ using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_f
 
 CipherContext startCipher(bool encrypt, ByteView key, ByteView nonce) {
     if (key.size() != aesKeyLength || nonce.size() != gcmNonceLength) {
-        throw CryptoError("AES-GCM needs a 32-byte key and a 12-byte nonce.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core",
+                                            "AES-GCM needs a 32-byte key and a 12-byte nonce."));
     }
     CipherContext context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     // The nonce length is the GCM default of 12 bytes, so key and nonce go in at once.
     if (!context || EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(),
                                       nonce.data(), encrypt ? 1 : 0) != 1) {
-        throw CryptoError("AES-GCM could not start.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM could not start."));
     }
     return context;
 }
 
 int checkedLength(std::size_t size) {
     if (size > INT_MAX) {
-        throw CryptoError("AES-GCM input is too large.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM input is too large."));
     }
     return static_cast<int>(size);
 }
@@ -37,7 +39,8 @@ void addAssociatedData(EVP_CIPHER_CTX* context, ByteView associatedData) {
     if (!associatedData.empty() &&
         EVP_CipherUpdate(context, nullptr, &ignored, associatedData.data(),
                          checkedLength(associatedData.size())) != 1) {
-        throw CryptoError("AES-GCM rejected the associated data.");
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM rejected the associated data."));
     }
 }
 
@@ -51,21 +54,22 @@ Bytes aesGcmSeal(ByteView key, ByteView nonce, ByteView plaintext, ByteView asso
     if (!plaintext.empty() &&
         EVP_EncryptUpdate(context.get(), sealed.data(), &written, plaintext.data(),
                           checkedLength(plaintext.size())) != 1) {
-        throw CryptoError("AES-GCM encryption failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM encryption failed."));
     }
     int finalWritten = 0;
     if (EVP_EncryptFinal_ex(context.get(), sealed.data() + written, &finalWritten) != 1 ||
         static_cast<std::size_t>(written + finalWritten) != plaintext.size() ||
         EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagLength,
                             sealed.data() + plaintext.size()) != 1) {
-        throw CryptoError("AES-GCM encryption failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM encryption failed."));
     }
     return sealed;
 }
 
 SecretBytes aesGcmOpen(ByteView key, ByteView nonce, ByteView sealed, ByteView associatedData) {
     if (sealed.size() < gcmTagLength) {
-        throw CryptoError("AES-GCM ciphertext is shorter than its tag.");
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM ciphertext is shorter than its tag."));
     }
     CipherContext context = startCipher(false, key, nonce);
     addAssociatedData(context.get(), associatedData);
@@ -74,14 +78,14 @@ SecretBytes aesGcmOpen(ByteView key, ByteView nonce, ByteView sealed, ByteView a
     int written = 0;
     if (bodyLength > 0 && EVP_DecryptUpdate(context.get(), plaintext.data(), &written,
                                             sealed.data(), checkedLength(bodyLength)) != 1) {
-        throw CryptoError("AES-GCM decryption failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM decryption failed."));
     }
     // OpenSSL only reads the expected tag, but its prototype takes a mutable pointer.
     auto* tag = const_cast<std::uint8_t*>(sealed.data() + bodyLength);
     int finalWritten = 0;
     if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, gcmTagLength, tag) != 1 ||
         EVP_DecryptFinal_ex(context.get(), plaintext.data() + written, &finalWritten) != 1) {
-        throw CryptoError("AES-GCM authentication failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM authentication failed."));
     }
     return plaintext;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Sentence.h"
+
 #include <stdexcept>
 
 namespace pellmora::crypto {

@@ -1,6 +1,7 @@
 #include "crypto/Hkdf.h"
 
 #include "crypto/CryptoError.h"
+#include "text/Sentence.h"
 
 #include <memory>
 #include <openssl/core_names.h>
@@ -27,12 +28,12 @@ void* bytesOf(ByteView bytes) {
 
 SecretBytes hkdfSha256(ByteView key, ByteView salt, ByteView info, std::size_t length) {
     if (length == 0 || length > 255 * digestLength) {
-        throw CryptoError("HKDF cannot give that many bytes.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HKDF cannot give that many bytes."));
     }
     const std::unique_ptr<EVP_KDF, KdfFree> kdf(EVP_KDF_fetch(nullptr, "HKDF", nullptr));
     const std::unique_ptr<EVP_KDF_CTX, KdfFree> context(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
     if (!context) {
-        throw CryptoError("HKDF is not available.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HKDF is not available."));
     }
     char digest[] = "SHA256";
     OSSL_PARAM params[5];
@@ -53,7 +54,8 @@ SecretBytes hkdfSha256(ByteView key, ByteView salt, ByteView info, std::size_t l
 
     SecretBytes output(length);
     if (EVP_KDF_derive(context.get(), output.data(), output.size(), params) != 1) {
-        throw CryptoError("HKDF failed."); // the output is wiped as it goes
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "HKDF failed.")); // the output is wiped as it goes
     }
     return output;
 }

@@ -2,6 +2,7 @@
 
 #include "crypto/CryptoError.h"
 #include "crypto/Wipe.h"
+#include "text/Sentence.h"
 
 #include <memory>
 #include <openssl/core_names.h>
@@ -24,7 +25,7 @@ struct MacContextFree {
 EVP_MAC* hmacAlgorithm() {
     static EVP_MAC* algorithm = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
     if (algorithm == nullptr) {
-        throw CryptoError("HMAC is not available.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HMAC is not available."));
     }
     return algorithm;
 }
@@ -34,7 +35,7 @@ void computeHmac(const char* digestName, ByteView key, ByteView message,
                  std::span<std::uint8_t> tag) {
     const std::unique_ptr<EVP_MAC_CTX, MacContextFree> context(EVP_MAC_CTX_new(hmacAlgorithm()));
     if (!context) {
-        throw CryptoError("HMAC could not start.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HMAC could not start."));
     }
     std::string name(digestName);
     const OSSL_PARAM params[] = {
@@ -47,7 +48,7 @@ void computeHmac(const char* digestName, ByteView key, ByteView message,
         EVP_MAC_final(context.get(), tag.data(), &length, tag.size()) != 1 ||
         length != tag.size()) {
         wipe(tag.data(), tag.size());
-        throw CryptoError("HMAC failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HMAC failed."));
     }
 }
 
@@ -69,7 +70,7 @@ Bytes hmac(HmacDigest digest, ByteView key, ByteView message) {
         case HmacDigest::sha512:
             return {"SHA512", 64};
         }
-        throw CryptoError("HMAC has no such hash.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "HMAC has no such hash."));
     }();
     Bytes tag(length);
     computeHmac(name, key, message, tag);

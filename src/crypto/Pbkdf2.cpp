@@ -2,6 +2,7 @@
 
 #include "crypto/CryptoError.h"
 #include "crypto/Wipe.h"
+#include "text/Sentence.h"
 
 #include <atomic>
 #include <climits>
@@ -17,7 +18,8 @@ void checkParameters(std::string_view password, ByteView salt, std::uint32_t rou
                      std::span<std::uint8_t> output) {
     if (rounds == 0 || rounds > INT_MAX || password.size() > INT_MAX || salt.size() > INT_MAX ||
         output.size() > INT_MAX) {
-        throw CryptoError("PBKDF2 parameters are out of range.");
+        throw CryptoError(
+            QT_TRANSLATE_NOOP("pellmora::core", "PBKDF2 parameters are out of range."));
     }
 }
 
@@ -33,7 +35,7 @@ void pbkdf2HmacSha256Portable(std::string_view password, ByteView salt, std::uin
     if (PKCS5_PBKDF2_HMAC(password.data(), static_cast<int>(password.size()), salt.data(),
                           static_cast<int>(salt.size()), static_cast<int>(rounds), EVP_sha256(),
                           static_cast<int>(output.size()), output.data()) != 1) {
-        throw CryptoError("PBKDF2 failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "PBKDF2 failed."));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "crypto/SecureRandom.h"
 
 #include "crypto/CryptoError.h"
+#include "text/Sentence.h"
 
 #include <array>
 #include <climits>
@@ -14,7 +15,8 @@ void fillRandom(std::span<std::uint8_t> buffer) {
     while (done < buffer.size()) {
         const std::size_t chunk = std::min<std::size_t>(buffer.size() - done, INT_MAX);
         if (RAND_bytes(buffer.data() + done, static_cast<int>(chunk)) != 1) {
-            throw CryptoError("Secure random generation failed.");
+            throw CryptoError(
+                QT_TRANSLATE_NOOP("pellmora::core", "Secure random generation failed."));
         }
         done += chunk;
     }

@@ -1,6 +1,7 @@
 #include "crypto/Sha256.h"
 
 #include "crypto/CryptoError.h"
+#include "text/Sentence.h"
 
 #include <openssl/evp.h>
 
@@ -13,7 +14,7 @@ namespace {
 const EVP_MD* sha256Algorithm() {
     static EVP_MD* algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     if (algorithm == nullptr) {
-        throw CryptoError("SHA-256 is not available.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "SHA-256 is not available."));
     }
     return algorithm;
 }
@@ -26,7 +27,7 @@ Sha256Digest sha256(ByteView data) {
     if (EVP_Digest(data.data(), data.size(), digest.data(), &length, sha256Algorithm(), nullptr) !=
             1 ||
         length != digest.size()) {
-        throw CryptoError("SHA-256 failed.");
+        throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "SHA-256 failed."));
     }
     return digest;
 }

@@ -2,6 +2,7 @@
 
 #include "files/Folder.h"
 #include "files/Links.h"
+#include "text/Sentence.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -76,7 +77,7 @@ void writeAll(const Temporary& file, ByteView contents, const std::string& targe
             continue;
         }
         if (done <= 0) {
-            fail("Could not save", target, done == 0 ? ENOSPC : errno);
+            fail(failure::save, target, done == 0 ? ENOSPC : errno);
         }
         written += static_cast<std::size_t>(done);
     }
@@ -98,13 +99,13 @@ void writeAtomically(const std::string& path, ByteView contents, Existing existi
     // A link is written through: its final target is replaced and the link stays. A new
     // file is never written through one: any item at the path, a link too, refuses it.
     const std::string target =
-        existing == Existing::replace ? finalTarget(path, "Could not save") : path;
+        existing == Existing::replace ? finalTarget(path, failure::save) : path;
     const std::string folder = folderOf(target);
     std::string pattern =
         folder + "/." + fileNameOf(target) + std::string(temporaryMarker) + "XXXXXX";
     const int descriptor = ::mkostemp(pattern.data(), O_CLOEXEC); // 0600 from creation
     if (descriptor < 0) {
-        fail("Could not save", path, errno);
+        fail(failure::save, path, errno);
     }
     Temporary file(pattern, descriptor);
     // Keeps removeLeftovers of another process away from this save while it runs.
@@ -113,27 +114,29 @@ void writeAtomically(const std::string& path, ByteView contents, Existing existi
     writeAll(file, contents, path);
     const seams::SystemCalls& calls = seams::systemCalls();
     if (calls.fsync(descriptor) != 0) {
-        fail("Could not save", path, errno);
+        fail(failure::save, path, errno);
     }
     file.markClosed();
     if (calls.close(descriptor) != 0) {
-        fail("Could not save", path, errno);
+        fail(failure::save, path, errno);
     }
     if (existing == Existing::refuse) {
         if (calls.renameNoReplace(file.path().c_str(), target.c_str()) != 0) {
             const int code = errno;
             if (code == EEXIST) {
-                throw ItemExists("Could not save \u201C" + fileNameOf(path) +
-                                     "\u201D: an item of that name already exists.",
+                throw ItemExists({QT_TRANSLATE_NOOP("pellmora::core",
+                                                    "Could not save “%1”: an item of that name "
+                                                    "already exists."),
+                                  {fileNameOf(path)}},
                                  code);
             }
-            fail("Could not save", path, code);
+            fail(failure::save, path, code);
         }
     } else if (calls.rename(file.path().c_str(), target.c_str()) != 0) {
-        fail("Could not save", path, errno);
+        fail(failure::save, path, errno);
     }
     file.markRenamed();
-    syncFolder(folder, path, "Could not save");
+    syncFolder(folder, path, failure::save);
 }
 
 bool isTemporaryName(std::string_view name, std::string_view target) {
@@ -156,7 +159,7 @@ bool isTemporaryName(std::string_view name, std::string_view target) {
 void removeLeftovers(const std::string& path) {
     std::string finalPath;
     try {
-        finalPath = finalTarget(path, "Could not read");
+        finalPath = finalTarget(path, failure::read);
     } catch (const FileError&) {
         return;
     }
@@ -194,13 +197,13 @@ void makePrivateFolders(const std::string& folder) {
         }
         path.append(folder, path.size(), end - path.size());
         if (end > start && ::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST) {
-            fail("Could not create the folder", path, errno);
+            fail(failure::createFolder, path, errno);
         }
         start = end + 1;
     }
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-        fail("Could not create the folder", folder, ENOTDIR);
+        fail(failure::createFolder, folder, ENOTDIR);
     }
 }
 

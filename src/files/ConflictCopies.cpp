@@ -14,7 +14,7 @@ namespace pellmora::files {
 
 namespace {
 
-constexpr const char* moveFailure = "Could not move";
+constexpr const char* moveFailure = failure::move;
 
 // `text` with every character that means something in a regular expression escaped.
 std::string escaped(std::string_view text) {

@@ -2,6 +2,7 @@
 
 #include "files/AtomicFile.h"
 #include "files/Folder.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <array>
@@ -16,24 +17,27 @@ namespace pellmora::files {
 
 namespace {
 
-constexpr const char* failure = "Could not delete";
-
-std::string quotedName(const std::string& path) {
-    return "\u201C" + fileNameOf(path) + "\u201D";
-}
+constexpr const char* eraseFailure = failure::erase;
 
 [[noreturn]] void refuseKind(const std::string& path) {
-    throw FileError(std::string(failure) + " " + quotedName(path) + ": it is not a regular file.",
-                    0);
+    throw FileError(
+        {QT_TRANSLATE_NOOP("pellmora::core", "Could not delete “%1”: it is not a regular file."),
+         {fileNameOf(path)}},
+        0);
 }
 
 [[noreturn]] void refuseLink(const std::string& path) {
-    throw FileError(quotedName(path) + " is a link, not the export itself.", ELOOP);
+    throw FileError({QT_TRANSLATE_NOOP("pellmora::core", "“%1” is a link, not the export itself."),
+                     {fileNameOf(path)}},
+                    ELOOP);
 }
 
 // Zeros written through one name would empty the file under its other names too.
 [[noreturn]] void refuseOtherNames(const std::string& path) {
-    throw FileError(quotedName(path) + " has other names; delete it in your file manager.", EMLINK);
+    throw FileError({QT_TRANSLATE_NOOP("pellmora::core",
+                                       "“%1” has other names; delete it in your file manager."),
+                     {fileNameOf(path)}},
+                    EMLINK);
 }
 
 bool isSymbolicLink(const std::string& path) {
@@ -55,14 +59,16 @@ int openForOverwrite(const std::string& path) {
     if (code == EISDIR || code == ENXIO) { // a folder, a FIFO
         refuseKind(path);
     }
-    fail(failure, path, code);
+    fail(eraseFailure, path, code);
 }
 
 // The removal failed after the zeros reached the disk: the name is left, the secrets not.
 [[noreturn]] void failRemoval(const std::string& path, int code) {
-    throw FileError(std::string(failure) + " " + quotedName(path) + ": " + reasonFor(code) +
-                        ". Its contents are already gone: only zeros are left in it.",
-                    code);
+    throw FileError(
+        {QT_TRANSLATE_NOOP("pellmora::core", "Could not delete “%1”: %2. Its contents are already "
+                                             "gone: only zeros are left in it."),
+         {fileNameOf(path), reasonFor(code)}},
+        code);
 }
 
 void writeZeros(int descriptor, std::uint64_t size, const std::string& path) {
@@ -76,7 +82,7 @@ void writeZeros(int descriptor, std::uint64_t size, const std::string& path) {
             continue;
         }
         if (done <= 0) {
-            fail(failure, path, done == 0 ? ENOSPC : errno);
+            fail(eraseFailure, path, done == 0 ? ENOSPC : errno);
         }
         written += static_cast<std::uint64_t>(done);
     }
@@ -109,7 +115,7 @@ void eraseFile(const std::string& path) {
     OpenFile file(openForOverwrite(path));
     struct stat status {};
     if (::fstat(file.descriptor(), &status) != 0) {
-        fail(failure, path, errno);
+        fail(eraseFailure, path, errno);
     }
     if (!S_ISREG(status.st_mode)) {
         refuseKind(path);
@@ -119,15 +125,15 @@ void eraseFile(const std::string& path) {
     }
     writeZeros(file.descriptor(), static_cast<std::uint64_t>(status.st_size), path);
     if (calls.fsync(file.descriptor()) != 0) {
-        fail(failure, path, errno);
+        fail(eraseFailure, path, errno);
     }
     if (file.close() != 0) {
-        fail(failure, path, errno);
+        fail(eraseFailure, path, errno);
     }
     if (calls.unlink(path.c_str()) != 0) {
         failRemoval(path, errno);
     }
-    syncFolder(folderOf(path), path, failure);
+    syncFolder(folderOf(path), path, eraseFailure);
 }
 
 } // namespace pellmora::files

@@ -1,5 +1,7 @@
 #include "files/FileError.h"
 
+#include "text/Sentence.h"
+
 #include <cerrno>
 #include <cstring>
 
@@ -9,9 +11,9 @@ std::string reasonFor(int code) {
     switch (code) {
     case ENOSPC:
     case EDQUOT:
-        return "the disk is full";
+        return QT_TRANSLATE_NOOP("pellmora::core", "the disk is full");
     case EROFS:
-        return "the disk is read-only";
+        return QT_TRANSLATE_NOOP("pellmora::core", "the disk is read-only");
     default:
         return std::strerror(code);
     }
@@ -22,8 +24,8 @@ std::string fileNameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void fail(const std::string& what, const std::string& path, int code) {
-    throw FileError(what + " \u201C" + fileNameOf(path) + "\u201D: " + reasonFor(code) + ".", code);
+void fail(const std::string& pattern, const std::string& path, int code) {
+    throw FileError({pattern, {fileNameOf(path), reasonFor(code)}}, code);
 }
 
 } // namespace pellmora::files

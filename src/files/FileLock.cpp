@@ -3,6 +3,7 @@
 #include "files/AtomicFile.h"
 #include "files/Folder.h"
 #include "files/Links.h"
+#include "text/Sentence.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -18,19 +19,18 @@ namespace {
 
 constexpr std::chrono::milliseconds retryAfter{20};
 
-std::string quoted(const std::string& path) {
-    return "\u201C" + fileNameOf(path) + "\u201D";
-}
-
 [[noreturn]] void failToOpen(const std::string& path, int code) {
-    throw FileError("Could not save " + quoted(path) +
-                        ", because its lock file could not be opened: " + reasonFor(code) + ".",
+    throw FileError({QT_TRANSLATE_NOOP("pellmora::core",
+                                       "Could not save “%1”, because its lock file could not be "
+                                       "opened: %2."),
+                     {fileNameOf(path), reasonFor(code)}},
                     code);
 }
 
 [[noreturn]] void failToLock(const std::string& path, int code) {
-    throw FileError("Could not save " + quoted(path) +
-                        ", because it could not be locked: " + reasonFor(code) + ".",
+    throw FileError({QT_TRANSLATE_NOOP("pellmora::core",
+                                       "Could not save “%1”, because it could not be locked: %2."),
+                     {fileNameOf(path), reasonFor(code)}},
                     code);
 }
 
@@ -71,10 +71,28 @@ bool stillNamed(int descriptor, const std::string& lockFile, const std::string& 
 }
 
 // "10 seconds", "1 second", "250 milliseconds".
-std::string spoken(std::chrono::milliseconds span) {
-    const long long count = span.count() % 1000 == 0 ? span.count() / 1000 : span.count();
-    const std::string unit = span.count() % 1000 == 0 ? "second" : "millisecond";
-    return std::to_string(count) + " " + unit + (count == 1 ? "" : "s");
+// The sentence for a lock another program kept longer than `wait`, in whole seconds when the
+// wait is a number of seconds.
+FileError keptLocked(const std::string& path, std::chrono::milliseconds wait) {
+    const bool seconds = wait.count() % 1000 == 0;
+    const long long count = seconds ? wait.count() / 1000 : wait.count();
+    const char* pattern = nullptr;
+    if (seconds) {
+        pattern = count == 1 ? QT_TRANSLATE_NOOP("pellmora::core",
+                                                 "Could not save “%1”, because another program "
+                                                 "has kept it locked for %2 second.")
+                             : QT_TRANSLATE_NOOP("pellmora::core",
+                                                 "Could not save “%1”, because another program "
+                                                 "has kept it locked for %2 seconds.");
+    } else {
+        pattern = count == 1 ? QT_TRANSLATE_NOOP("pellmora::core",
+                                                 "Could not save “%1”, because another program "
+                                                 "has kept it locked for %2 millisecond.")
+                             : QT_TRANSLATE_NOOP("pellmora::core",
+                                                 "Could not save “%1”, because another program "
+                                                 "has kept it locked for %2 milliseconds.");
+    }
+    return FileError({pattern, {fileNameOf(path), std::to_string(count)}}, EWOULDBLOCK);
 }
 
 } // namespace
@@ -86,7 +104,7 @@ std::string FileLock::lockFileFor(const std::string& target) {
 
 FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
     : path_(path) {
-    const std::string lockFile = lockFileFor(finalTarget(path, "Could not save"));
+    const std::string lockFile = lockFileFor(finalTarget(path, failure::save));
     const auto deadline = std::chrono::steady_clock::now() + wait;
     for (;;) {
         const int descriptor = openLockFile(lockFile, path);
@@ -104,10 +122,7 @@ FileLock::FileLock(const std::string& path, std::chrono::milliseconds wait)
             failToLock(path, code);
         }
         if (std::chrono::steady_clock::now() >= deadline) {
-            throw FileError("Could not save " + quoted(path) +
-                                ", because another program has kept it locked for " + spoken(wait) +
-                                ".",
-                            EWOULDBLOCK);
+            throw keptLocked(path, wait);
         }
         std::this_thread::sleep_for(retryAfter);
     }
@@ -121,7 +136,7 @@ FileLock::~FileLock() {
 
 void FileLock::release() {
     if (seams::systemCalls().close(std::exchange(descriptor_, -1)) != 0) {
-        fail("Could not release the lock of", path_, errno);
+        fail(failure::releaseLock, path_, errno);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "files/ReadableFile.h"
 
 #include "files/AtomicFile.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -14,12 +15,12 @@ ReadableFile::ReadableFile(const std::string& path)
     , descriptor_(seams::systemCalls().open(path.c_str(),
                                             O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0)) {
     if (descriptor_ < 0) {
-        fail("Could not read", path_, errno);
+        fail(failure::read, path_, errno);
     }
     if (::fstat(descriptor_, &status_) != 0) {
         const int code = errno;
         ::close(descriptor_);
-        fail("Could not read", path_, code);
+        fail(failure::read, path_, code);
     }
 }
 
@@ -42,7 +43,7 @@ Bytes ReadableFile::readAtMost(std::size_t limit) {
             continue;
         }
         if (done < 0) {
-            fail("Could not read", path_, errno);
+            fail(failure::read, path_, errno);
         }
         if (done == 0) {
             break;
@@ -58,7 +59,9 @@ namespace {
 Bytes readRegular(ReadableFile& file, const std::string& path, std::size_t limit) {
     if (!file.isRegular()) {
         throw FileError(
-            "Could not read \u201C" + fileNameOf(path) + "\u201D: it is not a regular file.", 0);
+            {QT_TRANSLATE_NOOP("pellmora::core", "Could not read “%1”: it is not a regular file."),
+             {fileNameOf(path)}},
+            0);
     }
     return file.readAtMost(limit);
 }

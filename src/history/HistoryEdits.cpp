@@ -3,6 +3,7 @@
 // edits or removes an existing operation.
 #include "history/HistoryInternals.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <optional>
@@ -85,7 +86,8 @@ NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) con
         }
         SyncOperation& ours = united.operations[found->second];
         if (!ours.sameMetadata(operation)) {
-            throw VaultError("A sync operation was changed; merge refused.");
+            throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                               "A sync operation was changed; merge refused."));
         }
         // Both copies carry the same digest, so whichever side still holds the content
         // supplies it.
@@ -116,7 +118,7 @@ NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry
         std::optional<SyncOperation> version =
             versionShowing(login, found == shownUnder.end() ? nullptr : found->second, now);
         if (!listed.insert(login.id).second) {
-            throw VaultError("Duplicate password identifier.");
+            throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Duplicate password identifier."));
         }
         if (version) {
             added.push_back(std::move(*version));
@@ -159,7 +161,7 @@ NormalizedHistory NormalizedHistory::resolving(std::string_view visibleID) const
         std::find_if(visible.begin(), visible.end(),
                      [&](const VisibleOperation& shown) { return shown.id == visibleID; });
     if (kept == visible.end()) {
-        throw VaultError("Password is no longer available.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Password is no longer available."));
     }
     const SyncOperation& version = *kept->operation;
     std::vector<std::string> parents;

@@ -52,10 +52,13 @@ struct SyncDocument {
 };
 
 // The history messages.
-inline constexpr const char* invalidHistoryMessage = "Invalid or incomplete personal sync history.";
-inline constexpr const char* tooManyPasswordsMessage = "A vault supports at most 5,000 passwords.";
+inline constexpr const char* invalidHistoryMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Invalid or incomplete personal sync history.");
+inline constexpr const char* tooManyPasswordsMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "A vault supports at most 5,000 passwords.");
 
 } // namespace pellmora
 
 // Every user of a history needs its normalised form.
 #include "history/NormalizedHistory.h"
+#include "text/Sentence.h"

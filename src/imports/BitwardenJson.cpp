@@ -4,6 +4,7 @@
 #include "imports/LoginFields.h"
 #include "records/Json.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 #include <string>
 #include <unordered_map>
@@ -25,25 +26,27 @@ std::string_view textOf(const json::ObjectReader& reader, std::string_view key,
         return {};
     }
     if (!value->is_string()) {
-        throw json::JsonError("The data couldn't be read because the \"" + std::string(key) +
-                              "\" member of the " + std::string(what) + " is not a string.");
+        throw json::JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the \"%1\" "
+                                                 "member of the %2 is not a string."),
+             {std::string(key), std::string(what)}});
     }
     return value->get_string();
 }
 
 // The item kinds of Bitwarden's export.
-std::string notALogin(std::int64_t type) {
+text::Sentence notALogin(std::int64_t type) {
     switch (type) {
     case 2:
-        return notALoginReason("a secure note");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "a secure note"));
     case 3:
-        return notALoginReason("a card");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "a card"));
     case 4:
-        return notALoginReason("an identity");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "an identity"));
     case 5:
-        return notALoginReason("an SSH key");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "an SSH key"));
     default:
-        return notALoginReason("");
+        return notALoginReason(nullptr);
     }
 }
 
@@ -76,8 +79,10 @@ const bj::array& listOf(const json::ObjectReader& reader, std::string_view key,
         return none;
     }
     if (!list->is_array()) {
-        throw json::JsonError("The data couldn't be read because the \"" + std::string(key) +
-                              "\" member of the " + std::string(what) + " is not a list.");
+        throw json::JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the \"%1\" "
+                                                 "member of the %2 is not a list."),
+             {std::string(key), std::string(what)}});
     }
     return list->get_array();
 }
@@ -168,8 +173,9 @@ void readItems(std::string_view text, ImportedLogins& into) {
     const json::ObjectReader root(document, "Bitwarden export");
     const bj::value* encrypted = root.optional("encrypted");
     if (encrypted != nullptr && encrypted->is_bool() && encrypted->get_bool()) {
-        throw VaultError(
-            "This Bitwarden export is encrypted. Export it again as unencrypted JSON.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core",
+            "This Bitwarden export is encrypted. Export it again as unencrypted JSON."));
     }
     if (root.optional("items") == nullptr) {
         throw VaultError(unknownExportMessage); // JSON, but not of an app whose export we read
@@ -181,7 +187,7 @@ void readItems(std::string_view text, ImportedLogins& into) {
         try {
             readItem(item, number, folders, into);
         } catch (const json::JsonError& error) {
-            skipRow(into, SkippedRow::Place::item, number, error.what());
+            skipRow(into, SkippedRow::Place::item, number, text::sentenceOf(error));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "imports/CsvReader.h"
 #include "imports/LoginFields.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <array>
@@ -150,17 +151,17 @@ std::string_view fieldAt(const CsvRecord& record, std::optional<std::size_t> col
 }
 
 // Bitwarden writes the kinds of item as "login", "note", "card" and "identity".
-std::string notALogin(std::string_view type) {
+text::Sentence notALogin(std::string_view type) {
     if (type == "note") {
-        return notALoginReason("a secure note");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "a secure note"));
     }
     if (type == "card") {
-        return notALoginReason("a card");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "a card"));
     }
     if (type == "identity") {
-        return notALoginReason("an identity");
+        return notALoginReason(QT_TRANSLATE_NOOP("pellmora::core", "an identity"));
     }
-    return notALoginReason("");
+    return notALoginReason(nullptr);
 }
 
 // The category a row gives: KeePassXC writes the whole group path from the root group.
@@ -207,21 +208,24 @@ void addFieldsOf(std::string_view written, ExtraValues& extras) {
     }
 }
 
-std::string capitalised(std::string_view sentence) {
-    std::string text(sentence);
-    if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') {
-        text[0] = static_cast<char>(text[0] - 'a' + 'A');
+// The reader's problem with a row as the sentence the skipped row shows.
+text::Sentence rowProblem(std::string_view problem) {
+    if (problem == CsvReader::unclosedQuote) {
+        return {QT_TRANSLATE_NOOP("pellmora::core",
+                                  "A quoted field is never closed, so the rest of "
+                                  "the file could not be read."),
+                {}};
     }
-    return text;
+    return {QT_TRANSLATE_NOOP("pellmora::core", "A field has text after its closing quote."), {}};
 }
 
 void readRow(CsvRecord& record, const Header& header, const Layout& layout, const Columns& columns,
              ImportedLogins& into) {
-    const auto skip = [&](std::string reason) {
+    const auto skip = [&](text::Sentence reason) {
         skipRow(into, SkippedRow::Place::line, record.line, std::move(reason));
     };
     if (!record.problem.empty()) {
-        return skip(capitalised(record.problem) + ".");
+        return skip(rowProblem(record.problem));
     }
     const std::size_t headerSize = header.names.size();
     if (record.fields.size() == headerSize + 1 && record.fields.back().empty()) {
@@ -229,8 +233,9 @@ void readRow(CsvRecord& record, const Header& header, const Layout& layout, cons
     }
     if (record.fields.size() != headerSize) {
         // A field too many or too few moves every later value into the wrong column.
-        return skip("It has " + std::to_string(record.fields.size()) +
-                    " fields, but the first line names " + std::to_string(headerSize) + ".");
+        return skip(
+            {QT_TRANSLATE_NOOP("pellmora::core", "It has %1 fields, but the first line names %2."),
+             {std::to_string(record.fields.size()), std::to_string(headerSize)}});
     }
     if (columns.type && fieldAt(record, columns.type) != "login") {
         return skip(notALogin(fieldAt(record, columns.type)));
@@ -285,9 +290,10 @@ void readRows(std::string_view text, ExportFormat format, ImportedLogins& into) 
     const std::optional<Header> header = headerOf(reader, record);
     const Columns columns = header ? columnsOf(layout, header->names) : Columns{};
     if (!columns.password) {
-        throw VaultError(
-            "The first line of the file names no \u201C" + std::string(layout.password) +
-            "\u201D column, so it is not an export of " + std::string(formatName(format)) + ".");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                           "The first line of the file names no “%1” column, so "
+                                           "it is not an export of %2."),
+                         {std::string(layout.password), std::string(formatName(format))});
     }
     while (reader.next(record)) {
         readRow(record, *header, layout, columns, into);

@@ -2,14 +2,6 @@
 
 namespace pellmora::imports {
 
-namespace {
-
-constexpr std::string_view unclosedQuote =
-    "a quoted field is never closed, so the rest of the file could not be read";
-constexpr std::string_view textAfterQuote = "a field has text after its closing quote";
-
-} // namespace
-
 CsvReader::CsvReader(std::string_view text)
     : text_(text) {
     // The header's own line ending tells the file's: a header is never quoted over lines.

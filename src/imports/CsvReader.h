@@ -26,6 +26,11 @@ class CsvReader {
 public:
     explicit CsvReader(std::string_view text);
 
+    // The problems a record may have (CsvRecord::problem).
+    static constexpr std::string_view unclosedQuote =
+        "a quoted field is never closed, so the rest of the file could not be read";
+    static constexpr std::string_view textAfterQuote = "a field has text after its closing quote";
+
     // Fills `record` with the next record; false at the end of the text.
     bool next(CsvRecord& record);
 

@@ -3,21 +3,22 @@
 #include "imports/BitwardenJson.h"
 #include "imports/CsvExports.h"
 #include "imports/Utf8.h"
+#include "text/Sentence.h"
 
 namespace pellmora::imports {
 
 std::string_view formatName(ExportFormat format) {
     switch (format) {
     case ExportFormat::chromium:
-        return "Chrome, Chromium, Edge or Brave (CSV)";
+        return QT_TRANSLATE_NOOP("pellmora::core", "Chrome, Chromium, Edge or Brave (CSV)");
     case ExportFormat::firefox:
-        return "Firefox (CSV)";
+        return QT_TRANSLATE_NOOP("pellmora::core", "Firefox (CSV)");
     case ExportFormat::keepassxc:
-        return "KeePassXC (CSV)";
+        return QT_TRANSLATE_NOOP("pellmora::core", "KeePassXC (CSV)");
     case ExportFormat::bitwardenCsv:
-        return "Bitwarden (CSV)";
+        return QT_TRANSLATE_NOOP("pellmora::core", "Bitwarden (CSV)");
     case ExportFormat::bitwardenJson:
-        return "Bitwarden (JSON)";
+        return QT_TRANSLATE_NOOP("pellmora::core", "Bitwarden (JSON)");
     }
     return {};
 }

@@ -5,6 +5,7 @@
 #include "imports/CsvExports.h"
 #include "imports/Utf8.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 namespace pellmora::imports {
 
@@ -27,16 +28,19 @@ std::string_view checkedBody(std::string_view text) {
 crypto::SecretBytes readExportFile(const std::string& path) {
     files::ReadableFile file(path);
     if (!file.isRegular()) {
-        throw VaultError("Choose the exported file itself, not a folder or a device.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Choose the exported file itself, not a folder or a device."));
     }
     if (file.size() > maximumExportSize) {
-        throw VaultError("The file exceeds the supported size.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The file exceeds the supported size."));
     }
     Bytes read = file.readAtMost(maximumExportSize);
     crypto::SecretBytes bytes(read.begin(), read.end());
     crypto::wipe(read.data(), read.size());
     if (bytes.size() > maximumExportSize) { // it grew after its size was read
-        throw VaultError("The file exceeds the supported size.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The file exceeds the supported size."));
     }
     return bytes;
 }

@@ -3,6 +3,7 @@
 #include "crypto/Wipe.h"
 #include "imports/ExportFormat.h"
 #include "imports/ImportedLogins.h"
+#include "text/Sentence.h"
 
 #include <cstddef>
 #include <optional>
@@ -38,11 +39,12 @@ std::optional<ImportedLogins> readDetected(std::string_view text, const Detectio
 ImportedLogins readExport(std::string_view text, ExportFormat format);
 
 inline constexpr const char* notUtf8Message =
-    "The file is not UTF-8 text. Export it again as UTF-8.";
-inline constexpr const char* emptyExportMessage = "The file is empty.";
-inline constexpr const char* unknownExportMessage =
-    "This file is not a password export of a browser, KeePassXC or Bitwarden.";
-inline constexpr const char* unsureExportMessage =
-    "It is not clear which app exported this file. Choose the app it came from.";
+    QT_TRANSLATE_NOOP("pellmora::core", "The file is not UTF-8 text. Export it again as UTF-8.");
+inline constexpr const char* emptyExportMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "The file is empty.");
+inline constexpr const char* unknownExportMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "This file is not a password export of a browser, KeePassXC or Bitwarden.");
+inline constexpr const char* unsureExportMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "It is not clear which app exported this file. Choose the app it came from.");
 
 } // namespace pellmora::imports

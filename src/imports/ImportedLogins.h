@@ -3,6 +3,7 @@
 #include "imports/ExportFormat.h"
 #include "imports/NotesBlock.h"
 #include "records/PasswordEntry.h"
+#include "text/Sentence.h"
 #include "vault/ImportPlan.h"
 
 #include <cstddef>
@@ -19,9 +20,12 @@ struct SkippedRow {
     };
     Place place = Place::line;
     std::size_t number = 0;
-    std::string reason; // a sentence for the user: "It has no password."
+    std::string reason;      // the English sentence for the user: "It has no password."
+    text::Sentence sentence; // the same, as the catalogues' key and its parts
 
-    bool operator==(const SkippedRow&) const = default;
+    bool operator==(const SkippedRow& other) const {
+        return place == other.place && number == other.number && reason == other.reason;
+    }
 };
 
 // The logins read from one export, each a new login with a fresh id, in the export's order,

@@ -18,25 +18,31 @@ struct FieldLimit {
 
 // In the order validation checks them, so the first reason given is the one it would meet.
 constexpr std::array<FieldLimit, 6> fieldLimits = {{
-    {&LoginTexts::title, loginLimits::title, "Its name is longer than 120 characters."},
-    {&LoginTexts::username, loginLimits::username, "Its user name is longer than 256 characters."},
-    {&LoginTexts::password, loginLimits::password, "Its password is longer than 2,048 characters."},
-    {&LoginTexts::url, loginLimits::url, "Its website is longer than 500 characters."},
-    {&LoginTexts::notes, loginLimits::notes, "Its notes are longer than 5,000 characters."},
+    {&LoginTexts::title, loginLimits::title,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its name is longer than 120 characters.")},
+    {&LoginTexts::username, loginLimits::username,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its user name is longer than 256 characters.")},
+    {&LoginTexts::password, loginLimits::password,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its password is longer than 2,048 characters.")},
+    {&LoginTexts::url, loginLimits::url,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its website is longer than 500 characters.")},
+    {&LoginTexts::notes, loginLimits::notes,
+     QT_TRANSLATE_NOOP("pellmora::core", "Its notes are longer than 5,000 characters.")},
     {&LoginTexts::category, loginLimits::category,
-     "Its folder or group name is longer than 80 characters."},
+     QT_TRANSLATE_NOOP("pellmora::core", "Its folder or group name is longer than 80 characters.")},
 }};
 
 // Why the texts make no login, or nothing when they make one.
 const char* reasonAgainst(const LoginTexts& texts) {
     if (texts.password.empty() && texts.username.empty()) {
-        return "It has neither a user name nor a password.";
+        return QT_TRANSLATE_NOOP("pellmora::core", "It has neither a user name nor a password.");
     }
     if (texts.password.empty()) {
-        return "It has no password, and every login in the vault needs one.";
+        return QT_TRANSLATE_NOOP("pellmora::core",
+                                 "It has no password, and every login in the vault needs one.");
     }
     if (texts.title.empty()) {
-        return "It has no name and no website to name it by.";
+        return QT_TRANSLATE_NOOP("pellmora::core", "It has no name and no website to name it by.");
     }
     for (const FieldLimit& check : fieldLimits) {
         if (utf16Length(texts.*check.field) > check.limit) {
@@ -44,14 +50,17 @@ const char* reasonAgainst(const LoginTexts& texts) {
         }
     }
     if (!isCleanCategory(texts.category)) {
-        return "Its folder or group name holds a tab, a line break or another control character.";
+        return QT_TRANSLATE_NOOP("pellmora::core",
+                                 "Its folder or group name holds a tab, a line break "
+                                 "or another control character.");
     }
     return nullptr;
 }
 
-constexpr const char* notesWithExtrasTooLong =
-    "Its notes would be longer than 5,000 characters with its one-time codes, fields, "
-    "addresses and old passwords kept in them, so it stays only in the export.";
+constexpr const char* notesWithExtrasTooLong = QT_TRANSLATE_NOOP(
+    "pellmora::core", "Its notes would be longer than 5,000 characters with its one-time codes, "
+                      "fields, addresses and old passwords kept in them, so it stays only in the "
+                      "export.");
 
 // The number of bytes of the UTF-8 sequence led by `lead`, and its UTF-16 units.
 std::pair<std::size_t, std::size_t> sequenceOf(unsigned char lead) {
@@ -66,14 +75,21 @@ std::pair<std::size_t, std::size_t> sequenceOf(unsigned char lead) {
 
 } // namespace
 
-std::string notALoginReason(std::string_view kind) {
-    return "It is " + (kind.empty() ? std::string() : std::string(kind) + ", ") +
-           "not a login, so it stays only in the export.";
+text::Sentence notALoginReason(const char* kind) {
+    if (kind == nullptr) {
+        return {QT_TRANSLATE_NOOP("pellmora::core",
+                                  "It is not a login, so it stays only in the export."),
+                {}};
+    }
+    return {QT_TRANSLATE_NOOP("pellmora::core",
+                              "It is %1, not a login, so it stays only in the export."),
+            {kind}};
 }
 
 void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
-             std::string reason) {
-    into.skipped.push_back(SkippedRow{place, number, std::move(reason)});
+             text::Sentence reason) {
+    std::string english = reason.english();
+    into.skipped.push_back(SkippedRow{place, number, std::move(english), std::move(reason)});
 }
 
 void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
@@ -100,7 +116,7 @@ void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
         reason = invalidLoginMessage;
     }
     if (reason != nullptr) {
-        skipRow(into, place, number, reason);
+        skipRow(into, place, number, {reason, {}});
         return;
     }
     PasswordEntry& login = into.logins.emplace_back();

@@ -31,10 +31,11 @@ void addLogin(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
 
 // Why an item of another kind is skipped: "It is a card, not a login, so it stays only in
 // the export." for `kind` "a card"; without a kind, "It is not a login, …".
-std::string notALoginReason(std::string_view kind);
+text::Sentence notALoginReason(const char* kind);
 
 // Adds a skipped row.
-void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number, std::string reason);
+void skipRow(ImportedLogins& into, SkippedRow::Place place, std::size_t number,
+             text::Sentence reason);
 
 // The host of a web address ("https://me@mail.example.com:8443/x" gives "mail.example.com");
 // the text up to its first "/" when it has no scheme; empty when there is none.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Sentence.h"
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,9 +40,12 @@ struct GeneratorOptions {
     bool operator==(const GeneratorOptions&) const = default;
 };
 
-inline constexpr const char* badLengthMessage = "Choose a length from 8 to 128 characters.";
-inline constexpr const char* noClassMessage = "Choose letters, digits or symbols.";
-inline constexpr const char* badWordCountMessage = "Choose from 4 to 10 words.";
+inline constexpr const char* badLengthMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Choose a length from 8 to 128 characters.");
+inline constexpr const char* noClassMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Choose letters, digits or symbols.");
+inline constexpr const char* badWordCountMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Choose from 4 to 10 words.");
 
 // Fails with a VaultError (one of the sentences above) when the options ask for what the
 // generator cannot make: a length or word count out of range, or characters of no class.

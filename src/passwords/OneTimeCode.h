@@ -2,6 +2,7 @@
 
 #include "crypto/Hmac.h"
 #include "crypto/Wipe.h"
+#include "text/Sentence.h"
 
 #include <cstdint>
 #include <string>
@@ -23,9 +24,10 @@ struct OneTimeCodeKey {
 
 inline constexpr int longestPeriod = 86'400; // one day
 
-inline constexpr const char* badDigitsMessage = "One-time codes must have 6 or 8 digits.";
-inline constexpr const char* badPeriodMessage =
-    "A one-time code's period must be from 1 to 86,400 seconds.";
+inline constexpr const char* badDigitsMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "One-time codes must have 6 or 8 digits.");
+inline constexpr const char* badPeriodMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "A one-time code's period must be from 1 to 86,400 seconds.");
 
 // The code for the time `unixSeconds` (seconds since 1970, UTC): `digits` decimal digits,
 // with leading zeros. Throws a VaultError for a key with other digits or period than an

@@ -2,6 +2,7 @@
 
 #include "passwords/Base32.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <charconv>
@@ -156,13 +157,17 @@ std::map<std::string, std::string> parameters(std::string_view query) {
             return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
         });
         if (std::ranges::find(known, name) == std::end(known)) {
-            throw VaultError("The otpauth address has a parameter this app does not know: " +
-                             quoted(name) + ".");
+            throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                               "The otpauth address has a parameter this app does "
+                                               "not know: %1."),
+                             {quoted(name)});
         }
         std::string value =
             percentDecoded(pair.substr(std::min(equals + 1, pair.size())), Plus::space);
         if (!found.emplace(name, std::move(value)).second) {
-            throw VaultError("The otpauth address names " + quoted(name) + " twice.");
+            throw VaultError(
+                QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address names %1 twice."),
+                {quoted(name)});
         }
     }
     return found;
@@ -294,11 +299,12 @@ std::vector<OneTimeCodeLine> oneTimeCodeLines(std::string_view notes) {
         if (!startsIgnoringCase(line, "otpauth:")) {
             continue;
         }
-        OneTimeCodeLine found{std::string(line), std::nullopt, {}};
+        OneTimeCodeLine found{std::string(line), std::nullopt, {}, {}};
         try {
             found.key = parseOtpauthUri(line);
         } catch (const VaultError& error) {
             found.problem = error.message;
+            found.sentence = error.sentence();
         }
         lines.push_back(std::move(found));
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "passwords/OneTimeCode.h"
+#include "text/Sentence.h"
 
 #include <optional>
 #include <string>
@@ -14,23 +15,27 @@
 // reason, so a screen shows the line as malformed instead of a wrong code.
 namespace pellmora::passwords {
 
-inline constexpr const char* notOtpauthMessage = "This is not an otpauth:// address.";
-inline constexpr const char* counterBasedMessage =
-    "Counter-based (hotp) one-time codes are not supported, only time-based (totp) ones.";
+inline constexpr const char* notOtpauthMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "This is not an otpauth:// address.");
+inline constexpr const char* counterBasedMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core",
+    "Counter-based (hotp) one-time codes are not supported, only time-based (totp) ones.");
 inline constexpr const char* unknownTypeMessage =
-    "Only time-based (totp) one-time codes are supported.";
-inline constexpr const char* controlCharacterMessage =
-    "The otpauth address holds a line break or another control character.";
+    QT_TRANSLATE_NOOP("pellmora::core", "Only time-based (totp) one-time codes are supported.");
+inline constexpr const char* controlCharacterMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The otpauth address holds a line break or another control character.");
 inline constexpr const char* brokenEscapeMessage =
-    "The otpauth address has a broken percent escape.";
-inline constexpr const char* noSecretMessage = "The otpauth address has no secret.";
-inline constexpr const char* badSecretMessage = "The otpauth address's secret is not base32.";
-inline constexpr const char* badAlgorithmMessage =
-    "The otpauth address's algorithm must be SHA1, SHA256 or SHA512.";
-inline constexpr const char* notBase32SecretMessage =
-    "The secret is not base32 (the letters A to Z and the digits 2 to 7).";
+    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address has a broken percent escape.");
+inline constexpr const char* noSecretMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address has no secret.");
+inline constexpr const char* badSecretMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "The otpauth address's secret is not base32.");
+inline constexpr const char* badAlgorithmMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The otpauth address's algorithm must be SHA1, SHA256 or SHA512.");
+inline constexpr const char* notBase32SecretMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The secret is not base32 (the letters A to Z and the digits 2 to 7).");
 inline constexpr const char* notUriOrSecretMessage =
-    "Enter an otpauth:// address or a base32 secret.";
+    QT_TRANSLATE_NOOP("pellmora::core", "Enter an otpauth:// address or a base32 secret.");
 
 // The key of an otpauth address. The scheme, "totp" and the parameter names are read in
 // either case; the label and the values are percent-decoded ("+" in a value is a space);
@@ -61,7 +66,8 @@ std::string otpauthUriFromInput(std::string_view input, std::string_view issuer,
 struct OneTimeCodeLine {
     std::string uri;
     std::optional<OneTimeCodeKey> key;
-    std::string problem; // the reading's sentence when `key` is absent
+    std::string problem;     // the reading's English sentence when `key` is absent
+    text::Sentence sentence; // the same, as the catalogues' key and its parts
 };
 
 // Every line of `notes` that starts with "otpauth://" (in any case, after spaces and tabs),

@@ -30,11 +30,18 @@ std::vector<HealthFinding> passwordHealth(std::span<const PasswordEntry> logins)
     return findings;
 }
 
-std::string describe(const HealthFinding& finding) {
+text::Sentence sentenceOf(const HealthFinding& finding) {
     if (finding.problem == HealthProblem::weak) {
-        return "Weak password (" + std::string(strengthLabel(finding.score)) + ")";
+        return {QT_TRANSLATE_NOOP("pellmora::core", "Weak password (%1)"),
+                {std::string(strengthLabel(finding.score))}};
     }
-    return "Password used by " + std::to_string(finding.usedBy) + " logins";
+    // A reused password has at least two users.
+    return {QT_TRANSLATE_NOOP("pellmora::core", "Password used by %1 logins"),
+            {std::to_string(finding.usedBy)}};
+}
+
+std::string describe(const HealthFinding& finding) {
+    return sentenceOf(finding).english();
 }
 
 } // namespace pellmora::passwords

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/PasswordEntry.h"
+#include "text/Sentence.h"
 
 #include <cstddef>
 #include <span>
@@ -36,5 +37,8 @@ std::vector<HealthFinding> passwordHealth(std::span<const PasswordEntry> logins)
 // One line about a finding, for lists and the command line: "Weak password (Fair)" or
 // "Password used by 3 logins".
 std::string describe(const HealthFinding& finding);
+
+// The same line as the catalogues' key and its parts, for the screens.
+text::Sentence sentenceOf(const HealthFinding& finding);
 
 } // namespace pellmora::passwords

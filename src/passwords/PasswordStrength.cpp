@@ -1,6 +1,7 @@
 #include "passwords/PasswordStrength.h"
 
 #include "crypto/Wipe.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <array>
@@ -88,8 +89,11 @@ Strength passwordStrength(std::string_view password, std::span<const std::string
 }
 
 std::string_view strengthLabel(int score) {
-    static constexpr std::array<std::string_view, 5> labels = {"Very weak", "Weak", "Fair",
-                                                               "Strong", "Very strong"};
+    static constexpr std::array<std::string_view, 5> labels = {
+        QT_TRANSLATE_NOOP("pellmora::core", "Very weak"),
+        QT_TRANSLATE_NOOP("pellmora::core", "Weak"), QT_TRANSLATE_NOOP("pellmora::core", "Fair"),
+        QT_TRANSLATE_NOOP("pellmora::core", "Strong"),
+        QT_TRANSLATE_NOOP("pellmora::core", "Very strong")};
     return labels[static_cast<std::size_t>(std::clamp(score, 0, 4))];
 }
 

@@ -80,10 +80,12 @@ std::optional<BiometricOutcome> outcomeOf(const QString& status, bool done) {
         return BiometricOutcome{Result::refused, {}};
     }
     if (status == QLatin1String("verify-disconnected")) {
-        return failure(QStringLiteral("The fingerprint reader was disconnected."));
+        return failure(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "The fingerprint reader was disconnected.")));
     }
     if (done || status == QLatin1String("verify-unknown-error")) {
-        return failure(QStringLiteral("The fingerprint reader could not read the finger."));
+        return failure(QString::fromUtf8(QT_TRANSLATE_NOOP(
+            "pellmora::core", "The fingerprint reader could not read the finger.")));
     }
     return std::nullopt;
 }
@@ -97,7 +99,8 @@ class VerifyWait : public QObject {
 public:
     BiometricOutcome run(std::chrono::milliseconds limit) {
         QTimer::singleShot(limit, this, [this] {
-            finish(failure(QStringLiteral("Fingerprint authentication timed out.")));
+            finish(failure(QString::fromUtf8(
+                QT_TRANSLATE_NOOP("pellmora::core", "Fingerprint authentication timed out."))));
         });
         if (!outcome_) {
             loop_.exec();
@@ -111,7 +114,10 @@ public slots:
             finish(std::move(*outcome));
         }
     }
-    void cancel() { finish(failure(QStringLiteral("Fingerprint authentication was cancelled."))); }
+    void cancel() {
+        finish(failure(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "Fingerprint authentication was cancelled."))));
+    }
 
 private:
     void finish(BiometricOutcome outcome) {
@@ -152,7 +158,8 @@ std::optional<QByteArray> FprintdAuthenticator::enrolment() {
 BiometricOutcome FprintdAuthenticator::evaluate(const QString& /*reason*/) {
     const std::optional<QString> device = defaultDevice();
     if (!device) {
-        return failure(QStringLiteral("No fingerprint reader is available."));
+        return failure(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "No fingerprint reader is available.")));
     }
     const QDBusMessage claimed =
         call(*device, deviceInterface, QStringLiteral("Claim"), {userName()});

@@ -93,7 +93,7 @@ void removeLeftovers(const QString& path) {
 
 QString finalTarget(const QString& path) {
     return asPlatformError(
-        [&] { return fromNative(files::finalTarget(native(path), "Could not read")); });
+        [&] { return fromNative(files::finalTarget(native(path), files::failure::read)); });
 }
 
 QStringList conflictCopies(const QString& path) {

@@ -2,6 +2,7 @@
 
 #include "crypto/Base64.h"
 #include "records/JsonBudget.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -16,17 +17,17 @@ namespace {
 const char* kindName(boost::json::kind kind) {
     switch (kind) {
     case boost::json::kind::string:
-        return "a string";
+        return QT_TRANSLATE_NOOP("pellmora::core", "a string");
     case boost::json::kind::bool_:
-        return "a boolean";
+        return QT_TRANSLATE_NOOP("pellmora::core", "a boolean");
     case boost::json::kind::array:
-        return "an array";
+        return QT_TRANSLATE_NOOP("pellmora::core", "an array");
     case boost::json::kind::object:
-        return "an object";
+        return QT_TRANSLATE_NOOP("pellmora::core", "an object");
     case boost::json::kind::null:
         return "null";
     default:
-        return "a number";
+        return QT_TRANSLATE_NOOP("pellmora::core", "a number");
     }
 }
 
@@ -53,8 +54,10 @@ boost::json::value parse(std::string_view text, boost::json::storage_ptr storage
             return parser.release();
         }
     }
-    throw JsonError("The data couldn't be read because it isn't valid JSON (" + error.message() +
-                    ").");
+    throw JsonError(
+        {QT_TRANSLATE_NOOP("pellmora::core",
+                           "The data couldn't be read because it isn't valid JSON (%1)."),
+         {error.message()}});
 }
 
 std::string write(const boost::json::value& value) {
@@ -176,16 +179,20 @@ ObjectReader::ObjectReader(const boost::json::value& value, std::string_view wha
     : object_(value.if_object())
     , what_(what) {
     if (object_ == nullptr) {
-        throw JsonError("The data couldn't be read because the " + what_ +
-                        " is not a JSON object.");
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "%1 is not a JSON object."),
+             {what_}});
     }
 }
 
 const boost::json::value& ObjectReader::required(std::string_view key) const {
     const boost::json::value* value = object_->if_contains(key);
     if (value == nullptr) {
-        throw JsonError("The data couldn't be read because the " + what_ + " has no \"" +
-                        std::string(key) + "\" member.");
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "%1 has no \"%2\" member."),
+             {what_, std::string(key)}});
     }
     return *value;
 }
@@ -198,9 +205,10 @@ const boost::json::value* ObjectReader::optional(std::string_view key) const {
 const boost::json::value& ObjectReader::expect(const boost::json::value& value,
                                                boost::json::kind kind, std::string_view key) const {
     if (!hasKind(value, kind)) {
-        throw JsonError("The data couldn't be read because the \"" + std::string(key) +
-                        "\" member of the " + what_ + " is " + kindName(value.kind()) + ", not " +
-                        kindName(kind) + ".");
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "\"%1\" member of the %2 is %3, not %4."),
+             {std::string(key), what_, kindName(value.kind()), kindName(kind)}});
     }
     return value;
 }
@@ -225,8 +233,11 @@ std::int64_t ObjectReader::integer(std::string_view key) const {
     boost::system::error_code error;
     const auto number = value.to_number<std::int64_t>(error);
     if (error) {
-        throw JsonError("The data couldn't be read because the \"" + std::string(key) +
-                        "\" member of the " + what_ + " is not a whole number.");
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "\"%1\" member of the %2 is not a "
+                                                 "whole number."),
+             {std::string(key), what_}});
     }
     return number;
 }
@@ -242,8 +253,11 @@ const boost::json::array& ObjectReader::array(std::string_view key) const {
 Bytes ObjectReader::bytes(std::string_view key) const {
     std::optional<Bytes> decoded = crypto::base64Decode(string(key));
     if (!decoded) {
-        throw JsonError("The data couldn't be read because the \"" + std::string(key) +
-                        "\" member of the " + what_ + " is not valid Base64.");
+        throw JsonError(
+            {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "
+                                                 "\"%1\" member of the %2 is not valid "
+                                                 "Base64."),
+             {std::string(key), what_}});
     }
     return std::move(*decoded);
 }
@@ -251,8 +265,9 @@ Bytes ObjectReader::bytes(std::string_view key) const {
 std::string stringElement(const boost::json::value& value, std::string_view what) {
     const boost::json::string* text = value.if_string();
     if (text == nullptr) {
-        throw JsonError("The data couldn't be read because an element of " + std::string(what) +
-                        " is " + kindName(value.kind()) + ", not a string.");
+        throw JsonError({QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because an "
+                                                             "element of %1 is %2, not a string."),
+                         {std::string(what), kindName(value.kind())}});
     }
     return std::string(text->data(), text->size());
 }

@@ -2,6 +2,7 @@
 
 #include "crypto/Bytes.h"
 #include "crypto/Wipe.h"
+#include "text/Sentence.h"
 
 #include <boost/json.hpp>
 #include <cstdint>
@@ -17,10 +18,14 @@
 namespace pellmora::json {
 
 // The JSON reader's own failure: malformed text, a missing member or a wrong type. Shown
-// to the user as it stands.
-class JsonError : public std::runtime_error {
+// to the user as it stands, in the user's language through its sentence.
+class JsonError : public std::runtime_error, public text::Described {
 public:
-    using std::runtime_error::runtime_error;
+    explicit JsonError(const std::string& sentence)
+        : JsonError(text::Sentence{sentence, {}}) {}
+    explicit JsonError(text::Sentence sentence)
+        : std::runtime_error(sentence.english())
+        , text::Described(std::move(sentence)) {}
 };
 
 // The budget of every JSON text: what parse refuses before building anything, so that no

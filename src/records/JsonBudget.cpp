@@ -1,6 +1,7 @@
 #include "records/JsonBudget.h"
 
 #include "records/Json.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <boost/json/basic_parser_impl.hpp>
@@ -23,11 +24,11 @@ public:
     std::string message(int code) const override {
         switch (static_cast<Refusal>(code)) {
         case Refusal::tooManyValues:
-            return "too many values";
+            return QT_TRANSLATE_NOOP("pellmora::core", "too many values");
         case Refusal::repeatedName:
-            return "repeated member name";
+            return QT_TRANSLATE_NOOP("pellmora::core", "repeated member name");
         case Refusal::numberOutOfRange:
-            return "number out of range";
+            return QT_TRANSLATE_NOOP("pellmora::core", "number out of range");
         }
         return "refused";
     }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "text/Sentence.h"
+
 #include <boost/json/object.hpp>
 #include <cstddef>
 #include <string>
@@ -45,8 +47,8 @@ bool isValidLogin(std::string_view title, std::string_view username, std::string
                   std::string_view url, std::string_view notes, std::string_view category);
 
 // The single sentence for every broken login rule.
-inline constexpr const char* invalidLoginMessage =
-    "Enter a title and password, and keep fields within their length limits.";
+inline constexpr const char* invalidLoginMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "Enter a title and password, and keep fields within their length limits.");
 
 // Adds the six members to `object`, in field order.
 void writeLoginFields(boost::json::object& object, const LoginFields& fields);

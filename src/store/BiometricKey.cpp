@@ -6,16 +6,20 @@
 #include "records/VaultError.h"
 #include "vault/VaultCrypto.h"
 
+#include <QCoreApplication>
+
 namespace pellmora::BiometricKey {
 
 namespace {
 
-constexpr const char* keyRefusedMessage =
+constexpr const char* keyRefusedMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core",
     "The saved biometric key does not open this vault and was ignored. Unlock with your "
-    "passphrase.";
+    "passphrase.");
 
-[[noreturn]] void failWithStatus(const char* before, int status, const char* after) {
-    throw VaultError(before + std::to_string(status) + after);
+// `pattern` with the keychain's status as %1.
+[[noreturn]] void failWithStatus(const char* pattern, int status) {
+    throw VaultError(pattern, {std::to_string(status)});
 }
 
 void removeItem(Keychain& keychain, bool keychainMayBeMissing) {
@@ -23,7 +27,9 @@ void removeItem(Keychain& keychain, bool keychainMayBeMissing) {
     const bool gone = status == KeychainStatus::success || status == KeychainStatus::itemNotFound ||
                       (keychainMayBeMissing && status == KeychainStatus::notAvailable);
     if (!gone) {
-        failWithStatus("Could not remove biometric access (keyring ", status, ").");
+        failWithStatus(
+            QT_TRANSLATE_NOOP("pellmora::core", "Could not remove biometric access (keyring %1)."),
+            status);
     }
 }
 
@@ -40,16 +46,22 @@ QString displayName(BiometricAuthenticator&) {
 
 void authenticateEnrollment(BiometricAuthenticator& authenticator) {
     if (!authenticator.canEvaluate()) {
-        throw VaultError("Set up a fingerprint in your system settings first. You can continue "
-                         "using your vault passphrase.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core",
+            "Set up a fingerprint in your system settings first. You can continue "
+            "using your vault passphrase."));
     }
-    const BiometricOutcome outcome = authenticator.evaluate(
-        QStringLiteral("Enable biometric unlocking for your Pellmora personal vault"));
+    const BiometricOutcome outcome = authenticator.evaluate(QCoreApplication::translate(
+        text::coreContext,
+        QT_TRANSLATE_NOOP("pellmora::core",
+                          "Enable biometric unlocking for your Pellmora personal vault")));
     switch (outcome.result) {
     case BiometricOutcome::Result::success:
         return;
     case BiometricOutcome::Result::refused:
-        throw VaultError("Biometric setup was not completed. Your vault passphrase still works.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core",
+            "Biometric setup was not completed. Your vault passphrase still works."));
     default:
         throw PlatformError(outcome.description.toStdString());
     }
@@ -57,18 +69,22 @@ void authenticateEnrollment(BiometricAuthenticator& authenticator) {
 
 void save(Keychain& keychain, BiometricAuthenticator& authenticator, ByteView key) {
     if (!authenticator.canEvaluate()) {
-        throw VaultError("Set up a fingerprint on this computer first.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Set up a fingerprint on this computer first."));
     }
     const std::optional<QString> accessControl = BiometricAccess::currentSet(authenticator);
     if (!accessControl) {
-        throw VaultError("Could not configure biometric protection.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Could not configure biometric protection."));
     }
     remove(keychain);
     KeychainItem item{service(), account, Bytes(key.begin(), key.end()), {}};
     const int status = BiometricAccess::addProtected(keychain, item, *accessControl);
     crypto::wipe(item.data.data(), item.data.size());
     if (status != KeychainStatus::success) {
-        failWithStatus("Could not save the biometric key (keyring ", status, ").");
+        failWithStatus(
+            QT_TRANSLATE_NOOP("pellmora::core", "Could not save the biometric key (keyring %1)."),
+            status);
     }
 }
 
@@ -81,12 +97,16 @@ void removeForNewVault(Keychain& keychain) {
 }
 
 crypto::SecretBytes read(Keychain& keychain, BiometricAuthenticator& authenticator) {
-    KeychainResult<Bytes> read =
-        BiometricAccess::copyProtected(keychain, authenticator, service(), account,
-                                       QStringLiteral("Unlock your Pellmora personal vault"));
+    KeychainResult<Bytes> read = BiometricAccess::copyProtected(
+        keychain, authenticator, service(), account,
+        QCoreApplication::translate(
+            text::coreContext,
+            QT_TRANSLATE_NOOP("pellmora::core", "Unlock your Pellmora personal vault")));
     if (!read.value) {
-        failWithStatus("Biometric unlock was unavailable or cancelled (keyring ", read.status,
-                       "). Use your passphrase.");
+        failWithStatus(QT_TRANSLATE_NOOP("pellmora::core",
+                                         "Biometric unlock was unavailable or cancelled (keyring "
+                                         "%1). Use your passphrase."),
+                       read.status);
     }
     crypto::SecretBytes key(read.value->begin(), read.value->end());
     crypto::wipe(read.value->data(), read.value->size());

@@ -63,7 +63,7 @@ VaultCrypto::OpenedVault OpenVault::openChanged(ByteView bytes, ByteView key, Tu
 struct OpenVault::Settled {
     State state;
     crypto::Sha256Digest file;
-    std::string afterwards;
+    std::optional<text::Sentence> afterwards;
 };
 
 // One turn on the pool, while the file's lock is held: the change, merged with what another
@@ -168,24 +168,24 @@ void OpenVault::endTurn() {
 QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault, Change change,
                                                crypto::SecretBytes key, Turn turn, Landed landed) {
     co_await WaitForTurn{*vault, vault->ticketsIssued_++};
-    Background<Settled> running =
-        inBackground([base = vault->state_, change = std::move(change), key = std::move(key),
-                      salt = vault->salt_, location = vault->location_, known = vault->file_, turn,
-                      landed = std::move(landed)]() -> Settled {
-            VaultFile::Locked file(location);
-            Settled settled = settle(file, base, change, key, salt, known, turn);
-            if (landed) {
-                landed();
-            }
-            try {
-                file.release();
-            } catch (const std::exception& error) {
-                settled.afterwards = error.what(); // the file holds the state all the same
-            }
-            return settled;
-        });
+    Background<Settled> running = inBackground([base = vault->state_, change = std::move(change),
+                                                key = std::move(key), salt = vault->salt_,
+                                                location = vault->location_, known = vault->file_,
+                                                turn, landed = std::move(landed)]() -> Settled {
+        VaultFile::Locked file(location);
+        Settled settled = settle(file, base, change, key, salt, known, turn);
+        if (landed) {
+            landed();
+        }
+        try {
+            file.release();
+        } catch (const std::exception& error) {
+            settled.afterwards = text::sentenceOf(error); // the file holds the state all the same
+        }
+        return settled;
+    });
     Outcome<Settled> outcome = co_await running;
-    std::string afterwards;
+    std::optional<text::Sentence> afterwards;
     if (outcome.value) {
         afterwards = std::move(outcome.value->afterwards);
         State previous = std::exchange(vault->state_, outcome.value->state);
@@ -196,8 +196,8 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
     // The next change starts from the state just settled, landed or not.
     vault->endTurn();
     State settled = takeOrRethrow(outcome).state;
-    if (!afterwards.empty()) {
-        throw VaultError(afterwards);
+    if (afterwards) {
+        throw VaultError(std::move(*afterwards));
     }
     co_return settled;
 }

@@ -2,6 +2,7 @@
 
 // Pieces shared by the store's own units; not for use outside src/store.
 #include "crypto/Wipe.h"
+#include "i18n/Sentences.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "vault/VaultPayload.h"
@@ -43,9 +44,9 @@ struct VaultStore::Opened {
 
 namespace store {
 
-// The user's text of any failure.
+// The user's text of any failure, in the user's language.
 inline QString describe(const std::exception& error) {
-    return QString::fromStdString(userDescription(error));
+    return i18n::describe(error);
 }
 
 } // namespace store

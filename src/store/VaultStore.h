@@ -53,10 +53,11 @@ struct StorePlatform {
 };
 
 // A save or deletion refused because the history holds as many operations as it may.
-inline constexpr const char* fullHistoryMessage =
+inline constexpr const char* fullHistoryMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core",
     "The vault's history is full (20,000 changes), so this change can't be saved. To keep "
     "editing, export a backup in Settings and sync, move the vault file aside, create a new "
-    "vault and import the backup into it: a new vault starts a new history.";
+    "vault and import the backup into it: a new vault starts a new history.");
 
 // What merging the conflict copies did: the copies merged and moved into the kept folder,
 // and one sentence for each copy left where it was (one the key cannot open, say).

@@ -51,9 +51,8 @@ QCoro::Task<> VaultStore::receiveBackup(QString address) {
     if (!self) {
         co_return;
     }
-    setMessage(failure.isEmpty()
-                   ? QString()
-                   : QStringLiteral("Could not open the encrypted backup. ") + failure);
+    setMessage(failure.isEmpty() ? QString()
+                                 : tr("Could not open the encrypted backup. %1").arg(failure));
 }
 
 QCoro::Task<std::optional<std::vector<PasswordEntry>>>

@@ -23,7 +23,7 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
     const QUuid start = session_;
     try {
         if (!unlocked_ || !hasKey_) {
-            throw VaultError("Unlock the vault first.");
+            throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Unlock the vault first."));
         }
         const crypto::SecretBytes vaultKey(key().begin(), key().end()); // taken before the prompt
         Keychain& keychain = platform_.keychain;

@@ -12,7 +12,7 @@ namespace pellmora {
 QCoro::Task<OpenVault::State>
 VaultStore::commitChange(OpenVault::Change change, OpenVault::Turn turn, OpenVault::Landed landed) {
     if (!isOpen()) {
-        throw VaultError("Unlock the vault first.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Unlock the vault first."));
     }
     QPointer<VaultStore> self(this);
     BusyScope busy(this);

@@ -224,7 +224,8 @@ void VaultStore::createVault(const QString& location, Keychain& keychain, ByteVi
     into.envelope = VaultCrypto::seal({}, into.key, salt, std::nullopt);
     VaultFile::Locked file(location);
     if (VaultFile::itemExists(location)) {
-        throw VaultFile::AlreadyExists("A vault already exists on this device.");
+        throw VaultFile::AlreadyExists(
+            QT_TRANSLATE_NOOP("pellmora::core", "A vault already exists on this device."));
     }
     BiometricKey::removeForNewVault(keychain);
     const std::string text = VaultCrypto::encode(into.envelope);
@@ -236,12 +237,12 @@ void VaultStore::createVault(const QString& location, Keychain& keychain, ByteVi
 // The screen offers to unlock the vault that is there now.
 void VaultStore::vaultAppeared() {
     publish(exists_, true, &VaultStore::existsChanged);
-    throw VaultError("A vault already exists on this device.");
+    throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "A vault already exists on this device."));
 }
 
 void VaultStore::setKey(ByteView key) {
     if (key.size() != keyLength) {
-        throw VaultError("Invalid vault key.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Invalid vault key."));
     }
     std::copy(key.begin(), key.end(), keyStorage_.data());
     hasKey_ = true;

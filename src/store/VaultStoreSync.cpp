@@ -12,8 +12,9 @@ namespace {
 // The name the desktop shows for this device: "Pellmora on <host name>".
 QString deviceName() {
     const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("Pellmora Linux")
-                          : QStringLiteral("Pellmora on ") + host;
+    // Sent to the desktop, which lists it; not shown here.
+    return host.isEmpty() ? QStringLiteral("Pellmora Linux")       // not shown
+                          : QStringLiteral("Pellmora on ") + host; // not shown
 }
 
 } // namespace
@@ -69,12 +70,12 @@ bool VaultStore::flowIsCurrent(const QUuid& own) const {
 }
 
 void VaultStore::pairDesktop(const QString& code) {
-    startSyncFlow(false, QStringLiteral("Approve this device in your desktop app…"),
+    startSyncFlow(false, tr("Approve this device in your desktop app…"),
                   [this, code](QUuid own) { return pairFlow(code, own); });
 }
 
 void VaultStore::syncNow() {
-    startSyncFlow(true, QStringLiteral("Syncing encrypted passwords…"),
+    startSyncFlow(true, tr("Syncing encrypted passwords…"),
                   [this](QUuid own) { return syncFlow(own); });
 }
 
@@ -123,10 +124,11 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
     QPointer<VaultStore> self(this);
     QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(true);
     if (co_await std::move(loading)) {
-        throw VaultError("Disconnect the current desktop before pairing another.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Disconnect the current desktop before pairing another."));
     }
     if (!self || !flowIsCurrent(own)) {
-        throw VaultError("The vault was locked.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The vault was locked."));
     }
     QCoro::Task<SyncPeer> pairing = syncClient_->pair(code, deviceName());
     const SyncPeer peer = co_await std::move(pairing);
@@ -138,7 +140,7 @@ QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
     QCoro::Task<> saving = savePairing(peer);
     co_await std::move(saving);
     if (!self || !flowIsCurrent(own)) {
-        throw VaultError("The vault was locked.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The vault was locked."));
     }
     setSyncDesktop(QString::fromStdString(peer.name));
     setSyncStatus(QStringLiteral("Paired. Choose Sync now to merge the vaults."));
@@ -150,10 +152,10 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     QCoro::Task<std::optional<SyncPeer>> loading = savedPairing(false);
     const std::optional<SyncPeer> peer = co_await std::move(loading);
     if (!peer) {
-        throw VaultError("Pair your desktop first.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Pair your desktop first."));
     }
     if (!self || !flowIsCurrent(own)) {
-        throw VaultError("The vault was locked.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "The vault was locked."));
     }
     // The vault file holds every edit asked for so far, and a history, before anything
     // is sent.
@@ -187,9 +189,9 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
             co_return;
         }
         setSyncStatus(syncConflicts_ != 0
-                          ? QStringLiteral("Sync complete. Review conflicting versions below; "
-                                           "both have been kept.")
-                          : QStringLiteral("Sync complete."));
+                          ? tr("Sync complete. Review conflicting versions below; both have "
+                               "been kept.")
+                          : tr("Sync complete."));
     }
 }
 
@@ -208,17 +210,16 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
             co_await std::move(removing);
             if (self && flowIsCurrent(own)) {
                 setSyncDesktop(QString());
-                setSyncStatus(
-                    QStringLiteral("Desktop pairing removed. Vault entries are unchanged."));
+                setSyncStatus(tr("Desktop pairing removed. Vault entries are unchanged."));
             }
         }
     } catch (const DesktopForgotDevice&) {
         forgotten = true;
     } catch (const std::exception& error) {
         if (self && session_ == own) {
-            setSyncStatus(QStringLiteral("Could not disconnect. Start desktop sync and try again, "
-                                         "or revoke this device from the desktop. ") +
-                          store::describe(error));
+            setSyncStatus(tr("Could not disconnect. Start desktop sync and try again, or revoke "
+                             "this device from the desktop. %1")
+                              .arg(store::describe(error)));
         }
     }
     // The desktop no longer knows this device: keeping the pairing would leave no way to
@@ -229,8 +230,8 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
             co_await std::move(removing);
             if (self && flowIsCurrent(own)) {
                 setSyncDesktop(QString());
-                setSyncStatus(QStringLiteral("The desktop had already forgotten this device. The "
-                                             "pairing was removed."));
+                setSyncStatus(tr("The desktop had already forgotten this device. The pairing was "
+                                 "removed."));
             }
         } catch (const std::exception& error) {
             if (self && flowIsCurrent(own)) {

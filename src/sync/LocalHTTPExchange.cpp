@@ -11,11 +11,12 @@ namespace pellmora {
 
 namespace {
 
-const QString unavailable = QStringLiteral(
-    "The desktop is unavailable on this network. Check its address and local-network permission.");
-const QString unreachable =
-    QStringLiteral("Could not reach the desktop. Keep both apps open and unlocked on the same "
-                   "network, enable local-network access, and start desktop sync.");
+const QString unavailable = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "pellmora::core",
+    "The desktop is unavailable on this network. Check its address and local-network permission."));
+const QString unreachable = QString::fromUtf8(QT_TRANSLATE_NOOP(
+    "pellmora::core", "Could not reach the desktop. Keep both apps open and unlocked on the same "
+                      "network, enable local-network access, and start desktop sync."));
 
 constexpr std::size_t bufferLimit = LocalHTTPExchange::maximum + LocalHTTPExchange::headerLimit;
 
@@ -68,8 +69,10 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
     QFuture<ExchangeOutcome> result = promise.future();
     promise.start();
     if (static_cast<std::size_t>(body.size()) > maximum) {
-        promise.addResult(
-            ExchangeOutcome{std::nullopt, QStringLiteral("Sync message is too large."), false});
+        promise.addResult(ExchangeOutcome{
+            std::nullopt,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync message is too large.")),
+            false});
         promise.finish();
         return {result, cancellation};
     }
@@ -120,7 +123,8 @@ void LocalHTTPExchange::begin() {
     timer_->setSingleShot(true);
     timer_->setTimerType(Qt::PreciseTimer); // a coarse timer may fire 5% early
     connect(timer_, &QTimer::timeout, this, [this] {
-        fail(QStringLiteral("Sync timed out. Keep the desktop app open and try again."));
+        fail(QString::fromUtf8(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Sync timed out. Keep the desktop app open and try again.")));
     });
     timer_->start(timeout_);
 
@@ -150,7 +154,8 @@ void LocalHTTPExchange::readAvailable() {
 void LocalHTTPExchange::streamEnded() {
     readAvailable();
     if (!finished_) {
-        fail(QStringLiteral("The sync response was incomplete."));
+        fail(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "The sync response was incomplete.")));
     }
 }
 
@@ -179,7 +184,8 @@ void LocalHTTPExchange::socketFailed() {
 void LocalHTTPExchange::receive(qint64 available) {
     const std::size_t held = buffer_.size();
     if (held + static_cast<std::size_t>(available) > bufferLimit) {
-        fail(QStringLiteral("Sync response exceeds the size limit."));
+        fail(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "Sync response exceeds the size limit.")));
         return;
     }
     buffer_.resize(held + static_cast<std::size_t>(available));
@@ -195,7 +201,8 @@ void LocalHTTPExchange::receive(qint64 available) {
     case http::BodyProgress::incomplete:
         return;
     case http::BodyProgress::extraData:
-        fail(QStringLiteral("Unexpected sync response data."));
+        fail(QString::fromUtf8(
+            QT_TRANSLATE_NOOP("pellmora::core", "Unexpected sync response data.")));
         return;
     case http::BodyProgress::complete:
         buffer_.erase(buffer_.begin(), buffer_.begin() + static_cast<std::ptrdiff_t>(*headerEnd_));
@@ -210,9 +217,11 @@ void LocalHTTPExchange::receive(qint64 available) {
 bool LocalHTTPExchange::readHeaderBlock() {
     const auto read = http::readHead(asText(buffer_), http::BareLineFeeds::ordinary);
     if (const auto* error = std::get_if<http::FramingError>(&read)) {
-        fail(*error == http::FramingError::headerTooLong
-                 ? QStringLiteral("Invalid sync response headers.")
-                 : QStringLiteral("Invalid sync response."));
+        fail(
+            *error == http::FramingError::headerTooLong
+                ? QString::fromUtf8(
+                      QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response headers."))
+                : QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response.")));
         return false;
     }
     const auto* head = std::get_if<http::Head>(&read);
@@ -221,22 +230,23 @@ bool LocalHTTPExchange::readHeaderBlock() {
     }
     const http::StatusLine status = http::readStatusLine(head->startLine);
     if (status.code != "200" && status.code != "409") {
-        finish(
-            {std::nullopt,
-             QStringLiteral("The desktop refused sync. Unlock it or generate a new pairing code."),
-             false, status.number});
+        finish({std::nullopt,
+                QString::fromUtf8(QT_TRANSLATE_NOOP(
+                    "pellmora::core",
+                    "The desktop refused sync. Unlock it or generate a new pairing code.")),
+                false, status.number});
         return false;
     }
     const auto length = http::contentLength(*head);
     const auto* bodyLength = std::get_if<std::size_t>(&length);
     if (bodyLength == nullptr || *bodyLength == 0) { // a response always carries a packet
-        fail(QStringLiteral("Invalid sync response size."));
+        fail(QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response size.")));
         return false;
     }
     // Only the code decides, but a first line that does not start with a version is no
     // status line: a header line such as "X-Status: 200" there means a broken response.
     if (!status.version.starts_with("HTTP/")) {
-        fail(QStringLiteral("Invalid sync response."));
+        fail(QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Invalid sync response.")));
         return false;
     }
     headerEnd_ = head->length;
@@ -246,7 +256,8 @@ bool LocalHTTPExchange::readHeaderBlock() {
 }
 
 void LocalHTTPExchange::cancelNow() {
-    finish({std::nullopt, QStringLiteral("Sync was cancelled."), true});
+    finish({std::nullopt,
+            QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync was cancelled.")), true});
 }
 
 void LocalHTTPExchange::fail(const QString& message) {

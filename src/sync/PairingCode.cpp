@@ -4,6 +4,7 @@
 #include "records/Json.h"
 #include "records/VaultError.h"
 #include "sync/SyncPeer.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <chrono>
@@ -65,16 +66,18 @@ PairingCode readCode(const boost::json::value& value) {
     code.host = reader.string("host");
     const std::int64_t port = reader.integer("port");
     if (port < 0 || port > 65535) {
-        throw json::JsonError("The data couldn't be read because the \"port\" member of the "
-                              "pairing code is out of range.");
+        throw json::JsonError(QT_TRANSLATE_NOOP("pellmora::core",
+                                                "The data couldn't be read because the \"port\" "
+                                                "member of the pairing code is out of range."));
     }
     code.port = static_cast<std::uint16_t>(port);
     code.pairingID = reader.string("pairingID");
     code.key = reader.bytes("key");
     const boost::json::value& expires = reader.required("expires");
     if (!expires.is_number()) {
-        throw json::JsonError("The data couldn't be read because the \"expires\" member of the "
-                              "pairing code is not a number.");
+        throw json::JsonError(QT_TRANSLATE_NOOP("pellmora::core",
+                                                "The data couldn't be read because the \"expires\" "
+                                                "member of the pairing code is not a number."));
     }
     code.expires = expires.to_number<double>();
     return code;
@@ -97,7 +100,8 @@ PairingCode PairingCode::parse(std::string_view text) {
 PairingCode PairingCode::parse(std::string_view text, double nowMilliseconds) {
     const std::string_view code = trimmed(text);
     if (!code.starts_with(pairingCodePrefix) || code.size() > 4096) {
-        throw VaultError("Paste the pairing code shown by your unlocked desktop app.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core", "Paste the pairing code shown by your unlocked desktop app."));
     }
     std::string payload(code.substr(pairingCodePrefix.size()));
     std::replace(payload.begin(), payload.end(), '-', '+');
@@ -105,12 +109,13 @@ PairingCode PairingCode::parse(std::string_view text, double nowMilliseconds) {
     payload.append((4 - payload.size() % 4) % 4, '=');
     const std::optional<Bytes> decoded = crypto::base64Decode(payload);
     if (!decoded) {
-        throw VaultError("Invalid pairing code.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Invalid pairing code."));
     }
     PairingCode parsed = readCode(json::parse(asText(*decoded)));
     if (!acceptable(parsed, nowMilliseconds)) {
-        throw VaultError(
-            "The pairing code is invalid or expired. Generate a new code on your desktop.");
+        throw VaultError(QT_TRANSLATE_NOOP(
+            "pellmora::core",
+            "The pairing code is invalid or expired. Generate a new code on your desktop."));
     }
     return parsed;
 }

@@ -6,6 +6,7 @@
 #include "crypto/Hmac.h"
 #include "records/Json.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 namespace pellmora::PairingProof {
 
@@ -16,7 +17,7 @@ constexpr std::size_t vaultKeyLength = 32;
 // The proof key: never the vault key itself, and wiped when dropped.
 crypto::SecretBytes proofKey(ByteView vaultKey) {
     if (vaultKey.size() != vaultKeyLength) {
-        throw VaultError("Invalid vault key.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Invalid vault key."));
     }
     return crypto::hkdfSha256(vaultKey, {}, asBytes(label()), 32);
 }

@@ -7,6 +7,7 @@
 #include "sync/PairingCode.h"
 #include "sync/SyncAddress.h"
 #include "sync/WireBody.h"
+#include "text/Sentence.h"
 
 #include <QPointer>
 
@@ -34,7 +35,8 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
                                                       std::uint16_t port, std::string route,
                                                       crypto::SecretBytes key, std::string id) {
     if (!SyncAddress::isUsable(host, port)) {
-        throw VaultError("Sync supports local-network addresses only.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Sync supports local-network addresses only."));
     }
     // The exchange can be cancelled from here on, while its body is still being written too:
     // it then ends before it connects.
@@ -66,11 +68,12 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     Outcome<SyncResponse> opened = co_await opening;
     SyncResponse response = takeOrRethrow(opened);
     if (response.requestID != id) {
-        throw VaultError("An old sync response was rejected.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "An old sync response was rejected."));
     }
     if (response.error) {
-        throw VaultError("Sync could not finish. Keep the desktop vault unlocked, close editing "
-                         "dialogs, and try again.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                           "Sync could not finish. Keep the desktop vault "
+                                           "unlocked, close editing dialogs, and try again."));
     }
     co_return response;
 }
@@ -87,7 +90,7 @@ QCoro::Task<SyncPeer> PersonalSyncClient::pair(QString code, QString deviceName)
     SyncResponse response = co_await requesting;
     if (!response.peerID || !SyncDocument::validID(*response.peerID) || !response.peerKey ||
         response.peerKey->size() != 32) {
-        throw VaultError("Incomplete pairing response.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Incomplete pairing response."));
     }
     co_return SyncPeer{pairing.host, pairing.port, *response.peerID,
                        crypto::SecretBytes(response.peerKey->begin(), response.peerKey->end()),
@@ -107,7 +110,8 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
         request(std::move(outer), peer.host, peer.port, "/sync", peer.key, id);
     SyncResponse response = co_await requesting;
     if (!response.document) {
-        throw VaultError("The desktop did not return a sync document.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The desktop did not return a sync document."));
     }
     // A desktop with nothing new answers with exactly what it was sent, which is valid
     // already; anything else is checked whole.
@@ -128,7 +132,8 @@ QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {
         request(std::move(outer), peer.host, peer.port, "/revoke", peer.key, id);
     SyncResponse response = co_await requesting;
     if (!response.revoked || !*response.revoked) {
-        throw VaultError("The desktop did not confirm disconnection.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The desktop did not confirm disconnection."));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "history/HistoryJson.h"
 #include "records/Json.h"
+#include "text/Sentence.h"
 
 namespace pellmora {
 
@@ -86,7 +87,8 @@ RevokeRequest readRevokeRequest(const boost::json::value& value) {
     const json::ObjectReader reader(value, "revoke request");
     RevokeRequest request{reader.string("requestID"), reader.optionalString("requestedAt")};
     if (request.requestedAt && !SyncDocument::validTimestamp(*request.requestedAt)) {
-        throw json::JsonError("The revoke request's time is not a timestamp.");
+        throw json::JsonError(
+            QT_TRANSLATE_NOOP("pellmora::core", "The revoke request's time is not a timestamp."));
     }
     return request;
 }

@@ -6,13 +6,16 @@
 #include "crypto/SecureRandom.h"
 #include "records/Json.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 namespace pellmora {
 
 namespace sync {
 
 void failAuthentication() {
-    throw VaultError("The sync response could not be authenticated. No passwords were imported.");
+    throw VaultError(QT_TRANSLATE_NOOP(
+        "pellmora::core",
+        "The sync response could not be authenticated. No passwords were imported."));
 }
 
 } // namespace sync
@@ -24,11 +27,11 @@ std::string SyncPacket::context(std::string_view route, std::string_view directi
 SyncPacket SyncPacket::seal(const boost::json::value& value, ByteView key, std::string_view route,
                             std::string_view direction) {
     if (key.size() != crypto::aesKeyLength) {
-        throw VaultError("Invalid pairing key.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Invalid pairing key."));
     }
     const crypto::SecretBytes text = json::writeSecret(value);
     if (text.size() > maximumText) {
-        throw VaultError("Sync message is too large.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Sync message is too large."));
     }
     SyncPacket packet;
     packet.iv = crypto::randomBytes(crypto::gcmNonceLength);
@@ -42,7 +45,7 @@ boost::json::value SyncPacket::openValue(ByteView key, std::string_view route,
     if (key.size() != crypto::aesKeyLength || iv.size() != crypto::gcmNonceLength ||
         ciphertext.size() < crypto::gcmTagLength ||
         ciphertext.size() > maximumText + crypto::gcmTagLength) {
-        throw VaultError("Invalid encrypted sync response.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Invalid encrypted sync response."));
     }
     try {
         const crypto::SecretBytes text =

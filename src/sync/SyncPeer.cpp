@@ -4,6 +4,7 @@
 #include "history/SyncDocument.h"
 #include "records/Json.h"
 #include "sync/SyncAddress.h"
+#include "text/Sentence.h"
 
 #include <boost/json.hpp>
 #include <limits>
@@ -34,8 +35,9 @@ SyncPeer readSyncPeer(const boost::json::value& value) {
     peer.host = reader.string("host");
     const std::int64_t port = reader.integer("port");
     if (port < 0 || port > std::numeric_limits<std::uint16_t>::max()) {
-        throw json::JsonError("The data couldn't be read because the \"port\" member of the saved "
-                              "pairing is not a port number.");
+        throw json::JsonError(QT_TRANSLATE_NOOP(
+            "pellmora::core", "The data couldn't be read because the \"port\" "
+                              "member of the saved pairing is not a port number."));
     }
     peer.port = static_cast<std::uint16_t>(port);
     peer.peerID = reader.string("peerID");

@@ -4,15 +4,23 @@
 #include "records/Json.h"
 #include "records/VaultError.h"
 #include "sync/PairingProof.h"
+#include "text/Sentence.h"
 
 #include <QUuid>
+#include <optional>
+#include <vector>
 
 namespace pellmora::SyncPeerKeychain {
 
 namespace {
 
-[[noreturn]] void fail(const std::string& before, int status, const std::string& after = ").") {
-    throw VaultError(before + std::to_string(status) + after);
+// `pattern` with the keychain's status as %1 (and a second status as %2).
+[[noreturn]] void fail(const char* pattern, int status, std::optional<int> second = {}) {
+    std::vector<std::string> numbers{std::to_string(status)};
+    if (second) {
+        numbers.push_back(std::to_string(*second));
+    }
+    throw VaultError(pattern, std::move(numbers));
 }
 
 // Wipes a copy of the stored value when it goes out of scope.
@@ -48,7 +56,7 @@ SyncPeer readProven(ByteView stored, ByteView vaultKey) {
 SyncPeer readStored(ByteView stored, ByteView vaultKey) {
     SyncPeer peer = readProven(stored, vaultKey);
     if (!isValid(peer)) {
-        throw VaultError("Invalid saved pairing.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Invalid saved pairing."));
     }
     return peer;
 }
@@ -88,7 +96,9 @@ std::optional<SyncPeer> load(Keychain& keychain, ByteView vaultKey) {
         return std::nullopt;
     }
     if (stored.status != KeychainStatus::success) {
-        fail("Paired-device storage is unavailable (keyring ", stored.status);
+        fail(QT_TRANSLATE_NOOP("pellmora::core",
+                               "Paired-device storage is unavailable (keyring %1)."),
+             stored.status);
     }
     return readStored(stored.value.bytes, vaultKey);
 }
@@ -107,14 +117,18 @@ void save(Keychain& keychain, const SyncPeer& peer, ByteView vaultKey) {
         crypto::wipe(item.data.data(), item.data.size());
     }
     if (status != KeychainStatus::success) {
-        fail("Could not protect this device pairing in keyring (", status);
+        fail(QT_TRANSLATE_NOOP("pellmora::core",
+                               "Could not protect this device pairing in keyring (%1)."),
+             status);
     }
 }
 
 void remove(Keychain& keychain) {
     const int status = keychain.remove(KeychainNames::pairing(), account);
     if (status != KeychainStatus::success && status != KeychainStatus::itemNotFound) {
-        fail("Could not remove the saved pairing (keyring ", status);
+        fail(
+            QT_TRANSLATE_NOOP("pellmora::core", "Could not remove the saved pairing (keyring %1)."),
+            status);
     }
 }
 
@@ -125,27 +139,27 @@ void checkStorageAccess(Keychain& keychain) {
 
     const int added = keychain.add({service, account, written, {}});
     if (added != KeychainStatus::success) {
-        fail("Keychain check add failed (", added);
+        // The self-check's lines are read by scripts: English, not translated.
+        fail("Keychain check add failed (%1).", added);
     }
     const ProbeCleanup cleanup{keychain, service};
 
     const StoredValue firstRead = read(keychain, service);
     if (firstRead.status != KeychainStatus::success || firstRead.value.bytes != written) {
-        fail("Keychain check read failed (", firstRead.status);
+        fail("Keychain check read failed (%1).", firstRead.status);
     }
 
     const int update = keychain.update(service, account, updated);
     const StoredValue secondRead = read(keychain, service);
     if (update != KeychainStatus::success || secondRead.status != KeychainStatus::success ||
         secondRead.value.bytes != updated) {
-        fail("Keychain check update failed (", update,
-             ", " + std::to_string(secondRead.status) + ").");
+        fail("Keychain check update failed (%1, %2).", update, secondRead.status);
     }
 
     const int removed = keychain.remove(service, account);
     const StoredValue search = read(keychain, service);
     if (removed != KeychainStatus::success || search.status != KeychainStatus::itemNotFound) {
-        fail("Keychain check removal failed (", removed);
+        fail("Keychain check removal failed (%1).", removed);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Keychain.h"
 #include "records/VaultError.h"
 #include "sync/SyncPeer.h"
+#include "text/Sentence.h"
 
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ inline const QString account = QStringLiteral("paired-desktop");
 class Unverified : public VaultError {
 public:
     Unverified()
-        : VaultError("The saved pairing could not be verified and was ignored. Pair the desktop "
-                     "again.") {}
+        : VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                       "The saved pairing could not be verified and was ignored. "
+                                       "Pair the desktop again.")) {}
 };
 
 // The stored peer, or nothing when none is stored. The proof is checked before anything

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "i18n/Sentences.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 
@@ -15,7 +16,7 @@ inline QCoro::Task<> reportingFailure(QPointer<VaultStore> store, QCoro::Task<> 
         co_await std::move(edit);
     } catch (const std::exception& error) {
         if (store) {
-            store->setMessage(QString::fromStdString(userDescription(error)));
+            store->setMessage(i18n::describe(error));
         }
     }
 }

@@ -1,5 +1,6 @@
 #include "ui/EntryEditor.h"
 
+#include "i18n/Sentences.h"
 #include "passwords/OtpauthUri.h"
 #include "passwords/PasswordGenerator.h"
 #include "passwords/PasswordStrength.h"
@@ -135,7 +136,7 @@ QCoro::Task<> EntryEditor::save() {
         co_await std::move(saving);
     } catch (const std::exception& error) {
         if (self) {
-            showError(qt(userDescription(error)));
+            showError(i18n::describe(error));
         }
         co_return;
     }
@@ -152,7 +153,7 @@ void EntryEditor::generate() {
         password_->setEchoMode(QLineEdit::Normal);
         error_->hide();
     } catch (const std::exception& error) {
-        showError(qt(userDescription(error)));
+        showError(i18n::describe(error));
     }
 }
 
@@ -187,7 +188,7 @@ QString EntryEditor::addOneTimeCode(const QString& input) {
         notes_->setPlainText(notes + qt(line));
         return QString();
     } catch (const std::exception& error) {
-        return qt(userDescription(error));
+        return i18n::describe(error);
     }
 }
 
@@ -244,7 +245,7 @@ void EntryEditor::askForOneTimeCode() {
         try {
             field->setText(qt(QrCodeImage::firstText(path.toStdString())));
         } catch (const std::exception& error) {
-            fail(qt(userDescription(error)));
+            fail(i18n::describe(error));
         }
     });
     field->setFocus(Qt::OtherFocusReason);

@@ -58,7 +58,8 @@ GeneratorPanel::GeneratorPanel(UserDefaults& defaults, QWidget* parent)
     grid->addWidget(symbols_, 0, 2);
     grid->addWidget(letters_, 1, 0);
     grid->addWidget(digits_, 1, 1);
-    grid->addWidget(lookAlikes_, 1, 2);
+    // A row of its own: beside the others its text would not fit in every language.
+    grid->addWidget(lookAlikes_, 2, 0, 1, 3);
 
     setOptions(remembered(defaults_));
     const auto onChange = [this] {

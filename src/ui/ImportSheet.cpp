@@ -3,6 +3,7 @@
 #include "background/Background.h"
 #include "files/FileErasure.h"
 #include "history/SyncDocument.h"
+#include "i18n/Sentences.h"
 #include "imports/ImportLimit.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
@@ -308,7 +309,7 @@ QCoro::Task<> ImportSheet::importBackup() {
         showPreview();
     } catch (const std::exception& error) {
         if (self) {
-            setStatus(QString::fromStdString(userDescription(error)));
+            setStatus(i18n::describe(error));
         }
     }
 }

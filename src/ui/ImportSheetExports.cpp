@@ -1,5 +1,6 @@
 #include "background/Background.h"
 #include "files/FileErasure.h"
+#include "i18n/Sentences.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
@@ -24,14 +25,14 @@ namespace {
 
 // "Line 4: It has no password." for a CSV row, "Item 3: …" for a JSON item.
 QString describe(const imports::SkippedRow& row) {
-    const QString reason = QString::fromStdString(row.reason);
+    const QString reason = i18n::translated(row.sentence);
     return row.place == imports::SkippedRow::Place::line
                ? ImportSheet::tr("Line %1: %2").arg(row.number).arg(reason)
                : ImportSheet::tr("Item %1: %2").arg(row.number).arg(reason);
 }
 
 QString appName(imports::ExportFormat format) {
-    return QString::fromUtf8(imports::formatName(format));
+    return i18n::translated({std::string(imports::formatName(format)), {}});
 }
 
 } // namespace
@@ -170,7 +171,7 @@ QCoro::Task<> ImportSheet::importExport() {
     } catch (const std::exception& error) {
         if (self) {
             setWorking(false);
-            setFailure(QString::fromStdString(userDescription(error)));
+            setFailure(i18n::describe(error));
         }
     }
 }

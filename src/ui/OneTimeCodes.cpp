@@ -1,5 +1,6 @@
 #include "ui/OneTimeCodes.h"
 
+#include "i18n/Sentences.h"
 #include "passwords/OtpauthUri.h"
 #include "records/VaultError.h"
 #include "ui/Appearance.h"
@@ -56,8 +57,8 @@ OneTimeCodes::OneTimeCodes(const std::string& notes, std::function<void(const QS
         auto row = std::make_shared<Row>();
         row->key = std::move(read.key);
         if (!row->key) {
-            auto* problem =
-                controls::label(tr("Malformed one-time code line: %1").arg(qt(read.problem)), this);
+            auto* problem = controls::label(
+                tr("Malformed one-time code line: %1").arg(i18n::translated(read.sentence)), this);
             problem->setWordWrap(true);
             appearance::makeAlarming(*problem);
             grid->addWidget(problem, line++, 0, 1, 3);
@@ -106,7 +107,7 @@ void OneTimeCodes::refresh() {
             controls::setText(*row->left, tr("Expires in %n s", nullptr, left));
         } catch (const std::exception& error) {
             row->current.clear();
-            controls::setText(*row->code, tr("No code: %1").arg(qt(userDescription(error))));
+            controls::setText(*row->code, tr("No code: %1").arg(i18n::describe(error)));
             row->left->clear();
         }
     }

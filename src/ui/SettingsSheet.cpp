@@ -1,6 +1,7 @@
 #include "ui/SettingsSheet.h"
 
 #include "BuildSettings.h"
+#include "i18n/Sentences.h"
 #include "platform/VaultFile.h"
 #include "records/VaultError.h"
 #include "store/VaultStore.h"
@@ -478,7 +479,7 @@ QCoro::Task<> SettingsSheet::exportFlow(QString passphrase) {
         VaultFile::writeAtomically(path, *backup);
         controls::setText(*status_, tr("Encrypted backup saved. Keep its passphrase separately."));
     } catch (const std::exception& error) {
-        controls::setText(*status_, QString::fromStdString(userDescription(error)));
+        controls::setText(*status_, i18n::describe(error));
     }
     refresh();
 }

@@ -161,7 +161,7 @@ QWidget* VaultHome::buildDetailColumn() {
     }
     // The full width of the column, so the sentence wraps instead of being cut.
     column->addWidget(description);
-    column->addWidget(buildImportInvitation(), 0, Qt::AlignHCenter);
+    column->addWidget(buildImportInvitation()); // as wide, for its sentence
     column->addStretch();
     detailColumn_->addWidget(placeholder_);
     detailColumn_->setMinimumHeight(160);
@@ -456,7 +456,8 @@ QWidget* VaultHome::buildImportInvitation() {
     text->setAlignment(Qt::AlignHCenter);
     auto* button = controls::button(tr("Import from another app…"), importInvitation_);
     auto* column = new QVBoxLayout(importInvitation_);
-    column->addWidget(text, 0, Qt::AlignHCenter);
+    // The text takes the column's width, so that it wraps to the lines it needs there.
+    column->addWidget(text);
     column->addWidget(button, 0, Qt::AlignHCenter);
     connect(button, &QPushButton::clicked, this, &VaultHome::importFromAnotherApp);
     const auto show = [this] {

@@ -3,6 +3,7 @@
 #include "crypto/SecureRandom.h"
 #include "files/ReadableFile.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 #include "vault/VaultCrypto.h"
 
 #include <filesystem>
@@ -116,15 +117,17 @@ BackupSelection::BackupSelection(Bytes data, std::string filename, EncryptedVaul
 BackupSelection BackupSelection::read(std::string_view address) {
     const std::filesystem::path path = localPathOf(address);
     if (path.empty()) {
-        throw VaultError("Choose a backup file on this computer.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Choose a backup file on this computer."));
     }
     // Opened once: the kind and size checked are those of the bytes then read.
     files::ReadableFile file(path.string());
     if (!file.isRegular()) {
-        throw VaultError("Choose the exported backup file inside the folder.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core",
+                                           "Choose the exported backup file inside the folder."));
     }
     if (file.size() > VaultCrypto::inputLimit) {
-        throw VaultError("Backup exceeds the supported size.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Backup exceeds the supported size."));
     }
     return decoded(file.readAtMost(VaultCrypto::inputLimit), path.filename().string());
 }

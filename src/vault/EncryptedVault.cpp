@@ -2,6 +2,7 @@
 
 #include "records/Json.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 #include "vault/VaultCrypto.h"
 
 namespace pellmora {
@@ -13,7 +14,8 @@ void EncryptedVault::validate(bool allowCompany) const {
         iterations != VaultCrypto::rounds || salt.size() != VaultCrypto::saltLength ||
         iv.size() != VaultCrypto::nonceLength || ciphertext.size() < VaultCrypto::tagLength ||
         ciphertext.size() > VaultCrypto::maximum + VaultCrypto::tagLength) {
-        throw VaultError("Unsupported or damaged encrypted vault.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Unsupported or damaged encrypted vault."));
     }
 }
 

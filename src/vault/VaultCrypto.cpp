@@ -8,6 +8,7 @@
 #include "records/Json.h"
 #include "records/TextLength.h"
 #include "records/VaultError.h"
+#include "text/Sentence.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -16,15 +17,16 @@ namespace pellmora::VaultCrypto {
 
 namespace {
 
-constexpr const char* passphraseMessage =
-    "The passphrase is incorrect or the vault has been changed or damaged.";
-constexpr const char* invalidKeyMessage = "Invalid vault key.";
-constexpr const char* damagedMessage = "Unsupported or damaged encrypted vault.";
+constexpr const char* passphraseMessage = QT_TRANSLATE_NOOP(
+    "pellmora::core", "The passphrase is incorrect or the vault has been changed or damaged.");
+constexpr const char* invalidKeyMessage = QT_TRANSLATE_NOOP("pellmora::core", "Invalid vault key.");
+constexpr const char* damagedMessage =
+    QT_TRANSLATE_NOOP("pellmora::core", "Unsupported or damaged encrypted vault.");
 
 EncryptedVault sealJson(const crypto::SecretBytes& payload, ByteView key, ByteView salt,
                         std::string_view label, std::string_view format) {
     if (payload.size() > maximum) {
-        throw VaultError("Vault exceeds 20 MB.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Vault exceeds 20 MB."));
     }
     EncryptedVault vault;
     vault.format = format;
@@ -103,7 +105,7 @@ VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::stri
     }
     if (payload.kind != kind || payload.version != 1 || payload.entries.size() > entryLimit ||
         hasRepeatedIds(payload.entries)) {
-        throw VaultError("Unsupported vault contents.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Unsupported vault contents."));
     }
     return payload;
 }
@@ -158,13 +160,14 @@ bool isPassphraseOf(std::string_view passphrase, ByteView salt, ByteView key) {
 crypto::SecretBytes derive(std::string_view passphrase, ByteView salt) {
     const std::size_t length = utf16Length(passphrase);
     if (length < 16 || length > 1024 || salt.size() != saltLength) {
-        throw VaultError("Use a passphrase of 16–1,024 characters.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Use a passphrase of 16–1,024 characters."));
     }
     crypto::SecretBytes key(keyLength);
     try {
         crypto::pbkdf2HmacSha256(passphrase, salt, static_cast<std::uint32_t>(rounds), key);
     } catch (const crypto::CryptoError&) {
-        throw VaultError("Key derivation failed.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Key derivation failed."));
     }
     return key;
 }
@@ -188,7 +191,8 @@ OpenedVault openVault(const EncryptedVault& vault, ByteView key) {
     }
     NormalizedHistory history = payload.sync->normalized();
     if (!sameLogins(opened.entries, history.entries())) {
-        throw VaultError("Vault entries and sync history do not match.");
+        throw VaultError(
+            QT_TRANSLATE_NOOP("pellmora::core", "Vault entries and sync history do not match."));
     }
     opened.history = std::move(history);
     return opened;
@@ -235,7 +239,7 @@ std::vector<PasswordEntry> openBackup(const EncryptedVault& vault, ByteView key)
 
 EncryptedVault decode(ByteView bytes, bool allowCompany) {
     if (bytes.size() > inputLimit) {
-        throw VaultError("Encrypted file is too large.");
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Encrypted file is too large."));
     }
     EncryptedVault vault = readEncryptedVault(json::parse(asText(bytes)));
     vault.validate(allowCompany);

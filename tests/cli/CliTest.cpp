@@ -438,6 +438,38 @@ TEST_F(CliTest, CreateOnATerminalAsksTwiceAndRefusesTwoDifferentPassphrases) {
     EXPECT_FALSE(QFile::exists(other));
 }
 
+// The command line follows the desktop's language too: its own texts and the core's
+// sentences, with their parts filled in after the translation.
+TEST_F(CliTest, SpeaksTheDesktopsLanguage) {
+    struct Case {
+        const char* language; // LANGUAGE; the C locale otherwise
+        QStringList arguments;
+        int status;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"", {"generate", "--length", "5"}, 2, "Choose a length from 8 to 128 characters."},
+        {"de", {"generate", "--length", "5"}, 2, "Wählen Sie eine Länge von 8 bis 128 Zeichen."},
+        {"", {"show", "Nothing"}, 1, "No login has the id or title “Nothing”."},
+        {"de",
+         {"show", "Nothing"},
+         1,
+         "Keine Zugangsdaten haben die Kennung oder den Titel „Nothing“."},
+    };
+    for (const Case& c : cases) {
+        QProcessEnvironment environment = CliTest::environment();
+        environment.insert(QStringLiteral("LANGUAGE"), QString::fromLatin1(c.language));
+        QProcess process;
+        start(process, withFile(c.arguments), environment);
+        process.closeWriteChannel();
+        ASSERT_TRUE(process.waitForFinished(120'000));
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), c.status) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.expected))
+            << c.language << ": " << err.toStdString() << " lacks " << c.expected.toStdString();
+    }
+}
+
 TEST_F(CliTest, EveryCommandHasItsHelp) {
     for (const char* command : {"create", "ls", "show", "copy", "add", "edit", "rm", "generate",
                                 "totp", "health", "import", "export"}) {

@@ -29,11 +29,11 @@ inline std::vector<Login> textsOf(const std::vector<PasswordEntry>& entries) {
 }
 
 inline imports::SkippedRow line(std::size_t number, std::string reason) {
-    return {imports::SkippedRow::Place::line, number, std::move(reason)};
+    return {imports::SkippedRow::Place::line, number, std::move(reason), {}};
 }
 
 inline imports::SkippedRow item(std::size_t number, std::string reason) {
-    return {imports::SkippedRow::Place::item, number, std::move(reason)};
+    return {imports::SkippedRow::Place::item, number, std::move(reason), {}};
 }
 
 // A Chrome export of `count` distinct logins ("Site 1", …), newest columns included.

@@ -2,6 +2,10 @@
 // measured against the pixels it is drawn on: the WCAG contrast of the text's strongest
 // pixel against the commonest colour of its rectangle (the background) must be 4.5:1 or
 // more. Filled buttons, the selected row and the detail pane's one-time code are included.
+// The text of every label, button and check box fits its widget: its width (or, wrapped,
+// its height at the widget's width) within the rectangle the widget draws it in. The same
+// tests run in English and, as the ui_german_tests program, in German, whose sentences are
+// longer.
 #include "SheetFixture.h"
 #include "ui/Appearance.h"
 #include "ui/DesktopColorScheme.h"
@@ -16,7 +20,9 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStyleOptionButton>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QtMath>
 
 namespace pellmora::testing {
 namespace {
@@ -103,6 +109,91 @@ std::vector<Text> textsOf(QWidget* top) {
     return texts;
 }
 
+// `text` as drawn: a mnemonic's "&" is not shown, a doubled one shows once.
+QString shownText(QString text) {
+    text.replace(QStringLiteral("&&"), QStringLiteral("\x01"));
+    text.remove(QLatin1Char('&'));
+    return text.replace(QLatin1Char('\x01'), QLatin1Char('&'));
+}
+
+// The size `label`'s text needs at the width it has: plain text by the font's metrics, rich
+// text laid out as a document. Wrapped text takes the width and needs its height.
+QSize neededBy(const QLabel& label, const QRect& room) {
+    const QFontMetrics metrics = label.fontMetrics();
+    const QString text = label.buddy() ? shownText(label.text()) : label.text();
+    const bool rich = label.textFormat() == Qt::RichText ||
+                      (label.textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+    if (rich) {
+        QTextDocument document;
+        document.setDefaultFont(label.font());
+        document.setDocumentMargin(0);
+        document.setHtml(text);
+        if (label.wordWrap()) {
+            document.setTextWidth(room.width());
+            return {room.width(), qCeil(document.size().height())};
+        }
+        return {qCeil(document.idealWidth()), qCeil(document.size().height())};
+    }
+    if (label.wordWrap()) {
+        return metrics.boundingRect(room, Qt::TextWordWrap | int(label.alignment()), text).size();
+    }
+    return {metrics.horizontalAdvance(text), metrics.height()};
+}
+
+// The labels, buttons and check boxes of `top` whose text does not fit where it is drawn.
+QStringList clippedTexts(QWidget* top) {
+    QStringList clipped;
+    const auto check = [&](QWidget* widget, const QString& text, QSize needed, QRect room) {
+        if (needed.width() > room.width() || needed.height() > room.height()) {
+            clipped << QString("%1 \"%2\" needs %3×%4, has %5×%6")
+                           .arg(widget->metaObject()->className(), text)
+                           .arg(needed.width())
+                           .arg(needed.height())
+                           .arg(room.width())
+                           .arg(room.height());
+        }
+    };
+    for (QWidget* widget : top->findChildren<QWidget*>()) {
+        if (!widget->isVisible() || widget->window() != top || widget->visibleRegion().isEmpty()) {
+            continue;
+        }
+        if (auto* label = qobject_cast<QLabel*>(widget);
+            label && label->pixmap().isNull() && !label->text().trimmed().isEmpty()) {
+            const int margin = label->margin();
+            const QRect room = label->contentsRect().adjusted(margin, margin, -margin, -margin);
+            check(label, label->text(), neededBy(*label, room), room);
+        } else if (auto* box = qobject_cast<QCheckBox*>(widget); box && !box->text().isEmpty()) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            option.text = box->text();
+            const QRect room =
+                box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+            const QString shown = shownText(box->text());
+            check(box, shown, {box->fontMetrics().horizontalAdvance(shown), 0}, room);
+        } else if (auto* button = qobject_cast<QPushButton*>(widget);
+                   button && !button->text().isEmpty()) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = button->text();
+            option.icon = button->icon();
+            option.iconSize = button->iconSize();
+            const QRect room =
+                button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+            const QString shown = shownText(button->text());
+            const int icon = button->icon().isNull() ? 0 : button->iconSize().width() + 4;
+            check(button, shown, {button->fontMetrics().horizontalAdvance(shown) + icon, 0}, room);
+        } else if (auto* tool = qobject_cast<QToolButton*>(widget);
+                   tool && !tool->text().isEmpty() &&
+                   tool->toolButtonStyle() != Qt::ToolButtonIconOnly) {
+            const int icon = tool->icon().isNull() ? 0 : tool->iconSize().width() + 6;
+            const QString shown = shownText(tool->text());
+            check(tool, shown, {tool->fontMetrics().horizontalAdvance(shown), 0},
+                  tool->rect().adjusted(icon + 4, 0, -4, 0));
+        }
+    }
+    return clipped;
+}
+
 class Contrast : public SheetTest, public ::testing::WithParamInterface<appearance::Scheme> {
 protected:
     Contrast()
@@ -117,7 +208,7 @@ protected:
         appearance::apply(*qApp, appearance::Scheme::light);
     }
 
-    // Every text of every window shown now, rendered and measured.
+    // Every text of every window shown now, rendered and measured, and none clipped.
     void measure(const QString& screen) {
         settle();
         int measured = 0;
@@ -125,6 +216,9 @@ protected:
             if (!top->isVisible()) {
                 continue;
             }
+            const QStringList clipped = clippedTexts(top);
+            EXPECT_TRUE(clipped.isEmpty())
+                << screen.toStdString() << ": " << clipped.join("; ").toStdString();
             const QImage image = top->grab().toImage().convertToFormat(QImage::Format_RGB32);
             const qreal ratio = image.devicePixelRatio();
             for (const Text& text : textsOf(top)) {

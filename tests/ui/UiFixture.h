@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -18,7 +19,8 @@
 namespace pellmora::testing {
 
 // The real application and its screens on the in-memory platform, on the offscreen
-// display. Controls are found by their accessible names, as assistive tools find them.
+// display. Controls are found by their accessible names, as assistive tools find them; the
+// tests name them in English, and in another language they are found by its translation.
 class UiTest : public StoreTest {
 protected:
     UiTest() {
@@ -37,11 +39,32 @@ protected:
     }
     VaultStore& store() { return app->store(); }
 
+    // `english` as the screens show it in the user's language: its translation in the first
+    // screen's catalogue that has one, or itself.
+    static QString shown(const QString& english) {
+        static const char* const screens[] = {
+            "pellmora::UnlockScreen",         "pellmora::VaultHome",
+            "pellmora::MainWindow",           "pellmora::EntryDetail",
+            "pellmora::EntryEditor",          "pellmora::GeneratorPanel",
+            "pellmora::SettingsSheet",        "pellmora::ImportSheet",
+            "pellmora::PasswordHealthSheet",  "pellmora::OneTimeCodes",
+            "pellmora::PlainTextExportDialog"};
+        const QByteArray source = english.toUtf8();
+        for (const char* screen : screens) {
+            const QString translated = QCoreApplication::translate(screen, source.constData());
+            if (translated != english) {
+                return translated;
+            }
+        }
+        return english;
+    }
+
     // The one visible control of type T named `name` in `root` (the window by default).
     template <class T = QWidget> T* control(const QString& name, QWidget* root = nullptr) const {
         T* found = nullptr;
+        const QString named = shown(name);
         for (T* candidate : (root ? root : window.data())->findChildren<T*>()) {
-            if (candidate->isVisible() && candidate->accessibleName() == name) {
+            if (candidate->isVisible() && candidate->accessibleName() == named) {
                 EXPECT_EQ(found, nullptr) << "two controls named " << name.toStdString();
                 found = candidate;
             }
@@ -50,8 +73,9 @@ protected:
         return found;
     }
     bool shows(const QString& name, QWidget* root = nullptr) const {
+        const QString named = shown(name);
         for (QWidget* candidate : (root ? root : window.data())->findChildren<QWidget*>()) {
-            if (candidate->isVisible() && candidate->accessibleName() == name) {
+            if (candidate->isVisible() && candidate->accessibleName() == named) {
                 return true;
             }
         }
