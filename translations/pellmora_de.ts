@@ -392,6 +392,55 @@
     </message>
 </context>
 <context>
+    <name>pellmora::ConflictCopiesOffer</name>
+    <message>
+        <source>Merge conflicting copies?</source>
+        <translation>Konfliktkopien zusammenführen?</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n conflicting copies were found. Merge them?</source>
+        <translation>
+            <numerusform>%n Konfliktkopie wurde gefunden. Zusammenführen?</numerusform>
+            <numerusform>%n Konfliktkopien wurden gefunden. Zusammenführen?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>A file-sync tool left them beside the vault. Their changes join this vault; edits that clash show as conflicts. Merged copies are moved to the “%1” folder beside the vault, never deleted.</source>
+        <translation>Ein Programm zum Abgleichen von Dateien hat sie neben dem Tresor abgelegt. Ihre Änderungen werden in diesen Tresor übernommen; widersprüchliche Änderungen erscheinen als Konflikte. Zusammengeführte Kopien werden in den Ordner „%1“ neben dem Tresor verschoben, nie gelöscht.</translation>
+    </message>
+    <message>
+        <source>Merge</source>
+        <translation>Zusammenführen</translation>
+    </message>
+    <message>
+        <source>Not now</source>
+        <translation>Nicht jetzt</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n copies were merged and moved to “%1”.</source>
+        <translation>
+            <numerusform>%n Kopie wurde zusammengeführt und nach „%1“ verschoben.</numerusform>
+            <numerusform>%n Kopien wurden zusammengeführt und nach „%1“ verschoben.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Copies merged</source>
+        <translation>Kopien zusammengeführt</translation>
+    </message>
+    <message>
+        <source>Some copies were not merged</source>
+        <translation>Einige Kopien wurden nicht zusammengeführt</translation>
+    </message>
+    <message>
+        <source>Copies not merged</source>
+        <translation>Kopien nicht zusammengeführt</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>pellmora::EntryDetail</name>
     <message>
         <source>Username</source>

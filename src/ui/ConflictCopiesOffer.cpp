@@ -1,7 +1,7 @@
 #include "ui/ConflictCopiesOffer.h"
 
 #include "files/ConflictCopies.h"
-#include "records/VaultError.h"
+#include "i18n/Sentences.h"
 #include "store/VaultStore.h"
 
 #include <QPushButton>
@@ -89,8 +89,7 @@ QCoro::Task<> ConflictCopiesOffer::merge() {
         }
         merging_ = false;
         // Nothing was written: the copies stay where they are, and the vault as it was.
-        tell(QMessageBox::Warning, tr("Copies not merged"),
-             QString::fromStdString(userDescription(error)), QString());
+        tell(QMessageBox::Warning, tr("Copies not merged"), i18n::describe(error), QString());
     }
 }
 
