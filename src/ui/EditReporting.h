@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 
 #include <QPointer>
@@ -15,7 +16,7 @@ inline QCoro::Task<> reportingFailure(QPointer<VaultStore> store, QCoro::Task<> 
         co_await std::move(edit);
     } catch (const std::exception& error) {
         if (store) {
-            store->setMessage(QString::fromStdString(userDescription(error)));
+            store->setMessage(qt(userDescription(error)));
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "ui/EntryDetail.h"
 
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -19,14 +20,6 @@
 namespace pellmora {
 
 const QString EntryDetail::mask = QString(12, QChar(0x2022));
-
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 EntryDetail::EntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
                          QWidget* parent)

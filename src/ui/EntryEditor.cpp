@@ -5,6 +5,7 @@
 #include "passwords/PasswordStrength.h"
 #include "platform/QrCodeImage.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -22,10 +23,6 @@
 namespace pellmora {
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string utf8(const QString& text) {
     return text.toStdString();

@@ -5,6 +5,7 @@
 #include "history/SyncDocument.h"
 #include "imports/ImportLimit.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -308,7 +309,7 @@ QCoro::Task<> ImportSheet::importBackup() {
         showPreview();
     } catch (const std::exception& error) {
         if (self) {
-            setStatus(QString::fromStdString(userDescription(error)));
+            setStatus(qt(userDescription(error)));
         }
     }
 }
@@ -341,7 +342,7 @@ void ImportSheet::showPreview() {
     refusal_->setVisible(refused);
     QStringList shown;
     for (std::size_t index = 0; index < incoming->size() && index < listedTitles; ++index) {
-        shown << QString::fromStdString((*incoming)[index].title);
+        shown << qt((*incoming)[index].title);
     }
     controls::setText(*titles_, shown.join(QLatin1Char('\n')));
     showSkippedRows();
@@ -360,7 +361,7 @@ void ImportSheet::refresh() {
     const std::optional<BackupSelection>& pending = store_.pendingBackup();
     pending_->setVisible(pending.has_value());
     if (pending) {
-        controls::setText(*filename_, QString::fromStdString(pending->filename));
+        controls::setText(*filename_, qt(pending->filename));
         companyWarning_->setVisible(pending->isCompany());
     }
     previewButton_->setEnabled(!store_.busy());

@@ -1,6 +1,7 @@
 #include "background/Background.h"
 #include "files/FileErasure.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -24,7 +25,7 @@ namespace {
 
 // "Line 4: It has no password." for a CSV row, "Item 3: …" for a JSON item.
 QString describe(const imports::SkippedRow& row) {
-    const QString reason = QString::fromStdString(row.reason);
+    const QString reason = qt(row.reason);
     return row.place == imports::SkippedRow::Place::line
                ? ImportSheet::tr("Line %1: %2").arg(row.number).arg(reason)
                : ImportSheet::tr("Item %1: %2").arg(row.number).arg(reason);
@@ -170,7 +171,7 @@ QCoro::Task<> ImportSheet::importExport() {
     } catch (const std::exception& error) {
         if (self) {
             setWorking(false);
-            setFailure(QString::fromStdString(userDescription(error)));
+            setFailure(qt(userDescription(error)));
         }
     }
 }

@@ -2,6 +2,7 @@
 
 #include "passwords/OtpauthUri.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 
@@ -20,10 +21,6 @@ struct OneTimeCodes::Row {
 };
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString keyName(const passwords::OneTimeCodeKey& key) {
     if (!key.issuer.empty() && !key.account.empty()) {

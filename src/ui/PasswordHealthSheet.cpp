@@ -1,6 +1,7 @@
 #include "ui/PasswordHealthSheet.h"
 
 #include "background/Background.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -13,14 +14,6 @@
 #include <unordered_map>
 
 namespace pellmora {
-
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 PasswordHealthSheet::PasswordHealthSheet(VaultStore& store, QWidget* parent)
     : QDialog(parent)

@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "platform/VaultFile.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -72,8 +73,7 @@ QPushButton* link(const QString& text, const char* address, QWidget* parent) {
 
 // "2025-03-14 09:26:53" in local time, from a history timestamp.
 QString localTime(const std::string& timestamp) {
-    const QDateTime time =
-        QDateTime::fromString(QString::fromStdString(timestamp), Qt::ISODateWithMs);
+    const QDateTime time = QDateTime::fromString(qt(timestamp), Qt::ISODateWithMs);
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                           : QString();
 }
@@ -348,8 +348,7 @@ void SettingsSheet::rebuildConflicts() {
                 others.push_back(&other);
             }
         }
-        const QString key =
-            QString::number(index) + QLatin1Char('/') + QString::fromStdString(version.id);
+        const QString key = QString::number(index) + QLatin1Char('/') + qt(version.id);
         auto* group = new QWidget(conflicts_);
         auto* column = new QVBoxLayout(group);
         column->setContentsMargins(0, 0, 0, 0);
@@ -440,8 +439,7 @@ QString SettingsSheet::shownSyncStatus() const {
 QString SettingsSheet::conflictLabel(const PasswordEntry& version,
                                      const std::vector<const PasswordEntry*>& others,
                                      const SyncOperation* operation) {
-    QString label = QString::fromStdString(version.title) + QStringLiteral(" \u2014 ") +
-                    QString::fromStdString(version.username);
+    QString label = qt(version.title) + QStringLiteral(" \u2014 ") + qt(version.username);
     const QString time = operation ? localTime(operation->modifiedAt) : QString();
     const QStringList differing = differences(version, others);
     if (!time.isEmpty()) {
@@ -478,7 +476,7 @@ QCoro::Task<> SettingsSheet::exportFlow(QString passphrase) {
         VaultFile::writeAtomically(path, *backup);
         controls::setText(*status_, tr("Encrypted backup saved. Keep its passphrase separately."));
     } catch (const std::exception& error) {
-        controls::setText(*status_, QString::fromStdString(userDescription(error)));
+        controls::setText(*status_, qt(userDescription(error)));
     }
     refresh();
 }

@@ -1,6 +1,7 @@
 #include "ui/VaultHome.h"
 
 #include "history/SyncDocument.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -21,14 +22,6 @@
 #include <QVBoxLayout>
 
 namespace pellmora {
-
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     : QWidget(parent)
