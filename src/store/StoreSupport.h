@@ -3,6 +3,7 @@
 // Pieces shared by the store's own units; not for use outside src/store.
 #include "crypto/Wipe.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "vault/VaultPayload.h"
 
@@ -45,7 +46,7 @@ namespace store {
 
 // The user's text of any failure.
 inline QString describe(const std::exception& error) {
-    return QString::fromStdString(userDescription(error));
+    return qt(userDescription(error));
 }
 
 } // namespace store

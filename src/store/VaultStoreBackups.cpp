@@ -27,10 +27,7 @@ std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUui
 QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
     QPointer<VaultStore> self(this);
     BusyScope busy(this);
-    // Reading and decoding up to 40 MiB runs on the pool; the file is opened once there,
-    // so a FIFO or a device is refused without ever blocking the window.
-    Background<BackupSelection> reading =
-        inBackground([address = address.toStdString()] { return BackupSelection::read(address); });
+    Background<BackupSelection> reading = PendingBackup::read(address);
     Outcome<BackupSelection> selection = co_await reading;
     if (!self) {
         co_return QString();
@@ -38,8 +35,7 @@ QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
     if (!selection.value) {
         co_return selection.error;
     }
-    publish(pendingBackup_, std::optional<BackupSelection>(std::move(selection.value)),
-            &VaultStore::pendingBackupChanged);
+    pendingBackup_.set(std::move(*selection.value));
     publish(showImport_, unlocked_, &VaultStore::showImportChanged);
     co_return QString();
 }

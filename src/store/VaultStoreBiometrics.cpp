@@ -25,7 +25,7 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
         if (!unlocked_ || !hasKey_) {
             throw VaultError("Unlock the vault first.");
         }
-        const crypto::SecretBytes vaultKey(key().begin(), key().end()); // taken before the prompt
+        const crypto::SecretBytes vaultKey = keyCopy(); // taken before the prompt
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
         if (enabled) {

@@ -19,8 +19,7 @@ VaultStore::commitChange(OpenVault::Change change, OpenVault::Turn turn, OpenVau
     const std::shared_ptr<OpenVault> vault = vault_;
     touch();
     QCoro::Task<OpenVault::State> applying =
-        OpenVault::apply(vault, std::move(change), crypto::SecretBytes(key().begin(), key().end()),
-                         turn, std::move(landed));
+        OpenVault::apply(vault, std::move(change), keyCopy(), turn, std::move(landed));
     std::optional<OpenVault::State> settled;
     try {
         settled = co_await std::move(applying);
@@ -42,7 +41,7 @@ void VaultStore::publishLanded(const OpenVault::State& landed) {
     std::shared_ptr<const std::vector<PasswordEntry>> shown = entries_;
     publish(entries_, landed.entries, &VaultStore::entriesChanged);
     releaseInBackground(std::move(shown)); // once the screens have let go of it
-    publish(syncConflicts_, static_cast<int>(landed.conflicts), &VaultStore::syncConflictsChanged);
+    sync_.setConflicts(static_cast<int>(landed.conflicts));
 }
 
 namespace {

@@ -42,8 +42,7 @@ QCoro::Task<bool> VaultStore::exportPlainText(imports::PlainTextFormat format, Q
     // pool, and compared with the open vault's key.
     std::string secret = passphrase.toStdString();
     Background<bool> checking =
-        inBackground([secret, salt = vault_->salt(),
-                      vaultKey = crypto::SecretBytes(key().begin(), key().end())]() mutable {
+        inBackground([secret, salt = vault_->salt(), vaultKey = keyCopy()]() mutable {
             const bool same = VaultCrypto::isPassphraseOf(secret, salt, vaultKey);
             crypto::wipe(secret);
             return same;

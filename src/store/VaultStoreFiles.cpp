@@ -27,8 +27,8 @@ QCoro::Task<> VaultStore::mergeChangedFile() {
     QPointer<VaultStore> self(this);
     const std::shared_ptr<OpenVault> vault = vault_;
     try {
-        QCoro::Task<OpenVault::State> merging = OpenVault::apply(
-            vault, {}, crypto::SecretBytes(key().begin(), key().end()), OpenVault::Turn::merge);
+        QCoro::Task<OpenVault::State> merging =
+            OpenVault::apply(vault, {}, keyCopy(), OpenVault::Turn::merge);
         const OpenVault::State landed = co_await std::move(merging);
         if (self && vault_ == vault) {
             publishLanded(landed);
@@ -126,7 +126,7 @@ std::optional<NormalizedHistory> mergeCopies(const NormalizedHistory& history,
 QCoro::Task<ConflictCopyMerge> VaultStore::mergeConflictCopies() {
     QPointer<VaultStore> self(this);
     auto found = std::make_shared<CopyMerge>();
-    auto key = std::make_shared<const crypto::SecretBytes>(this->key().begin(), this->key().end());
+    auto key = std::make_shared<const crypto::SecretBytes>(keyCopy());
     QCoro::Task<OpenVault::State> merging = commitChange(
         [location = location_, key, found](const NormalizedHistory& history,
                                            const std::vector<PasswordEntry>& shown) {
