@@ -237,7 +237,7 @@ signals:
     void conflictCopiesChanged();
 
 private:
-    class BusyScope;
+    class SessionGuard;
     struct Opened;
 
     template <class T> void publish(T& field, T value, void (VaultStore::*changed)());
@@ -267,18 +267,17 @@ private:
     previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>()> envelope,
                     QString passphrase);
     template <class T>
-    std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
+    std::optional<T> deliverBackupResult(Outcome<T>& outcome, const SessionGuard& guard);
     // Adds the logins (their ids already fresh) that are not exact duplicates, planned at the
     // import's turn; an import that would pass the vault's limit fails whole as it is saved.
     QCoro::Task<ImportPlan> commitImport(std::vector<PasswordEntry> incoming);
     void startSyncFlow(bool refuseWhileBusy, const QString& status,
-                       const std::function<QCoro::Task<>(QUuid)>& flow);
-    QCoro::Task<> offerWhenReaderFound(QUuid start);
-    QCoro::Task<> runSyncFlow(QCoro::Task<> flow, QUuid own);
-    bool flowIsCurrent(const QUuid& own) const;
-    QCoro::Task<> pairFlow(QString code, QUuid own);
-    QCoro::Task<> syncFlow(QUuid own);
-    QCoro::Task<> disconnectFlow(QUuid own);
+                       const std::function<QCoro::Task<>()>& flow);
+    QCoro::Task<> offerWhenReaderFound();
+    QCoro::Task<> runSyncFlow(QCoro::Task<> flow);
+    QCoro::Task<> pairFlow(QString code);
+    QCoro::Task<> syncFlow();
+    QCoro::Task<> disconnectFlow();
     QCoro::Task<> loadSyncPairing();
 
     // Isolated test mode's keychain namespace over the platform's keychain; platform_ holds

@@ -9,8 +9,8 @@ namespace pellmora {
 // A backup task's result back on the main thread: given only while the same unlock period
 // lasts and the vault is open; a failure goes to `message`, a result after a lock nowhere.
 template <class T>
-std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUuid& start) {
-    if (session_ != start) {
+std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const SessionGuard& guard) {
+    if (!guard.alive()) {
         return std::nullopt;
     }
     if (!outcome.value) {
@@ -25,11 +25,10 @@ std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUui
 }
 
 QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     Background<BackupSelection> reading = PendingBackup::read(address);
     Outcome<BackupSelection> selection = co_await reading;
-    if (!self) {
+    if (!guard.present()) {
         co_return QString();
     }
     if (!selection.value) {
@@ -41,10 +40,10 @@ QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
 }
 
 QCoro::Task<> VaultStore::receiveBackup(QString address) {
-    QPointer<VaultStore> self(this);
+    const SessionGuard guard(this);
     QCoro::Task<QString> choosing = chooseBackup(std::move(address));
     const QString failure = co_await std::move(choosing);
-    if (!self) {
+    if (!guard.present()) {
         co_return;
     }
     setMessage(failure.isEmpty()
@@ -77,10 +76,8 @@ VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>(
     if (!unlocked_ || busy_) {
         co_return std::nullopt;
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     Background<std::vector<PasswordEntry>> running =
         inBackground([envelope = std::move(envelope), secret]() mutable {
@@ -91,10 +88,7 @@ VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>(
         });
     Outcome<std::vector<PasswordEntry>> logins = co_await running;
     crypto::wipe(secret);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    co_return deliverBackupResult(logins, start);
+    co_return deliverBackupResult(logins, guard);
 }
 
 QCoro::Task<ImportPlan> VaultStore::applyImport(std::vector<PasswordEntry> incoming) {
@@ -126,10 +120,8 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     if (!unlocked_ || busy_) {
         co_return std::nullopt;
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     Background<Bytes> running = inBackground([logins = entries_, secret]() mutable {
         // Only an unlocked vault is exported, and an unlocked vault has its logins.
@@ -142,10 +134,7 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     });
     Outcome<Bytes> file = co_await running;
     crypto::wipe(secret);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    co_return deliverBackupResult(file, start);
+    co_return deliverBackupResult(file, guard);
 }
 
 } // namespace pellmora

@@ -14,8 +14,7 @@ VaultStore::commitChange(OpenVault::Change change, OpenVault::Turn turn, OpenVau
     if (!isOpen()) {
         throw VaultError("Unlock the vault first.");
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     const std::shared_ptr<OpenVault> vault = vault_;
     touch();
     QCoro::Task<OpenVault::State> applying =
@@ -26,12 +25,12 @@ VaultStore::commitChange(OpenVault::Change change, OpenVault::Turn turn, OpenVau
     } catch (const std::exception&) {
         // A failure after the file was written (its lock could not be released) still
         // leaves the vault's new state; otherwise this shows the state as it was.
-        if (self && vault_ == vault) {
+        if (guard.present() && vault_ == vault) {
             publishLanded(vault->state());
         }
         throw;
     }
-    if (self && vault_ == vault) {
+    if (guard.present() && vault_ == vault) {
         publishLanded(*settled);
     }
     co_return std::move(*settled);

@@ -105,10 +105,8 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             tr("Wait %n second(s) before trying again.", nullptr, static_cast<int>(wait.count())));
         co_return;
     }
-    QPointer<VaultStore> self(this);
-    std::optional<BusyScope> busy(std::in_place, this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     try {
         Bytes salt;
@@ -133,7 +131,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             });
         Outcome<Opened> opened = co_await running;
         crypto::wipe(secret);
-        if (!self || session_ != start) {
+        if (!guard.alive()) {
             co_return; // locked meanwhile: the result belongs to nobody
         }
         Opened value;
@@ -154,15 +152,15 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
         throttle_.succeeded();
         touch();
         // The vault is usable while the keyring is read: other work may start meanwhile.
-        busy.reset();
+        guard.endBusy();
         QCoro::Task<> pairing = loadSyncPairing();
         co_await std::move(pairing);
-        if (self && session_ == start) {
+        if (guard.alive()) {
             offerBiometricsIfNeeded();
         }
     } catch (const std::exception& error) {
         crypto::wipe(secret);
-        if (self && session_ == start) {
+        if (guard.alive()) {
             recordFailure(store::describe(error));
         }
     }

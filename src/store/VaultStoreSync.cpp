@@ -8,92 +8,88 @@ namespace pellmora {
 // Every sync action starts the same way: one flow at a time, only while unlocked (and,
 // for a sync, while no edit runs), never in isolated test mode.
 void VaultStore::startSyncFlow(bool refuseWhileBusy, const QString& status,
-                               const std::function<QCoro::Task<>(QUuid)>& flow) {
+                               const std::function<QCoro::Task<>()>& flow) {
     if (!unlocked_ || sync_.busy() || (refuseWhileBusy && busy_) || isolatedTesting_) {
         return;
     }
     sync_.begin();
-    const QUuid own = session_;
+    const SessionGuard guard(this);
     if (!status.isEmpty()) {
         sync_.setStatus(status);
     }
     touch();
-    QCoro::Task<> running = runSyncFlow(flow(own), own);
+    QCoro::Task<> running = runSyncFlow(flow());
     // A flow that already ended (it failed before its first wait) has cleaned up after
     // itself; a running one is kept so that a lock can cancel it.
-    if (!running.isReady() && session_ == own) {
+    if (!running.isReady() && guard.alive()) {
         sync_.keep(std::move(running));
     }
 }
 
 // The shell around every flow: its failure becomes the sync status (unless a lock came
 // first), and the sync fields are free again when it ends.
-QCoro::Task<> VaultStore::runSyncFlow(QCoro::Task<> flow, QUuid own) {
-    QPointer<VaultStore> self(this);
+QCoro::Task<> VaultStore::runSyncFlow(QCoro::Task<> flow) {
+    const SessionGuard guard(this);
     try {
         co_await std::move(flow);
     } catch (const std::exception& error) {
-        if (self && session_ == own) {
+        if (guard.alive()) {
             sync_.setStatus(store::describe(error));
         }
     }
-    if (self && session_ == own) {
+    if (guard.alive()) {
         sync_.end();
     }
 }
 
-bool VaultStore::flowIsCurrent(const QUuid& own) const {
-    return session_ == own && unlocked_;
-}
-
 void VaultStore::pairDesktop(const QString& code) {
     startSyncFlow(false, QStringLiteral("Approve this device in your desktop app…"),
-                  [this, code](QUuid own) { return pairFlow(code, own); });
+                  [this, code] { return pairFlow(code); });
 }
 
 void VaultStore::syncNow() {
     startSyncFlow(true, QStringLiteral("Syncing encrypted passwords…"),
-                  [this](QUuid own) { return syncFlow(own); });
+                  [this] { return syncFlow(); });
 }
 
 void VaultStore::disconnectDesktop() {
-    startSyncFlow(false, QString(), [this](QUuid own) { return disconnectFlow(own); });
+    startSyncFlow(false, QString(), [this] { return disconnectFlow(); });
 }
 
-QCoro::Task<> VaultStore::pairFlow(QString code, QUuid own) {
-    QPointer<VaultStore> self(this);
+QCoro::Task<> VaultStore::pairFlow(QString code) {
+    const SessionGuard guard(this);
     QCoro::Task<std::optional<SyncPeer>> loading = sync_.savedPairing(keyCopy(), true);
     if (co_await std::move(loading)) {
         throw VaultError("Disconnect the current desktop before pairing another.");
     }
-    if (!self || !flowIsCurrent(own)) {
+    if (!guard.open()) {
         throw VaultError("The vault was locked.");
     }
     QCoro::Task<SyncPeer> pairing = sync_.pair(code);
     const SyncPeer peer = co_await std::move(pairing);
     // After a lock the device forgets this pairing. The lock's cancellation keeps anything
     // further from reaching the desktop, so no revoke is sent either.
-    if (!self || !flowIsCurrent(own)) {
+    if (!guard.open()) {
         co_return;
     }
     QCoro::Task<> saving = sync_.savePairing(peer, keyCopy());
     co_await std::move(saving);
-    if (!self || !flowIsCurrent(own)) {
+    if (!guard.open()) {
         throw VaultError("The vault was locked.");
     }
     sync_.setDesktop(qt(peer.name));
     sync_.setStatus(QStringLiteral("Paired. Choose Sync now to merge the vaults."));
 }
 
-QCoro::Task<> VaultStore::syncFlow(QUuid own) {
-    QPointer<VaultStore> self(this);
+QCoro::Task<> VaultStore::syncFlow() {
+    const SessionGuard guard(this);
     // An unverified pairing ends the flow here with its own message.
     QCoro::Task<std::optional<SyncPeer>> loading = sync_.savedPairing(keyCopy(), false);
     const std::optional<SyncPeer> peer = co_await std::move(loading);
     if (!peer) {
         throw VaultError("Pair your desktop first.");
     }
-    if (!self || !flowIsCurrent(own)) {
+    if (!guard.open()) {
         throw VaultError("The vault was locked.");
     }
     // The vault file holds every edit asked for so far, and a history, before anything
@@ -110,10 +106,7 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     QCoro::Task<NormalizedHistory> exchanging =
         sync_.client().exchange(settled.history ? *settled.history : NormalizedHistory(), *peer);
     NormalizedHistory theirs = co_await std::move(exchanging);
-    if (!self) {
-        co_return;
-    }
-    if (flowIsCurrent(own)) {
+    if (guard.open()) {
         // Edits saved while the exchange ran are part of the history merged here.
         QCoro::Task<OpenVault::State> merging =
             commitChange([theirs = std::move(theirs)](const NormalizedHistory& history,
@@ -124,7 +117,7 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
                 return std::optional(history.merging(theirs));
             });
         co_await std::move(merging);
-        if (!self || !flowIsCurrent(own)) {
+        if (!guard.open()) {
             co_return;
         }
         sync_.setStatus(sync_.conflicts() != 0
@@ -134,8 +127,8 @@ QCoro::Task<> VaultStore::syncFlow(QUuid own) {
     }
 }
 
-QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
-    QPointer<VaultStore> self(this);
+QCoro::Task<> VaultStore::disconnectFlow() {
+    const SessionGuard guard(this);
     bool forgotten = false;
     try {
         // Only a pairing this vault wrote hears the revoke; any item is removed.
@@ -144,10 +137,10 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
             QCoro::Task<> revoking = sync_.client().revoke(*peer);
             co_await std::move(revoking);
         }
-        if (self && flowIsCurrent(own)) {
+        if (guard.open()) {
             QCoro::Task<> removing = sync_.removePairing();
             co_await std::move(removing);
-            if (self && flowIsCurrent(own)) {
+            if (guard.open()) {
                 sync_.setDesktop(QString());
                 sync_.setStatus(
                     QStringLiteral("Desktop pairing removed. Vault entries are unchanged."));
@@ -156,7 +149,7 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
     } catch (const DesktopForgotDevice&) {
         forgotten = true;
     } catch (const std::exception& error) {
-        if (self && session_ == own) {
+        if (guard.alive()) {
             sync_.setStatus(
                 QStringLiteral("Could not disconnect. Start desktop sync and try again, "
                                "or revoke this device from the desktop. ") +
@@ -165,17 +158,17 @@ QCoro::Task<> VaultStore::disconnectFlow(QUuid own) {
     }
     // The desktop no longer knows this device: keeping the pairing would leave no way to
     // sync, disconnect or pair again.
-    if (forgotten && self && flowIsCurrent(own)) {
+    if (forgotten && guard.open()) {
         try {
             QCoro::Task<> removing = sync_.removePairing();
             co_await std::move(removing);
-            if (self && flowIsCurrent(own)) {
+            if (guard.open()) {
                 sync_.setDesktop(QString());
                 sync_.setStatus(QStringLiteral("The desktop had already forgotten this device. The "
                                                "pairing was removed."));
             }
         } catch (const std::exception& error) {
-            if (self && flowIsCurrent(own)) {
+            if (guard.open()) {
                 sync_.setStatus(store::describe(error));
             }
         }
@@ -187,8 +180,7 @@ QCoro::Task<> VaultStore::loadSyncPairing() {
     if (isolatedTesting_) {
         co_return;
     }
-    QPointer<VaultStore> self(this);
-    const QUuid own = session_;
+    const SessionGuard guard(this);
     QString name;
     QString failure;
     try {
@@ -198,7 +190,7 @@ QCoro::Task<> VaultStore::loadSyncPairing() {
     } catch (const std::exception& error) {
         failure = store::describe(error);
     }
-    if (!self || !flowIsCurrent(own)) {
+    if (!guard.open()) {
         co_return;
     }
     sync_.setDesktop(name);
