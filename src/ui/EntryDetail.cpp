@@ -7,6 +7,7 @@
 #include "ui/Controls.h"
 #include "ui/EditReporting.h"
 #include "ui/OneTimeCodes.h"
+#include "ui/Sheets.h"
 #include "ui/TextViews.h"
 
 #include <QFontDatabase>
@@ -163,17 +164,9 @@ void EntryDetail::confirmDeletion() {
         return;
     }
     const QString title = tr("Delete this login? This will sync to your other paired devices.");
-    confirmation_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
-    confirmation_->setAttribute(Qt::WA_DeleteOnClose);
-    confirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm =
-        confirmation_->addButton(tr("Delete login"), QMessageBox::DestructiveRole);
-    confirm->setAccessibleName(confirm->text());
-    confirmation_->button(QMessageBox::Cancel)
-        ->setAccessibleName(confirmation_->button(QMessageBox::Cancel)->text());
-    appearance::makeAlarming(*confirm);
-    confirmation_->setDefaultButton(QMessageBox::Cancel);
-    confirmation_->setEscapeButton(QMessageBox::Cancel);
+    const sheets::Confirmation asked = sheets::confirmation(title, title, tr("Delete login"), this);
+    confirmation_ = asked.box;
+    QPushButton* confirm = asked.confirm;
     connect(confirmation_, &QMessageBox::finished, this, [this, confirm] {
         const bool confirmed = confirmation_->clickedButton() == confirm;
         confirmation_ = nullptr; // dismissed in any way: no longer deleting

@@ -11,6 +11,7 @@
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
 #include "ui/GeneratorPanel.h"
+#include "ui/Sheets.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -195,8 +196,7 @@ void EntryEditor::askForOneTimeCode() {
     codeInput_ = new QDialog(this);
     QDialog* input = codeInput_;
     input->setWindowTitle(tr("Add one-time code"));
-    input->setAttribute(Qt::WA_DeleteOnClose);
-    input->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*input);
     auto* explanation = controls::label(
         tr("Paste the otpauth:// address or the secret the site gave you, or read a QR code "
            "from an image file."),
@@ -265,8 +265,7 @@ void EntryEditor::reject() {
     discard_ =
         new QMessageBox(QMessageBox::Question, tr("Discard changes?"),
                         tr("Discard the changes to this login?"), QMessageBox::NoButton, this);
-    discard_->setAttribute(Qt::WA_DeleteOnClose);
-    discard_->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*discard_);
     QPushButton* discard = discard_->addButton(tr("Discard changes"), QMessageBox::DestructiveRole);
     QPushButton* keep = discard_->addButton(tr("Keep editing"), QMessageBox::RejectRole);
     for (QPushButton* button : {discard, keep}) {

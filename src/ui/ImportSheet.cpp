@@ -101,10 +101,7 @@ ImportSheet::ImportSheet(VaultStore& store, QWidget* parent)
 
 // The spinner, the store's message in the alarm colour and the sheet's own status line.
 void ImportSheet::buildStatusLines(QWidget* form, QVBoxLayout* column) {
-    spinner_ = new QProgressBar(form);
-    spinner_->setRange(0, 0); // indeterminate
-    spinner_->setTextVisible(false);
-    spinner_->setAccessibleName(tr("Working"));
+    spinner_ = controls::spinner(tr("Working"), form);
     message_ = controls::wrapped(QString(), form);
     appearance::makeAlarming(*message_);
     status_ = controls::wrapped(QString(), form);

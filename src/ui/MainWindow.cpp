@@ -3,6 +3,7 @@
 #include "BuildSettings.h"
 #include "store/VaultStore.h"
 #include "ui/PellmoraApp.h"
+#include "ui/Sheets.h"
 #include "ui/UnlockScreen.h"
 #include "ui/VaultHome.h"
 
@@ -167,8 +168,7 @@ void MainWindow::showBiometricOffer() {
                         tr("Keep your vault passphrase safely. Fingerprint access is tied to this "
                            "computer and its current fingerprint enrollment."),
                         QMessageBox::NoButton, this);
-    offer_->setAttribute(Qt::WA_DeleteOnClose);
-    offer_->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*offer_);
     QPushButton* enable =
         offer_->addButton(tr("Enable fingerprint unlock"), QMessageBox::AcceptRole);
     QPushButton* later = offer_->addButton(tr("Not now"), QMessageBox::RejectRole);
@@ -198,8 +198,7 @@ void MainWindow::showAbout() {
         QMessageBox::Ok, this);
     about_->setInformativeText(tr("No online account or recovery service. This first Linux "
                                   "version does not include browser AutoFill."));
-    about_->setAttribute(Qt::WA_DeleteOnClose);
-    about_->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*about_);
     about_->button(QMessageBox::Ok)->setAccessibleName(about_->button(QMessageBox::Ok)->text());
     about_->setIconPixmap(windowIcon().pixmap(64));
     about_->open();

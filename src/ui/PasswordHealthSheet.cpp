@@ -24,10 +24,7 @@ PasswordHealthSheet::PasswordHealthSheet(VaultStore& store, QWidget* parent)
     appearance::makeHeading(*heading, 1.3, true);
     summary_ = controls::label(tr("Checking your passwords…"), this);
     summary_->setWordWrap(true);
-    busy_ = new QProgressBar(this);
-    busy_->setRange(0, 0); // busy, for as long as it takes
-    busy_->setAccessibleName(tr("Checking your passwords…"));
-    busy_->setTextVisible(false);
+    busy_ = controls::spinner(tr("Checking your passwords…"), this);
     findings_ = new QListWidget(this);
     findings_->setAccessibleName(tr("Logins to change"));
     findings_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -10,6 +10,7 @@
 #include "ui/EditReporting.h"
 #include "ui/EntryDetail.h"
 #include "ui/FilePanels.h"
+#include "ui/Sheets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -221,10 +222,7 @@ QWidget* SettingsSheet::buildSync() {
         }
     });
 
-    syncSpinner_ = new QProgressBar(box);
-    syncSpinner_->setRange(0, 0); // indeterminate
-    syncSpinner_->setTextVisible(false);
-    syncSpinner_->setAccessibleName(tr("Syncing"));
+    syncSpinner_ = controls::spinner(tr("Syncing"), box);
     syncStatus_ = wrapped(QString(), box);
     for (QWidget* part : {paired_, pairing_, static_cast<QWidget*>(syncSpinner_),
                           static_cast<QWidget*>(syncStatus_)}) {
@@ -393,17 +391,10 @@ void SettingsSheet::choose(const PasswordEntry& version) {
     }
     chosen_ = version;
     const QString keepTitle = tr("Keep this version and discard its conflicting versions?");
-    keepConfirmation_ =
-        new QMessageBox(QMessageBox::Warning, keepTitle, keepTitle, QMessageBox::Cancel, this);
-    keepConfirmation_->setAttribute(Qt::WA_DeleteOnClose);
-    keepConfirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm =
-        keepConfirmation_->addButton(tr("Keep this version"), QMessageBox::DestructiveRole);
-    confirm->setAccessibleName(confirm->text());
-    keepConfirmation_->button(QMessageBox::Cancel)
-        ->setAccessibleName(keepConfirmation_->button(QMessageBox::Cancel)->text());
-    appearance::makeAlarming(*confirm);
-    keepConfirmation_->setDefaultButton(QMessageBox::Cancel);
+    const sheets::Confirmation asked =
+        sheets::confirmation(keepTitle, keepTitle, tr("Keep this version"), this);
+    keepConfirmation_ = asked.box;
+    QPushButton* confirm = asked.confirm;
     connect(keepConfirmation_, &QMessageBox::finished, this, [this, confirm] {
         const bool confirmed = keepConfirmation_ && keepConfirmation_->clickedButton() == confirm;
         const std::optional<PasswordEntry> version = std::exchange(chosen_, std::nullopt);

@@ -43,11 +43,8 @@ void UnlockScreen::buildLayout() {
     primary_ = controls::button(QString(), column);
     appearance::makeProminent(*primary_);
     biometric_ = controls::button(tr("Unlock with fingerprint"), column);
-    spinner_ = new QProgressBar(column);
-    spinner_->setRange(0, 0); // indeterminate
-    spinner_->setTextVisible(false);
+    spinner_ = controls::spinner(tr("Working"), column);
     spinner_->setMaximumWidth(120);
-    spinner_->setAccessibleName(tr("Working"));
     message_ = controls::label(QString(), column);
     message_->setWordWrap(true);
     appearance::makeAlarming(*message_);

@@ -9,6 +9,7 @@
 #include "ui/EntryEditor.h"
 #include "ui/LoginRowDelegate.h"
 #include "ui/OneTimeCodes.h"
+#include "ui/Sheets.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -386,9 +387,7 @@ void VaultHome::openEditor(const PasswordEntry& entry) {
         return;
     }
     editor_ = new EntryEditor(store_, entry, this);
-    editor_->setAttribute(Qt::WA_DeleteOnClose);
-    editor_->setWindowModality(Qt::WindowModal);
-    editor_->open();
+    sheets::open(*editor_);
 }
 
 // Each sheet is built anew at every opening, so its fields start empty.
@@ -399,9 +398,7 @@ void VaultHome::openSettings() {
     settings_ = new SettingsSheet(store_, this);
     connect(settings_, &SettingsSheet::plainTextExportRequested, this,
             &VaultHome::openPlainTextExport);
-    settings_->setAttribute(Qt::WA_DeleteOnClose);
-    settings_->setWindowModality(Qt::WindowModal);
-    settings_->open();
+    sheets::open(*settings_);
 }
 
 void VaultHome::openHealth() {
@@ -409,8 +406,6 @@ void VaultHome::openHealth() {
         return;
     }
     health_ = new PasswordHealthSheet(store_, this);
-    health_->setAttribute(Qt::WA_DeleteOnClose);
-    health_->setWindowModality(Qt::WindowModal);
     connect(health_, &PasswordHealthSheet::chosen, this, [this](const QString& id) {
         selected_ = id;
         fillList();
@@ -418,7 +413,7 @@ void VaultHome::openHealth() {
         emit selectionChanged();
         list_->setFocus(Qt::OtherFocusReason);
     });
-    health_->open();
+    sheets::open(*health_);
 }
 
 void VaultHome::openImport() {
@@ -427,9 +422,7 @@ void VaultHome::openImport() {
         return;
     }
     import_ = new ImportSheet(store_, this);
-    import_->setAttribute(Qt::WA_DeleteOnClose);
-    import_->setWindowModality(Qt::WindowModal);
-    import_->open();
+    sheets::open(*import_);
 }
 
 void VaultHome::importFromAnotherApp() {
@@ -466,9 +459,7 @@ void VaultHome::openPlainTextExport() {
         return;
     }
     plainExport_ = new PlainTextExportDialog(store_, this);
-    plainExport_->setAttribute(Qt::WA_DeleteOnClose);
-    plainExport_->setWindowModality(Qt::WindowModal);
-    plainExport_->open();
+    sheets::open(*plainExport_);
 }
 
 } // namespace pellmora
