@@ -253,6 +253,7 @@ private:
     static void readEnvelope(const QString& location, Opened& into);
     void applyOpened(Opened opened);
     void watchVault();
+    void stopWatchingVault();
     QCoro::Task<> mergeChangedFile();
     QCoro::Task<> countConflictCopies();
     void recordFailure(const QString& description);
@@ -274,6 +275,8 @@ private:
     void startSyncFlow(bool refuseWhileBusy, const QString& status,
                        const std::function<QCoro::Task<>()>& flow);
     QCoro::Task<> offerWhenReaderFound();
+    void readBiometricSettings();
+    void startBiometricsAfresh();
     QCoro::Task<> runSyncFlow(QCoro::Task<> flow);
     QCoro::Task<> pairFlow(QString code);
     QCoro::Task<> syncFlow();

@@ -13,6 +13,24 @@ const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
 
 } // namespace
 
+// The user's choices as saved; isolated test mode makes the offer as if never made.
+void VaultStore::readBiometricSettings() {
+    biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
+    biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
+    if (isolatedTesting_) {
+        biometricOfferShown_ = false;
+    }
+}
+
+// A new vault starts with biometric unlock off, and the offer may be made again.
+void VaultStore::startBiometricsAfresh() {
+    publish(biometrics_, false, &VaultStore::biometricsChanged);
+    biometricOfferShown_ = false;
+    if (!isolatedTesting_) {
+        platform_.defaults.setBool(biometricsEnabledKey, false);
+    }
+}
+
 QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
     if (busy_) {
         co_return;

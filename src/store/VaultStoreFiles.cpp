@@ -17,6 +17,12 @@ void VaultStore::watchVault() {
     countConflictCopies();
 }
 
+// At a lock: the folder is no longer watched and no copy is counted.
+void VaultStore::stopWatchingVault() {
+    delete watch_;
+    publish(conflictCopies_, 0, &VaultStore::conflictCopiesChanged);
+}
+
 // Another program may have written the file: its history is merged in (our own saves are
 // recognised by their digest and cost one read), after every edit already asked for and
 // before any asked for later. Not the user's doing: neither `busy` nor the idle clock moves.

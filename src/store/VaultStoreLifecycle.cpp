@@ -17,9 +17,6 @@ namespace pellmora {
 
 namespace {
 
-const QString biometricOfferShownKey = QStringLiteral("biometric-offer-shown");
-const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
-
 QString vaultLocation(const StorePlatform& platform, bool isolated) {
     if (isolated) {
         const QString folder =
@@ -58,13 +55,9 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
     connect(&sync_, &SyncSession::statusChanged, this, &VaultStore::syncStatusChanged);
     connect(&sync_, &SyncSession::desktopChanged, this, &VaultStore::syncDesktopChanged);
     connect(&sync_, &SyncSession::conflictsChanged, this, &VaultStore::syncConflictsChanged);
-    biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
-    biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
     isolatedTesting_ = platform_.launch.isolated();
+    readBiometricSettings();
     location_ = vaultLocation(platform_, isolatedTesting_);
-    if (isolatedTesting_) {
-        biometricOfferShown_ = false;
-    }
     // A save cut short by a crash leaves its temporary copy of the vault behind.
     VaultFile::removeLeftovers(location_);
     exists_ = VaultFile::itemExists(location_);
@@ -141,11 +134,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             vaultAppeared();
         }
         if (create) {
-            publish(biometrics_, false, &VaultStore::biometricsChanged);
-            biometricOfferShown_ = false;
-            if (!isolatedTesting_) {
-                platform_.defaults.setBool(biometricsEnabledKey, false);
-            }
+            startBiometricsAfresh();
         }
         applyOpened(std::move(value));
         publish(exists_, true, &VaultStore::existsChanged);
@@ -250,8 +239,7 @@ void VaultStore::lock() {
     session_ = QUuid::createUuid();
     sync_.reset();
     wipeKey();
-    delete watch_;
-    publish(conflictCopies_, 0, &VaultStore::conflictCopiesChanged);
+    stopWatchingVault();
     vault_.reset(); // edits still being written keep it until they land
     publish(entries_, std::shared_ptr<const std::vector<PasswordEntry>>(),
             &VaultStore::entriesChanged);
