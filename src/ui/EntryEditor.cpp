@@ -80,8 +80,7 @@ void EntryEditor::buildLayout() {
     notes_->setTabChangesFocus(true);
     form->addRow(controls::label(tr("Notes"), this), notes_);
 
-    error_ = controls::label(QString(), this);
-    error_->setWordWrap(true);
+    error_ = controls::wrapped(QString(), this);
     appearance::makeAlarming(*error_);
     error_->hide();
 
@@ -197,14 +196,12 @@ void EntryEditor::askForOneTimeCode() {
     QDialog* input = codeInput_;
     input->setWindowTitle(tr("Add one-time code"));
     sheets::prepare(*input);
-    auto* explanation = controls::label(
+    auto* explanation = controls::wrapped(
         tr("Paste the otpauth:// address or the secret the site gave you, or read a QR code "
            "from an image file."),
         input);
-    explanation->setWordWrap(true);
     auto* field = controls::field(tr("otpauth:// address or secret"), input);
-    auto* problem = controls::label(QString(), input);
-    problem->setWordWrap(true);
+    auto* problem = controls::wrapped(QString(), input);
     appearance::makeAlarming(*problem);
     problem->hide();
     auto* image = controls::button(tr("Read QR code image…"), input);

@@ -53,9 +53,8 @@ OneTimeCodes::OneTimeCodes(const std::string& notes, std::function<void(const QS
         auto row = std::make_shared<Row>();
         row->key = std::move(read.key);
         if (!row->key) {
-            auto* problem =
-                controls::label(tr("Malformed one-time code line: %1").arg(qt(read.problem)), this);
-            problem->setWordWrap(true);
+            auto* problem = controls::wrapped(
+                tr("Malformed one-time code line: %1").arg(qt(read.problem)), this);
             appearance::makeAlarming(*problem);
             grid->addWidget(problem, line++, 0, 1, 3);
             row->code = problem;

@@ -22,8 +22,7 @@ PasswordHealthSheet::PasswordHealthSheet(VaultStore& store, QWidget* parent)
     setMinimumSize(520, 420);
     auto* heading = controls::label(tr("Password health"), this);
     appearance::makeHeading(*heading, 1.3, true);
-    summary_ = controls::label(tr("Checking your passwords…"), this);
-    summary_->setWordWrap(true);
+    summary_ = controls::wrapped(tr("Checking your passwords…"), this);
     busy_ = controls::spinner(tr("Checking your passwords…"), this);
     findings_ = new QListWidget(this);
     findings_->setAccessibleName(tr("Logins to change"));

@@ -37,15 +37,8 @@ namespace {
 constexpr int minimumBackupPassphrase = 16;
 
 QLabel* footnote(const QString& text, QWidget* parent) {
-    QLabel* label = controls::label(text, parent);
-    label->setWordWrap(true);
+    QLabel* label = controls::wrapped(text, parent);
     appearance::makeSecondary(*label, 0.85);
-    return label;
-}
-
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    QLabel* label = controls::label(text, parent);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -116,16 +109,16 @@ SettingsSheet::SettingsSheet(VaultStore& store, QWidget* parent)
     column->addWidget(buildSync());
     conflicts_ = section(tr("Conflicting versions"), form);
     conflicts_->layout()->addWidget(
-        wrapped(tr("Inspect each copy before keeping one. Keeping a version discards its "
-                   "other conflicting versions."),
-                conflicts_));
+        controls::wrapped(tr("Inspect each copy before keeping one. Keeping a version discards its "
+                             "other conflicting versions."),
+                          conflicts_));
     conflictGroups_ = new QVBoxLayout;
     static_cast<QVBoxLayout*>(conflicts_->layout())->addLayout(conflictGroups_);
     column->addWidget(conflicts_);
     column->addWidget(buildBackups());
     column->addWidget(buildAbout());
-    status_ = wrapped(QString(), form);
-    message_ = wrapped(QString(), form);
+    status_ = controls::wrapped(QString(), form);
+    message_ = controls::wrapped(QString(), form);
     appearance::makeAlarming(*message_);
     column->addWidget(status_);
     column->addWidget(message_);
@@ -174,12 +167,12 @@ QWidget* SettingsSheet::buildSecurity() {
 
 QWidget* SettingsSheet::buildSync() {
     QGroupBox* box = section(tr("Direct local-network sync"), this);
-    box->layout()->addWidget(
-        wrapped(tr("Start local sync on your unlocked desktop. Keep both "
-                   "open and unlocked on the same private network. Sync merges entries and "
-                   "deletions; simultaneous changes are kept for review. No Harrowgate server "
-                   "stores your passwords. Export a backup before your first sync."),
-                box));
+    box->layout()->addWidget(controls::wrapped(
+        tr("Start local sync on your unlocked desktop. Keep both "
+           "open and unlocked on the same private network. Sync merges entries and "
+           "deletions; simultaneous changes are kept for review. No Harrowgate server "
+           "stores your passwords. Export a backup before your first sync."),
+        box));
 
     paired_ = new QWidget(box);
     auto* pairedColumn = new QVBoxLayout(paired_);
@@ -223,7 +216,7 @@ QWidget* SettingsSheet::buildSync() {
     });
 
     syncSpinner_ = controls::spinner(tr("Syncing"), box);
-    syncStatus_ = wrapped(QString(), box);
+    syncStatus_ = controls::wrapped(QString(), box);
     for (QWidget* part : {paired_, pairing_, static_cast<QWidget*>(syncSpinner_),
                           static_cast<QWidget*>(syncStatus_)}) {
         box->layout()->addWidget(part);
@@ -268,12 +261,12 @@ QWidget* SettingsSheet::buildBackups() {
 
 QWidget* SettingsSheet::buildAbout() {
     QGroupBox* box = section(tr("About"), this);
-    box->layout()->addWidget(wrapped(
+    box->layout()->addWidget(controls::wrapped(
         tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)), box));
-    box->layout()->addWidget(wrapped(tr("No online account or recovery service. This "
-                                        "first Linux version does not include browser "
-                                        "AutoFill."),
-                                     box));
+    box->layout()->addWidget(controls::wrapped(tr("No online account or recovery service. This "
+                                                  "first Linux version does not include browser "
+                                                  "AutoFill."),
+                                               box));
     auto* links = new QHBoxLayout;
     links->addWidget(link(tr("Privacy policy"), build::privacyURL, box));
     links->addWidget(link(tr("Support"), build::supportURL, box));

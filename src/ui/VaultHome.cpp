@@ -31,15 +31,13 @@ VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     toolbar->setAccessibleName(tr("Vault commands"));
     buildToolbar(toolbar);
     QWidget* bar = buildMessageBar();
-    notice_ = controls::label(QString(), this);
-    notice_->setWordWrap(true);
+    notice_ = controls::wrapped(QString(), this);
     notice_->setContentsMargins(8, 4, 8, 4);
     notice_->hide();
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setSingleShot(true);
     connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
-    historyWarning_ = controls::label(QString(), this);
-    historyWarning_->setWordWrap(true);
+    historyWarning_ = controls::wrapped(QString(), this);
     historyWarning_->setContentsMargins(8, 4, 8, 4);
     historyWarning_->hide();
     split_ = new QSplitter(Qt::Horizontal, this);
@@ -94,8 +92,7 @@ QWidget* VaultHome::buildMessageBar() {
     messageBar_ = new QWidget(this);
     messageBar_->setAccessibleName(tr("Message"));
     auto* row = new QHBoxLayout(messageBar_);
-    messageText_ = controls::label(QString(), messageBar_);
-    messageText_->setWordWrap(true);
+    messageText_ = controls::wrapped(QString(), messageBar_);
     appearance::makeAlarming(*messageText_);
     auto* dismiss = controls::button(tr("Dismiss"), messageBar_);
     row->addWidget(messageText_, 1);
@@ -144,8 +141,7 @@ QWidget* VaultHome::buildDetailColumn() {
     auto* title = controls::label(tr("Your personal vault"), placeholder_);
     appearance::makeHeading(*title, 1.4, true);
     auto* description =
-        controls::label(tr("Select a login or add your first password."), placeholder_);
-    description->setWordWrap(true);
+        controls::wrapped(tr("Select a login or add your first password."), placeholder_);
     description->setAlignment(Qt::AlignHCenter);
     appearance::makeSecondary(*description, 1.0);
     auto* column = new QVBoxLayout(placeholder_);
@@ -436,9 +432,8 @@ void VaultHome::importFromAnotherApp() {
 // once the vault holds a login.
 QWidget* VaultHome::buildImportInvitation() {
     importInvitation_ = new QWidget(placeholder_);
-    auto* text = controls::label(
+    auto* text = controls::wrapped(
         tr("Bring your passwords from Chrome, Firefox, KeePassXC or Bitwarden"), importInvitation_);
-    text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     auto* button = controls::button(tr("Import from another app…"), importInvitation_);
     auto* column = new QVBoxLayout(importInvitation_);
