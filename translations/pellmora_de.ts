@@ -1508,6 +1508,10 @@
         <source>The desktop had already forgotten this device. The pairing was removed.</source>
         <translation>Der Desktop hatte dieses Gerät bereits vergessen. Die Kopplung wurde entfernt.</translation>
     </message>
+    <message>
+        <source>Paired. Choose Sync now to merge the vaults.</source>
+        <translation>Gekoppelt. Wählen Sie „Jetzt synchronisieren“, um die Tresore zusammenzuführen.</translation>
+    </message>
 </context>
 <context>
     <name>pellmora::core</name>

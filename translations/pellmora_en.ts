@@ -1508,6 +1508,10 @@
         <source>The desktop had already forgotten this device. The pairing was removed.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Paired. Choose Sync now to merge the vaults.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::core</name>

@@ -4,6 +4,7 @@
 #include "crypto/Wipe.h"
 #include "i18n/Sentences.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "vault/VaultPayload.h"
 
@@ -11,26 +12,48 @@
 
 namespace pellmora {
 
-// Sets `busy` for the life of one long operation and clears it on every path, unless the
-// store itself is gone by then. Operations that may overlap (reading a handed-in backup
-// while an unlock runs) each hold one: `busy` stays set until the last one ends.
-class VaultStore::BusyScope {
+// The opening of every piece of store work that waits: it remembers the store and the
+// unlock period it started in, and tells after each wait whether the store still exists
+// (`present`), whether no lock came meanwhile (`alive`) and whether the vault is still
+// unlocked as well (`open`); a late result is dropped.
+//
+// Work started with Busy::yes sets `busy` until the guard ends or `endBusy` is called, on
+// every path, unless the store itself is gone by then. Work that may overlap (reading a
+// handed-in backup while an unlock runs) each holds it: `busy` stays set until the last
+// one ends.
+class VaultStore::SessionGuard {
 public:
-    explicit BusyScope(VaultStore* store)
-        : store_(store) {
-        ++store_->busyOperations_;
-        store_->publish(store_->busy_, true, &VaultStore::busyChanged);
-    }
-    ~BusyScope() {
-        if (store_ && --store_->busyOperations_ == 0) {
-            store_->publish(store_->busy_, false, &VaultStore::busyChanged);
+    enum class Busy { no, yes };
+
+    explicit SessionGuard(VaultStore* store, Busy busy = Busy::no)
+        : store_(store)
+        , session_(store->session_)
+        , busy_(busy == Busy::yes) {
+        if (busy_) {
+            ++store_->busyOperations_;
+            store_->publish(store_->busy_, true, &VaultStore::busyChanged);
         }
     }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    ~SessionGuard() { endBusy(); }
+    SessionGuard(const SessionGuard&) = delete;
+    SessionGuard& operator=(const SessionGuard&) = delete;
+
+    bool present() const { return store_ != nullptr; }
+    bool alive() const { return store_ && store_->session_ == session_; }
+    bool open() const { return alive() && store_->unlocked_; }
+
+    // The vault is usable while the rest of the work runs: other work may start.
+    void endBusy() {
+        if (busy_ && store_ && --store_->busyOperations_ == 0) {
+            store_->publish(store_->busy_, false, &VaultStore::busyChanged);
+        }
+        busy_ = false;
+    }
 
 private:
     QPointer<VaultStore> store_;
+    QUuid session_;
+    bool busy_;
 };
 
 // What a background unlock hands back: the envelope read, the digest of the file's bytes,

@@ -14,6 +14,8 @@
 #include "records/PasswordEntry.h"
 #include "store/ClipboardGuard.h"
 #include "store/OpenVault.h"
+#include "store/PendingBackup.h"
+#include "store/SyncSession.h"
 #include "store/UnlockThrottle.h"
 #include "sync/PersonalSyncClient.h"
 #include "sync/SyncPeer.h"
@@ -104,15 +106,17 @@ public:
     QString message() const { return message_; }
     bool offerBiometrics() const { return offerBiometrics_; }
     bool showImport() const { return showImport_; }
-    const std::optional<BackupSelection>& pendingBackup() const { return pendingBackup_; }
+    const std::optional<BackupSelection>& pendingBackup() const {
+        return pendingBackup_.selection();
+    }
     bool biometrics() const { return biometrics_; }
     // A fingerprint reader with an enrolled finger was found at the last check: without one
     // the unlock screen offers no fingerprint unlock and the home no offer.
     bool biometricReader() const { return biometricReader_; }
-    bool syncBusy() const { return syncBusy_; }
-    QString syncStatus() const { return syncStatus_; }
-    QString syncDesktop() const { return syncDesktop_; }
-    int syncConflicts() const { return syncConflicts_; }
+    bool syncBusy() const { return sync_.busy(); }
+    QString syncStatus() const { return sync_.status(); }
+    QString syncDesktop() const { return sync_.desktop(); }
+    int syncConflicts() const { return sync_.conflicts(); }
     // How many conflict copies of the vault a file-sync tool left beside it; counted at
     // unlock and whenever the vault's folder changes, 0 while locked.
     int conflictCopies() const { return conflictCopies_; }
@@ -212,7 +216,7 @@ public:
     std::shared_ptr<const NormalizedHistory> history() const;
     // A copy of it, for tests and tools.
     std::optional<NormalizedHistory> syncDocument() const;
-    PersonalSyncClient& syncClient() { return *syncClient_; }
+    PersonalSyncClient& syncClient() { return sync_.client(); }
     // The fixed buffer that holds the key while unlocked; tests check that lock zeroes it.
     ByteView keyStorageForTesting() const { return {keyStorage_.data(), keyLength}; }
 
@@ -234,7 +238,7 @@ signals:
     void conflictCopiesChanged();
 
 private:
-    class BusyScope;
+    class SessionGuard;
     struct Opened;
 
     template <class T> void publish(T& field, T value, void (VaultStore::*changed)());
@@ -250,36 +254,34 @@ private:
     static void readEnvelope(const QString& location, Opened& into);
     void applyOpened(Opened opened);
     void watchVault();
+    void stopWatchingVault();
     QCoro::Task<> mergeChangedFile();
     QCoro::Task<> countConflictCopies();
     void recordFailure(const QString& description);
     void setKey(ByteView key);
     void wipeKey();
     ByteView key() const;
+    // A copy of the key for work on the pool, which may outlive a lock.
+    crypto::SecretBytes keyCopy() const;
     bool isOpen() const;
-    void presetTestBackup();
 
     QCoro::Task<std::optional<std::vector<PasswordEntry>>>
     previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>()> envelope,
                     QString passphrase);
     template <class T>
-    std::optional<T> deliverBackupResult(Outcome<T>& outcome, const QUuid& start);
+    std::optional<T> deliverBackupResult(Outcome<T>& outcome, const SessionGuard& guard);
     // Adds the logins (their ids already fresh) that are not exact duplicates, planned at the
     // import's turn; an import that would pass the vault's limit fails whole as it is saved.
     QCoro::Task<ImportPlan> commitImport(std::vector<PasswordEntry> incoming);
     void startSyncFlow(bool refuseWhileBusy, const QString& status,
-                       const std::function<QCoro::Task<>(QUuid)>& flow);
-    QCoro::Task<> offerWhenReaderFound(QUuid start);
-    QCoro::Task<> runSyncFlow(QCoro::Task<> flow, QUuid own);
-    bool flowIsCurrent(const QUuid& own) const;
-    void setSyncStatus(const QString& text);
-    void setSyncDesktop(const QString& name);
-    QCoro::Task<std::optional<SyncPeer>> savedPairing(bool verifiedOnly);
-    QCoro::Task<> savePairing(SyncPeer peer);
-    QCoro::Task<> removePairing();
-    QCoro::Task<> pairFlow(QString code, QUuid own);
-    QCoro::Task<> syncFlow(QUuid own);
-    QCoro::Task<> disconnectFlow(QUuid own);
+                       const std::function<QCoro::Task<>()>& flow);
+    QCoro::Task<> offerWhenReaderFound();
+    void readBiometricSettings();
+    void startBiometricsAfresh();
+    QCoro::Task<> runSyncFlow(QCoro::Task<> flow);
+    QCoro::Task<> pairFlow(QString code);
+    QCoro::Task<> syncFlow();
+    QCoro::Task<> disconnectFlow();
     QCoro::Task<> loadSyncPairing();
 
     // Isolated test mode's keychain namespace over the platform's keychain; platform_ holds
@@ -297,16 +299,11 @@ private:
     bool offerBiometrics_ = false;
     bool biometricOfferShown_ = false;
     bool showImport_ = false;
-    std::optional<BackupSelection> pendingBackup_;
+    PendingBackup pendingBackup_;
     bool biometrics_ = false;
     bool biometricReader_ = false;
-    bool syncBusy_ = false;
-    QString syncStatus_;
-    QString syncDesktop_;
-    int syncConflicts_ = 0;
     int conflictCopies_ = 0;
-    PersonalSyncClient* syncClient_;
-    std::optional<QCoro::Task<>> syncTask_;
+    SyncSession sync_;
     // The key lives in one fixed buffer for the life of the store, so locking can zero the
     // very bytes that held it.
     static constexpr std::size_t keyLength = 32;

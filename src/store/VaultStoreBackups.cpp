@@ -9,8 +9,8 @@ namespace pellmora {
 // A backup task's result back on the main thread: given only while the same unlock period
 // lasts and the vault is open; a failure goes to `message`, a result after a lock nowhere.
 template <class T>
-std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUuid& start) {
-    if (session_ != start) {
+std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const SessionGuard& guard) {
+    if (!guard.alive()) {
         return std::nullopt;
     }
     if (!outcome.value) {
@@ -25,30 +25,25 @@ std::optional<T> VaultStore::deliverBackupResult(Outcome<T>& outcome, const QUui
 }
 
 QCoro::Task<QString> VaultStore::chooseBackup(QString address) {
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
-    // Reading and decoding up to 40 MiB runs on the pool; the file is opened once there,
-    // so a FIFO or a device is refused without ever blocking the window.
-    Background<BackupSelection> reading =
-        inBackground([address = address.toStdString()] { return BackupSelection::read(address); });
+    SessionGuard guard(this, SessionGuard::Busy::yes);
+    Background<BackupSelection> reading = PendingBackup::read(address);
     Outcome<BackupSelection> selection = co_await reading;
-    if (!self) {
+    if (!guard.present()) {
         co_return QString();
     }
     if (!selection.value) {
         co_return selection.error;
     }
-    publish(pendingBackup_, std::optional<BackupSelection>(std::move(selection.value)),
-            &VaultStore::pendingBackupChanged);
+    pendingBackup_.set(std::move(*selection.value));
     publish(showImport_, unlocked_, &VaultStore::showImportChanged);
     co_return QString();
 }
 
 QCoro::Task<> VaultStore::receiveBackup(QString address) {
-    QPointer<VaultStore> self(this);
+    const SessionGuard guard(this);
     QCoro::Task<QString> choosing = chooseBackup(std::move(address));
     const QString failure = co_await std::move(choosing);
-    if (!self) {
+    if (!guard.present()) {
         co_return;
     }
     setMessage(failure.isEmpty() ? QString()
@@ -80,10 +75,8 @@ VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>(
     if (!unlocked_ || busy_) {
         co_return std::nullopt;
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     Background<std::vector<PasswordEntry>> running =
         inBackground([envelope = std::move(envelope), secret]() mutable {
@@ -94,10 +87,7 @@ VaultStore::previewEnvelope(std::function<std::shared_ptr<const EncryptedVault>(
         });
     Outcome<std::vector<PasswordEntry>> logins = co_await running;
     crypto::wipe(secret);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    co_return deliverBackupResult(logins, start);
+    co_return deliverBackupResult(logins, guard);
 }
 
 QCoro::Task<ImportPlan> VaultStore::applyImport(std::vector<PasswordEntry> incoming) {
@@ -129,10 +119,8 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     if (!unlocked_ || busy_) {
         co_return std::nullopt;
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     Background<Bytes> running = inBackground([logins = entries_, secret]() mutable {
         // Only an unlocked vault is exported, and an unlocked vault has its logins.
@@ -145,10 +133,7 @@ QCoro::Task<std::optional<Bytes>> VaultStore::exportBackup(QString passphrase) {
     });
     Outcome<Bytes> file = co_await running;
     crypto::wipe(secret);
-    if (!self) {
-        co_return std::nullopt;
-    }
-    co_return deliverBackupResult(file, start);
+    co_return deliverBackupResult(file, guard);
 }
 
 } // namespace pellmora

@@ -13,26 +13,42 @@ const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
 
 } // namespace
 
+// The user's choices as saved; isolated test mode makes the offer as if never made.
+void VaultStore::readBiometricSettings() {
+    biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
+    biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
+    if (isolatedTesting_) {
+        biometricOfferShown_ = false;
+    }
+}
+
+// A new vault starts with biometric unlock off, and the offer may be made again.
+void VaultStore::startBiometricsAfresh() {
+    publish(biometrics_, false, &VaultStore::biometricsChanged);
+    biometricOfferShown_ = false;
+    if (!isolatedTesting_) {
+        platform_.defaults.setBool(biometricsEnabledKey, false);
+    }
+}
+
 QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
     if (busy_) {
         co_return;
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     try {
         if (!unlocked_ || !hasKey_) {
             throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Unlock the vault first."));
         }
-        const crypto::SecretBytes vaultKey(key().begin(), key().end()); // taken before the prompt
+        const crypto::SecretBytes vaultKey = keyCopy(); // taken before the prompt
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
         if (enabled) {
             Background<Done> running = inBackground(
                 [&authenticator] { BiometricKey::authenticateEnrollment(authenticator); });
             Outcome<Done> prompt = co_await running;
-            if (!self || session_ != start || !unlocked_) {
+            if (!guard.open()) {
                 co_return;
             }
             takeOrRethrow(prompt);
@@ -46,7 +62,7 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
             }
         });
         Outcome<Done> changed = co_await changing;
-        if (!self) {
+        if (!guard.present()) {
             co_return;
         }
         takeOrRethrow(changed);
@@ -56,7 +72,7 @@ QCoro::Task<> VaultStore::setBiometrics(bool enabled) {
         }
         touch();
     } catch (const std::exception& error) {
-        if (self && session_ == start) {
+        if (guard.alive()) {
             setMessage(store::describe(error));
         }
     }
@@ -72,14 +88,14 @@ void VaultStore::offerBiometricsIfNeeded() {
         return;
     }
     biometricOfferShown_ = true; // asked once a session at most
-    offerWhenReaderFound(session_);
+    offerWhenReaderFound();
 }
 
-QCoro::Task<> VaultStore::offerWhenReaderFound(QUuid start) {
-    QPointer<VaultStore> self(this);
+QCoro::Task<> VaultStore::offerWhenReaderFound() {
+    const SessionGuard guard(this);
     QCoro::Task<bool> checking = checkBiometricReader();
     const bool reader = co_await std::move(checking);
-    if (!self || session_ != start || !unlocked_ || showImport_ || biometrics_) {
+    if (!guard.open() || showImport_ || biometrics_) {
         co_return;
     }
     if (!reader) {
@@ -95,13 +111,13 @@ QCoro::Task<> VaultStore::offerWhenReaderFound(QUuid start) {
 }
 
 QCoro::Task<bool> VaultStore::checkBiometricReader() {
-    QPointer<VaultStore> self(this);
+    const SessionGuard guard(this);
     BiometricAuthenticator& authenticator = platform_.authenticator;
     Background<bool> asking =
         inBackground([&authenticator] { return authenticator.canEvaluate(); });
     Outcome<bool> asked = co_await asking;
     const bool reader = asked.value.value_or(false);
-    if (self) {
+    if (guard.present()) {
         publish(biometricReader_, reader, &VaultStore::biometricReaderChanged);
     }
     co_return reader;
@@ -123,10 +139,8 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
     if (busy_ || !biometrics_) {
         co_return;
     }
-    QPointer<VaultStore> self(this);
-    std::optional<BusyScope> busy(std::in_place, this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     try {
         Keychain& keychain = platform_.keychain;
         BiometricAuthenticator& authenticator = platform_.authenticator;
@@ -139,16 +153,16 @@ QCoro::Task<> VaultStore::unlockBiometrically() {
                 return result;
             });
         Outcome<Opened> opened = co_await running;
-        if (!self || session_ != start) {
+        if (!guard.alive()) {
             co_return;
         }
         applyOpened(takeOrRethrow(opened));
         touch();
-        busy.reset(); // the vault is usable while the keyring is read
+        guard.endBusy(); // the vault is usable while the keyring is read
         QCoro::Task<> pairing = loadSyncPairing();
         co_await std::move(pairing);
     } catch (const std::exception& error) {
-        if (self && session_ == start) {
+        if (guard.alive()) {
             setMessage(store::describe(error));
         }
     }

@@ -14,25 +14,23 @@ VaultStore::commitChange(OpenVault::Change change, OpenVault::Turn turn, OpenVau
     if (!isOpen()) {
         throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Unlock the vault first."));
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     const std::shared_ptr<OpenVault> vault = vault_;
     touch();
     QCoro::Task<OpenVault::State> applying =
-        OpenVault::apply(vault, std::move(change), crypto::SecretBytes(key().begin(), key().end()),
-                         turn, std::move(landed));
+        OpenVault::apply(vault, std::move(change), keyCopy(), turn, std::move(landed));
     std::optional<OpenVault::State> settled;
     try {
         settled = co_await std::move(applying);
     } catch (const std::exception&) {
         // A failure after the file was written (its lock could not be released) still
         // leaves the vault's new state; otherwise this shows the state as it was.
-        if (self && vault_ == vault) {
+        if (guard.present() && vault_ == vault) {
             publishLanded(vault->state());
         }
         throw;
     }
-    if (self && vault_ == vault) {
+    if (guard.present() && vault_ == vault) {
         publishLanded(*settled);
     }
     co_return std::move(*settled);
@@ -42,7 +40,7 @@ void VaultStore::publishLanded(const OpenVault::State& landed) {
     std::shared_ptr<const std::vector<PasswordEntry>> shown = entries_;
     publish(entries_, landed.entries, &VaultStore::entriesChanged);
     releaseInBackground(std::move(shown)); // once the screens have let go of it
-    publish(syncConflicts_, static_cast<int>(landed.conflicts), &VaultStore::syncConflictsChanged);
+    sync_.setConflicts(static_cast<int>(landed.conflicts));
 }
 
 namespace {

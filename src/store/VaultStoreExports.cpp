@@ -34,23 +34,20 @@ QCoro::Task<bool> VaultStore::exportPlainText(imports::PlainTextFormat format, Q
     if (!isOpen() || busy_) {
         co_return false;
     }
-    QPointer<VaultStore> self(this);
-    BusyScope busy(this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     // The passphrase is checked as an unlock would: derived with the vault's salt, on the
     // pool, and compared with the open vault's key.
     std::string secret = passphrase.toStdString();
     Background<bool> checking =
-        inBackground([secret, salt = vault_->salt(),
-                      vaultKey = crypto::SecretBytes(key().begin(), key().end())]() mutable {
+        inBackground([secret, salt = vault_->salt(), vaultKey = keyCopy()]() mutable {
             const bool same = VaultCrypto::isPassphraseOf(secret, salt, vaultKey);
             crypto::wipe(secret);
             return same;
         });
     Outcome<bool> checked = co_await checking;
     crypto::wipe(secret);
-    if (!self || session_ != start || !unlocked_) {
+    if (!guard.open()) {
         co_return false; // locked meanwhile: nothing is written, nothing said
     }
     if (!checked.value || !*checked.value) {
@@ -64,11 +61,11 @@ QCoro::Task<bool> VaultStore::exportPlainText(imports::PlainTextFormat format, Q
             files::writeAtomically(file, text);
         });
     Outcome<Done> written = co_await writing;
-    if (!self) {
+    if (!guard.present()) {
         co_return false;
     }
     if (!written.value) {
-        if (session_ == start) {
+        if (guard.alive()) {
             setMessage(written.error);
         }
         co_return false;

@@ -17,6 +17,12 @@ void VaultStore::watchVault() {
     countConflictCopies();
 }
 
+// At a lock: the folder is no longer watched and no copy is counted.
+void VaultStore::stopWatchingVault() {
+    delete watch_;
+    publish(conflictCopies_, 0, &VaultStore::conflictCopiesChanged);
+}
+
 // Another program may have written the file: its history is merged in (our own saves are
 // recognised by their digest and cost one read), after every edit already asked for and
 // before any asked for later. Not the user's doing: neither `busy` nor the idle clock moves.
@@ -24,22 +30,22 @@ QCoro::Task<> VaultStore::mergeChangedFile() {
     if (!isOpen()) {
         co_return;
     }
-    QPointer<VaultStore> self(this);
+    const SessionGuard guard(this);
     const std::shared_ptr<OpenVault> vault = vault_;
     try {
-        QCoro::Task<OpenVault::State> merging = OpenVault::apply(
-            vault, {}, crypto::SecretBytes(key().begin(), key().end()), OpenVault::Turn::merge);
+        QCoro::Task<OpenVault::State> merging =
+            OpenVault::apply(vault, {}, keyCopy(), OpenVault::Turn::merge);
         const OpenVault::State landed = co_await std::move(merging);
-        if (self && vault_ == vault) {
+        if (guard.present() && vault_ == vault) {
             publishLanded(landed);
         }
     } catch (const std::exception& error) {
-        if (self && vault_ == vault) {
+        if (guard.present() && vault_ == vault) {
             publishLanded(vault->state());
             setMessage(store::describe(error));
         }
     }
-    if (self && vault_ == vault) {
+    if (guard.present() && vault_ == vault) {
         QCoro::Task<> counting = countConflictCopies();
         co_await std::move(counting);
     }
@@ -47,12 +53,12 @@ QCoro::Task<> VaultStore::mergeChangedFile() {
 
 // Listed on the pool: the folder may be on a slow or remote disk.
 QCoro::Task<> VaultStore::countConflictCopies() {
-    QPointer<VaultStore> self(this);
+    const SessionGuard guard(this);
     const std::shared_ptr<OpenVault> vault = vault_;
     Background<qsizetype> listing =
         inBackground([location = location_] { return VaultFile::conflictCopies(location).size(); });
     Outcome<qsizetype> listed = co_await listing;
-    if (self && vault && vault_ == vault) {
+    if (guard.present() && vault && vault_ == vault) {
         publish(conflictCopies_, listed.value ? static_cast<int>(*listed.value) : 0,
                 &VaultStore::conflictCopiesChanged);
     }
@@ -124,9 +130,9 @@ std::optional<NormalizedHistory> mergeCopies(const NormalizedHistory& history,
 } // namespace
 
 QCoro::Task<ConflictCopyMerge> VaultStore::mergeConflictCopies() {
-    QPointer<VaultStore> self(this);
+    const SessionGuard guard(this);
     auto found = std::make_shared<CopyMerge>();
-    auto key = std::make_shared<const crypto::SecretBytes>(this->key().begin(), this->key().end());
+    auto key = std::make_shared<const crypto::SecretBytes>(keyCopy());
     QCoro::Task<OpenVault::State> merging = commitChange(
         [location = location_, key, found](const NormalizedHistory& history,
                                            const std::vector<PasswordEntry>& shown) {
@@ -147,7 +153,7 @@ QCoro::Task<ConflictCopyMerge> VaultStore::mergeConflictCopies() {
             }
         });
     co_await std::move(merging);
-    if (self) {
+    if (guard.present()) {
         QCoro::Task<> counting = countConflictCopies();
         co_await std::move(counting);
     }

@@ -1,12 +1,12 @@
 // Start-up, passphrase unlock and create with throttling, writing the vault file, locking
 // and the idle lock.
 #include "background/Background.h"
-#include "crypto/Base64.h"
 #include "crypto/SecureRandom.h"
 #include "crypto/Sha256.h"
 #include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"
+#include "store/QtText.h"
 #include "store/StoreSupport.h"
 #include "vault/VaultCrypto.h"
 
@@ -17,14 +17,10 @@ namespace pellmora {
 
 namespace {
 
-const QString biometricOfferShownKey = QStringLiteral("biometric-offer-shown");
-const QString biometricsEnabledKey = QStringLiteral("biometrics-enabled");
-
 QString vaultLocation(const StorePlatform& platform, bool isolated) {
     if (isolated) {
         const QString folder =
-            QStringLiteral("VaultUITest-") +
-            QString::fromStdString(crypto::randomUUID(crypto::LetterCase::upper));
+            QStringLiteral("VaultUITest-") + qt(crypto::randomUUID(crypto::LetterCase::upper));
         return QDir(platform.paths.temporary)
             .filePath(folder + QStringLiteral("/personal-vault.json"));
     }
@@ -50,22 +46,23 @@ VaultStore::VaultStore(StorePlatform platform, QObject* parent)
                             : nullptr)
     , platform_(isolatedKeychain_ ? withKeychain(platform, *isolatedKeychain_)
                                   : std::move(platform))
-    , syncClient_(new PersonalSyncClient(this))
+    , sync_(platform_.keychain)
     , lastActivity_(platform_.clock.sinceBoot())
     , clipboardGuard_(platform_.clipboard, platform_.clock, clipboardLifetime)
     , throttle_(platform_.clock) {
-    biometricOfferShown_ = platform_.defaults.boolValue(biometricOfferShownKey);
-    biometrics_ = platform_.defaults.boolValue(biometricsEnabledKey);
+    connect(&pendingBackup_, &PendingBackup::changed, this, &VaultStore::pendingBackupChanged);
+    connect(&sync_, &SyncSession::busyChanged, this, &VaultStore::syncBusyChanged);
+    connect(&sync_, &SyncSession::statusChanged, this, &VaultStore::syncStatusChanged);
+    connect(&sync_, &SyncSession::desktopChanged, this, &VaultStore::syncDesktopChanged);
+    connect(&sync_, &SyncSession::conflictsChanged, this, &VaultStore::syncConflictsChanged);
     isolatedTesting_ = platform_.launch.isolated();
+    readBiometricSettings();
     location_ = vaultLocation(platform_, isolatedTesting_);
-    if (isolatedTesting_) {
-        biometricOfferShown_ = false;
-    }
     // A save cut short by a crash leaves its temporary copy of the vault behind.
     VaultFile::removeLeftovers(location_);
     exists_ = VaultFile::itemExists(location_);
-    if (isolatedTesting_) {
-        presetTestBackup();
+    if (isolatedTesting_ && platform_.launch.testBackup) {
+        pendingBackup_.preset(*platform_.launch.testBackup);
     }
     checkBiometricReader();
 }
@@ -74,32 +71,12 @@ VaultStore::~VaultStore() {
     wipeKey();
 }
 
-// A personal backup handed in by the test harness; anything unusable is ignored.
-void VaultStore::presetTestBackup() {
-    if (!platform_.launch.testBackup) {
-        return;
-    }
-    const std::optional<Bytes> bytes =
-        crypto::base64Decode(platform_.launch.testBackup->toStdString());
-    if (!bytes) {
-        return;
-    }
-    try {
-        BackupSelection selection =
-            BackupSelection::decoded(std::move(*bytes), "DesktopExport.pellmoravault");
-        if (!selection.isCompany()) {
-            pendingBackup_ = std::move(selection);
-        }
-    } catch (const std::exception&) {
-    }
-}
-
 void VaultStore::setShowImport(bool shown) {
     publish(showImport_, shown, &VaultStore::showImportChanged);
 }
 
 void VaultStore::clearPendingBackup() {
-    publish(pendingBackup_, std::optional<BackupSelection>(), &VaultStore::pendingBackupChanged);
+    pendingBackup_.clear();
 }
 
 // Reads what an interrupted save left behind away, then the vault's envelope, and notes
@@ -121,10 +98,8 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             tr("Wait %n second(s) before trying again.", nullptr, static_cast<int>(wait.count())));
         co_return;
     }
-    QPointer<VaultStore> self(this);
-    std::optional<BusyScope> busy(std::in_place, this);
+    SessionGuard guard(this, SessionGuard::Busy::yes);
     setMessage(QString());
-    const QUuid start = session_;
     std::string secret = passphrase.toStdString();
     try {
         Bytes salt;
@@ -149,7 +124,7 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             });
         Outcome<Opened> opened = co_await running;
         crypto::wipe(secret);
-        if (!self || session_ != start) {
+        if (!guard.alive()) {
             co_return; // locked meanwhile: the result belongs to nobody
         }
         Opened value;
@@ -159,26 +134,22 @@ QCoro::Task<> VaultStore::unlock(QString passphrase, bool create) {
             vaultAppeared();
         }
         if (create) {
-            publish(biometrics_, false, &VaultStore::biometricsChanged);
-            biometricOfferShown_ = false;
-            if (!isolatedTesting_) {
-                platform_.defaults.setBool(biometricsEnabledKey, false);
-            }
+            startBiometricsAfresh();
         }
         applyOpened(std::move(value));
         publish(exists_, true, &VaultStore::existsChanged);
         throttle_.succeeded();
         touch();
         // The vault is usable while the keyring is read: other work may start meanwhile.
-        busy.reset();
+        guard.endBusy();
         QCoro::Task<> pairing = loadSyncPairing();
         co_await std::move(pairing);
-        if (self && session_ == start) {
+        if (guard.alive()) {
             offerBiometricsIfNeeded();
         }
     } catch (const std::exception& error) {
         crypto::wipe(secret);
-        if (self && session_ == start) {
+        if (guard.alive()) {
             recordFailure(store::describe(error));
         }
     }
@@ -201,10 +172,9 @@ void VaultStore::applyOpened(Opened opened) {
                                          std::move(opened.vault.entries),
                                          std::move(opened.vault.history), opened.file);
     publish(entries_, vault_->state().entries, &VaultStore::entriesChanged);
-    publish(syncConflicts_, static_cast<int>(vault_->state().conflicts),
-            &VaultStore::syncConflictsChanged);
+    sync_.setConflicts(static_cast<int>(vault_->state().conflicts));
     publish(unlocked_, true, &VaultStore::unlockedChanged);
-    publish(showImport_, pendingBackup_.has_value(), &VaultStore::showImportChanged);
+    publish(showImport_, pendingBackup_.waiting(), &VaultStore::showImportChanged);
     watchVault();
 }
 
@@ -257,23 +227,20 @@ ByteView VaultStore::key() const {
     return hasKey_ ? ByteView(keyStorage_.data(), keyLength) : ByteView();
 }
 
+crypto::SecretBytes VaultStore::keyCopy() const {
+    const ByteView current = key();
+    return crypto::SecretBytes(current.begin(), current.end());
+}
+
 bool VaultStore::isOpen() const {
     return unlocked_ && hasKey_ && vault_ != nullptr;
 }
 
 void VaultStore::lock() {
     session_ = QUuid::createUuid();
-    if (syncTask_) {
-        syncClient_->cancel(); // ends a running exchange at once
-        syncTask_.reset();
-    }
-    publish(syncBusy_, false, &VaultStore::syncBusyChanged);
-    publish(syncDesktop_, QString(), &VaultStore::syncDesktopChanged);
-    publish(syncStatus_, QString(), &VaultStore::syncStatusChanged);
-    publish(syncConflicts_, 0, &VaultStore::syncConflictsChanged);
+    sync_.reset();
     wipeKey();
-    delete watch_;
-    publish(conflictCopies_, 0, &VaultStore::conflictCopiesChanged);
+    stopWatchingVault();
     vault_.reset(); // edits still being written keep it until they land
     publish(entries_, std::shared_ptr<const std::vector<PasswordEntry>>(),
             &VaultStore::entriesChanged);

@@ -4,6 +4,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QString>
 #include <functional>
@@ -74,6 +75,15 @@ inline QLabel* label(const QString& text, QWidget* parent) {
 inline QLabel* wrapped(const QString& text, QWidget* parent) {
     QLabel* made = label(text, parent);
     made->setWordWrap(true);
+    return made;
+}
+
+// A bar that moves for as long as work runs, without a share done or a text of its own.
+inline QProgressBar* spinner(const QString& name, QWidget* parent) {
+    auto* made = new QProgressBar(parent);
+    made->setRange(0, 0); // indeterminate
+    made->setTextVisible(false);
+    made->setAccessibleName(name);
     return made;
 }
 

@@ -2,6 +2,7 @@
 
 #include "i18n/Sentences.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 
 #include <QPointer>

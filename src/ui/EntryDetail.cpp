@@ -1,11 +1,13 @@
 #include "ui/EntryDetail.h"
 
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/EditReporting.h"
 #include "ui/OneTimeCodes.h"
+#include "ui/Sheets.h"
 #include "ui/TextViews.h"
 
 #include <QFontDatabase>
@@ -19,14 +21,6 @@
 namespace pellmora {
 
 const QString EntryDetail::mask = QString(12, QChar(0x2022));
-
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 EntryDetail::EntryDetail(VaultStore& store, PasswordEntry entry, std::function<void()> edit,
                          QWidget* parent)
@@ -170,17 +164,9 @@ void EntryDetail::confirmDeletion() {
         return;
     }
     const QString title = tr("Delete this login? This will sync to your other paired devices.");
-    confirmation_ = new QMessageBox(QMessageBox::Warning, title, title, QMessageBox::Cancel, this);
-    confirmation_->setAttribute(Qt::WA_DeleteOnClose);
-    confirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm =
-        confirmation_->addButton(tr("Delete login"), QMessageBox::DestructiveRole);
-    confirm->setAccessibleName(confirm->text());
-    confirmation_->button(QMessageBox::Cancel)
-        ->setAccessibleName(confirmation_->button(QMessageBox::Cancel)->text());
-    appearance::makeAlarming(*confirm);
-    confirmation_->setDefaultButton(QMessageBox::Cancel);
-    confirmation_->setEscapeButton(QMessageBox::Cancel);
+    const sheets::Confirmation asked = sheets::confirmation(title, title, tr("Delete login"), this);
+    confirmation_ = asked.box;
+    QPushButton* confirm = asked.confirm;
     connect(confirmation_, &QMessageBox::finished, this, [this, confirm] {
         const bool confirmed = confirmation_->clickedButton() == confirm;
         confirmation_ = nullptr; // dismissed in any way: no longer deleting

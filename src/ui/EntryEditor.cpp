@@ -6,11 +6,13 @@
 #include "passwords/PasswordStrength.h"
 #include "platform/QrCodeImage.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
 #include "ui/GeneratorPanel.h"
+#include "ui/Sheets.h"
 
 #include <QFontDatabase>
 #include <QFormLayout>
@@ -23,10 +25,6 @@
 namespace pellmora {
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 std::string utf8(const QString& text) {
     return text.toStdString();
@@ -83,8 +81,7 @@ void EntryEditor::buildLayout() {
     notes_->setTabChangesFocus(true);
     form->addRow(controls::label(tr("Notes"), this), notes_);
 
-    error_ = controls::label(QString(), this);
-    error_->setWordWrap(true);
+    error_ = controls::wrapped(QString(), this);
     appearance::makeAlarming(*error_);
     error_->hide();
 
@@ -199,16 +196,13 @@ void EntryEditor::askForOneTimeCode() {
     codeInput_ = new QDialog(this);
     QDialog* input = codeInput_;
     input->setWindowTitle(tr("Add one-time code"));
-    input->setAttribute(Qt::WA_DeleteOnClose);
-    input->setWindowModality(Qt::WindowModal);
-    auto* explanation = controls::label(
+    sheets::prepare(*input);
+    auto* explanation = controls::wrapped(
         tr("Paste the otpauth:// address or the secret the site gave you, or read a QR code "
            "from an image file."),
         input);
-    explanation->setWordWrap(true);
     auto* field = controls::field(tr("otpauth:// address or secret"), input);
-    auto* problem = controls::label(QString(), input);
-    problem->setWordWrap(true);
+    auto* problem = controls::wrapped(QString(), input);
     appearance::makeAlarming(*problem);
     problem->hide();
     auto* image = controls::button(tr("Read QR code image…"), input);
@@ -269,8 +263,7 @@ void EntryEditor::reject() {
     discard_ =
         new QMessageBox(QMessageBox::Question, tr("Discard changes?"),
                         tr("Discard the changes to this login?"), QMessageBox::NoButton, this);
-    discard_->setAttribute(Qt::WA_DeleteOnClose);
-    discard_->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*discard_);
     QPushButton* discard = discard_->addButton(tr("Discard changes"), QMessageBox::DestructiveRole);
     QPushButton* keep = discard_->addButton(tr("Keep editing"), QMessageBox::RejectRole);
     for (QPushButton* button : {discard, keep}) {

@@ -1,6 +1,7 @@
 #include "ui/GeneratorPanel.h"
 
 #include "platform/UserDefaults.h"
+#include "store/QtText.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -120,7 +121,7 @@ void GeneratorPanel::changed() {
                                                               : GeneratorMode::passphrase;
         passwords::validate(chosen);
         passwords::validate(other);
-        defaults_.setString(settingsKey, QString::fromStdString(passwords::toSettingsText(chosen)));
+        defaults_.setString(settingsKey, qt(passwords::toSettingsText(chosen)));
     } catch (const std::exception&) {
         // Not remembered: the last valid choice stays the one a new editor starts with.
     }

@@ -6,6 +6,7 @@
 #include "i18n/Sentences.h"
 #include "imports/ImportLimit.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -101,10 +102,7 @@ ImportSheet::ImportSheet(VaultStore& store, QWidget* parent)
 
 // The spinner, the store's message in the alarm colour and the sheet's own status line.
 void ImportSheet::buildStatusLines(QWidget* form, QVBoxLayout* column) {
-    spinner_ = new QProgressBar(form);
-    spinner_->setRange(0, 0); // indeterminate
-    spinner_->setTextVisible(false);
-    spinner_->setAccessibleName(tr("Working"));
+    spinner_ = controls::spinner(tr("Working"), form);
     message_ = controls::wrapped(QString(), form);
     appearance::makeAlarming(*message_);
     status_ = controls::wrapped(QString(), form);
@@ -342,7 +340,7 @@ void ImportSheet::showPreview() {
     refusal_->setVisible(refused);
     QStringList shown;
     for (std::size_t index = 0; index < incoming->size() && index < listedTitles; ++index) {
-        shown << QString::fromStdString((*incoming)[index].title);
+        shown << qt((*incoming)[index].title);
     }
     controls::setText(*titles_, shown.join(QLatin1Char('\n')));
     showSkippedRows();
@@ -361,7 +359,7 @@ void ImportSheet::refresh() {
     const std::optional<BackupSelection>& pending = store_.pendingBackup();
     pending_->setVisible(pending.has_value());
     if (pending) {
-        controls::setText(*filename_, QString::fromStdString(pending->filename));
+        controls::setText(*filename_, qt(pending->filename));
         companyWarning_->setVisible(pending->isCompany());
     }
     previewButton_->setEnabled(!store_.busy());

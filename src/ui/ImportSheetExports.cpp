@@ -2,11 +2,13 @@
 #include "files/FileErasure.h"
 #include "i18n/Sentences.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/FilePanels.h"
 #include "ui/ImportSheet.h"
+#include "ui/Sheets.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -186,20 +188,13 @@ void ImportSheet::confirmErasure() {
     if (stillInExport_ > 0) {
         question = stillInExportSentence() + QLatin1Char(' ') + question;
     }
-    erasure_ = new QMessageBox(QMessageBox::Warning, tr("Delete the exported file?"), question,
-                               QMessageBox::Cancel, this);
-    erasure_->setAttribute(Qt::WA_DeleteOnClose);
-    erasure_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm = erasure_->addButton(tr("Delete file"), QMessageBox::DestructiveRole);
-    confirm->setAccessibleName(confirm->text());
-    QAbstractButton* cancel = erasure_->button(QMessageBox::Cancel);
+    const sheets::Confirmation asked =
+        sheets::confirmation(tr("Delete the exported file?"), question, tr("Delete file"), this);
+    erasure_ = asked.box;
+    QPushButton* confirm = asked.confirm;
     if (stillInExport_ > 0) {
-        cancel->setText(tr("Keep file"));
+        controls::setText(*erasure_->button(QMessageBox::Cancel), tr("Keep file"));
     }
-    cancel->setAccessibleName(cancel->text());
-    appearance::makeAlarming(*confirm);
-    erasure_->setDefaultButton(QMessageBox::Cancel);
-    erasure_->setEscapeButton(QMessageBox::Cancel);
     connect(erasure_, &QMessageBox::finished, this, [this, confirm] {
         const bool confirmed = erasure_ && erasure_->clickedButton() == confirm;
         erasure_ = nullptr;

@@ -1,18 +1,12 @@
 #include "ui/LoginIndex.h"
 
+#include "store/QtText.h"
+
 #include <QCollatorSortKey>
 #include <algorithm>
 #include <numeric>
 
 namespace pellmora {
-
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
 
 LoginIndex::LoginIndex(const QLocale& locale)
     : collator_(locale) {

@@ -4,6 +4,7 @@
 #include "store/VaultStore.h"
 #include "ui/ConflictCopiesOffer.h"
 #include "ui/PellmoraApp.h"
+#include "ui/Sheets.h"
 #include "ui/UnlockScreen.h"
 #include "ui/VaultHome.h"
 
@@ -172,8 +173,7 @@ void MainWindow::showBiometricOffer() {
                         tr("Keep your vault passphrase safely. Fingerprint access is tied to this "
                            "computer and its current fingerprint enrollment."),
                         QMessageBox::NoButton, this);
-    offer_->setAttribute(Qt::WA_DeleteOnClose);
-    offer_->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*offer_);
     QPushButton* enable =
         offer_->addButton(tr("Enable fingerprint unlock"), QMessageBox::AcceptRole);
     QPushButton* later = offer_->addButton(tr("Not now"), QMessageBox::RejectRole);
@@ -204,8 +204,7 @@ void MainWindow::showAbout() {
         QMessageBox::Ok, this);
     about_->setInformativeText(tr("No online account or recovery service. This first Linux "
                                   "version does not include browser AutoFill."));
-    about_->setAttribute(Qt::WA_DeleteOnClose);
-    about_->setWindowModality(Qt::WindowModal);
+    sheets::prepare(*about_);
     about_->button(QMessageBox::Ok)->setAccessibleName(about_->button(QMessageBox::Ok)->text());
     about_->setIconPixmap(windowIcon().pixmap(64));
     about_->open();

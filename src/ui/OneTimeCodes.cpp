@@ -3,6 +3,7 @@
 #include "i18n/Sentences.h"
 #include "passwords/OtpauthUri.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 
@@ -21,10 +22,6 @@ struct OneTimeCodes::Row {
 };
 
 namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
 
 QString keyName(const passwords::OneTimeCodeKey& key) {
     if (!key.issuer.empty() && !key.account.empty()) {
@@ -57,9 +54,8 @@ OneTimeCodes::OneTimeCodes(const std::string& notes, std::function<void(const QS
         auto row = std::make_shared<Row>();
         row->key = std::move(read.key);
         if (!row->key) {
-            auto* problem = controls::label(
+            auto* problem = controls::wrapped(
                 tr("Malformed one-time code line: %1").arg(i18n::translated(read.sentence)), this);
-            problem->setWordWrap(true);
             appearance::makeAlarming(*problem);
             grid->addWidget(problem, line++, 0, 1, 3);
             row->code = problem;

@@ -1,6 +1,7 @@
 #include "ui/PasswordHealthSheet.h"
 
 #include "background/Background.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -14,14 +15,6 @@
 
 namespace pellmora {
 
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 PasswordHealthSheet::PasswordHealthSheet(VaultStore& store, QWidget* parent)
     : QDialog(parent)
     , store_(store) {
@@ -29,12 +22,8 @@ PasswordHealthSheet::PasswordHealthSheet(VaultStore& store, QWidget* parent)
     setMinimumSize(520, 420);
     auto* heading = controls::label(tr("Password health"), this);
     appearance::makeHeading(*heading, 1.3, true);
-    summary_ = controls::label(tr("Checking your passwords…"), this);
-    summary_->setWordWrap(true);
-    busy_ = new QProgressBar(this);
-    busy_->setRange(0, 0); // busy, for as long as it takes
-    busy_->setAccessibleName(tr("Checking your passwords…"));
-    busy_->setTextVisible(false);
+    summary_ = controls::wrapped(tr("Checking your passwords…"), this);
+    busy_ = controls::spinner(tr("Checking your passwords…"), this);
     findings_ = new QListWidget(this);
     findings_->setAccessibleName(tr("Logins to change"));
     findings_->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -50,10 +50,7 @@ PlainTextExportDialog::PlainTextExportDialog(VaultStore& store, QWidget* parent)
                           this);
     appearance::makeAlarming(*warning);
     passphrase_ = controls::field(tr("Vault passphrase"), this, QLineEdit::Password);
-    spinner_ = new QProgressBar(this);
-    spinner_->setRange(0, 0); // indeterminate
-    spinner_->setTextVisible(false);
-    spinner_->setAccessibleName(tr("Working"));
+    spinner_ = controls::spinner(tr("Working"), this);
     failure_ = controls::wrapped(QString(), this);
     appearance::makeAlarming(*failure_);
     result_ = controls::wrapped(QString(), this);

@@ -4,12 +4,14 @@
 #include "i18n/Sentences.h"
 #include "platform/VaultFile.h"
 #include "records/VaultError.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
 #include "ui/EditReporting.h"
 #include "ui/EntryDetail.h"
 #include "ui/FilePanels.h"
+#include "ui/Sheets.h"
 
 #include <QCheckBox>
 #include <QCoreApplication>
@@ -36,15 +38,8 @@ namespace {
 constexpr int minimumBackupPassphrase = 16;
 
 QLabel* footnote(const QString& text, QWidget* parent) {
-    QLabel* label = controls::label(text, parent);
-    label->setWordWrap(true);
+    QLabel* label = controls::wrapped(text, parent);
     appearance::makeSecondary(*label, 0.85);
-    return label;
-}
-
-QLabel* wrapped(const QString& text, QWidget* parent) {
-    QLabel* label = controls::label(text, parent);
-    label->setWordWrap(true);
     return label;
 }
 
@@ -73,8 +68,7 @@ QPushButton* link(const QString& text, const char* address, QWidget* parent) {
 
 // "2025-03-14 09:26:53" in local time, from a history timestamp.
 QString localTime(const std::string& timestamp) {
-    const QDateTime time =
-        QDateTime::fromString(QString::fromStdString(timestamp), Qt::ISODateWithMs);
+    const QDateTime time = QDateTime::fromString(qt(timestamp), Qt::ISODateWithMs);
     return time.isValid() ? time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))
                           : QString();
 }
@@ -116,16 +110,16 @@ SettingsSheet::SettingsSheet(VaultStore& store, QWidget* parent)
     column->addWidget(buildSync());
     conflicts_ = section(tr("Conflicting versions"), form);
     conflicts_->layout()->addWidget(
-        wrapped(tr("Inspect each copy before keeping one. Keeping a version discards its "
-                   "other conflicting versions."),
-                conflicts_));
+        controls::wrapped(tr("Inspect each copy before keeping one. Keeping a version discards its "
+                             "other conflicting versions."),
+                          conflicts_));
     conflictGroups_ = new QVBoxLayout;
     static_cast<QVBoxLayout*>(conflicts_->layout())->addLayout(conflictGroups_);
     column->addWidget(conflicts_);
     column->addWidget(buildBackups());
     column->addWidget(buildAbout());
-    status_ = wrapped(QString(), form);
-    message_ = wrapped(QString(), form);
+    status_ = controls::wrapped(QString(), form);
+    message_ = controls::wrapped(QString(), form);
     appearance::makeAlarming(*message_);
     column->addWidget(status_);
     column->addWidget(message_);
@@ -174,12 +168,12 @@ QWidget* SettingsSheet::buildSecurity() {
 
 QWidget* SettingsSheet::buildSync() {
     QGroupBox* box = section(tr("Direct local-network sync"), this);
-    box->layout()->addWidget(
-        wrapped(tr("Start local sync on your unlocked desktop. Keep both "
-                   "open and unlocked on the same private network. Sync merges entries and "
-                   "deletions; simultaneous changes are kept for review. No Harrowgate server "
-                   "stores your passwords. Export a backup before your first sync."),
-                box));
+    box->layout()->addWidget(controls::wrapped(
+        tr("Start local sync on your unlocked desktop. Keep both "
+           "open and unlocked on the same private network. Sync merges entries and "
+           "deletions; simultaneous changes are kept for review. No Harrowgate server "
+           "stores your passwords. Export a backup before your first sync."),
+        box));
 
     paired_ = new QWidget(box);
     auto* pairedColumn = new QVBoxLayout(paired_);
@@ -222,11 +216,8 @@ QWidget* SettingsSheet::buildSync() {
         }
     });
 
-    syncSpinner_ = new QProgressBar(box);
-    syncSpinner_->setRange(0, 0); // indeterminate
-    syncSpinner_->setTextVisible(false);
-    syncSpinner_->setAccessibleName(tr("Syncing"));
-    syncStatus_ = wrapped(QString(), box);
+    syncSpinner_ = controls::spinner(tr("Syncing"), box);
+    syncStatus_ = controls::wrapped(QString(), box);
     for (QWidget* part : {paired_, pairing_, static_cast<QWidget*>(syncSpinner_),
                           static_cast<QWidget*>(syncStatus_)}) {
         box->layout()->addWidget(part);
@@ -271,12 +262,12 @@ QWidget* SettingsSheet::buildBackups() {
 
 QWidget* SettingsSheet::buildAbout() {
     QGroupBox* box = section(tr("About"), this);
-    box->layout()->addWidget(wrapped(
+    box->layout()->addWidget(controls::wrapped(
         tr("Pellmora personal for Linux \u2022 %1").arg(QString::fromUtf8(build::version)), box));
-    box->layout()->addWidget(wrapped(tr("No online account or recovery service. This "
-                                        "first Linux version does not include browser "
-                                        "AutoFill."),
-                                     box));
+    box->layout()->addWidget(controls::wrapped(tr("No online account or recovery service. This "
+                                                  "first Linux version does not include browser "
+                                                  "AutoFill."),
+                                               box));
     auto* links = new QHBoxLayout;
     links->addWidget(link(tr("Privacy policy"), build::privacyURL, box));
     links->addWidget(link(tr("Support"), build::supportURL, box));
@@ -349,8 +340,7 @@ void SettingsSheet::rebuildConflicts() {
                 others.push_back(&other);
             }
         }
-        const QString key =
-            QString::number(index) + QLatin1Char('/') + QString::fromStdString(version.id);
+        const QString key = QString::number(index) + QLatin1Char('/') + qt(version.id);
         auto* group = new QWidget(conflicts_);
         auto* column = new QVBoxLayout(group);
         column->setContentsMargins(0, 0, 0, 0);
@@ -395,17 +385,10 @@ void SettingsSheet::choose(const PasswordEntry& version) {
     }
     chosen_ = version;
     const QString keepTitle = tr("Keep this version and discard its conflicting versions?");
-    keepConfirmation_ =
-        new QMessageBox(QMessageBox::Warning, keepTitle, keepTitle, QMessageBox::Cancel, this);
-    keepConfirmation_->setAttribute(Qt::WA_DeleteOnClose);
-    keepConfirmation_->setWindowModality(Qt::WindowModal);
-    QPushButton* confirm =
-        keepConfirmation_->addButton(tr("Keep this version"), QMessageBox::DestructiveRole);
-    confirm->setAccessibleName(confirm->text());
-    keepConfirmation_->button(QMessageBox::Cancel)
-        ->setAccessibleName(keepConfirmation_->button(QMessageBox::Cancel)->text());
-    appearance::makeAlarming(*confirm);
-    keepConfirmation_->setDefaultButton(QMessageBox::Cancel);
+    const sheets::Confirmation asked =
+        sheets::confirmation(keepTitle, keepTitle, tr("Keep this version"), this);
+    keepConfirmation_ = asked.box;
+    QPushButton* confirm = asked.confirm;
     connect(keepConfirmation_, &QMessageBox::finished, this, [this, confirm] {
         const bool confirmed = keepConfirmation_ && keepConfirmation_->clickedButton() == confirm;
         const std::optional<PasswordEntry> version = std::exchange(chosen_, std::nullopt);
@@ -441,8 +424,7 @@ QString SettingsSheet::shownSyncStatus() const {
 QString SettingsSheet::conflictLabel(const PasswordEntry& version,
                                      const std::vector<const PasswordEntry*>& others,
                                      const SyncOperation* operation) {
-    QString label = QString::fromStdString(version.title) + QStringLiteral(" \u2014 ") +
-                    QString::fromStdString(version.username);
+    QString label = qt(version.title) + QStringLiteral(" \u2014 ") + qt(version.username);
     const QString time = operation ? localTime(operation->modifiedAt) : QString();
     const QStringList differing = differences(version, others);
     if (!time.isEmpty()) {

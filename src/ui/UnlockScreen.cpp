@@ -35,21 +35,16 @@ void UnlockScreen::buildLayout() {
 
     passphrase_ = controls::field(tr("Vault passphrase"), column, QLineEdit::Password);
     confirmation_ = controls::field(tr("Confirm passphrase"), column, QLineEdit::Password);
-    auto* note = controls::label(
+    auto* note = controls::wrapped(
         tr("Use at least 16 characters. There is no password recovery service."), column);
-    note->setWordWrap(true);
     appearance::makeSecondary(*note, 0.85);
 
     primary_ = controls::button(QString(), column);
     appearance::makeProminent(*primary_);
     biometric_ = controls::button(tr("Unlock with fingerprint"), column);
-    spinner_ = new QProgressBar(column);
-    spinner_->setRange(0, 0); // indeterminate
-    spinner_->setTextVisible(false);
+    spinner_ = controls::spinner(tr("Working"), column);
     spinner_->setMaximumWidth(120);
-    spinner_->setAccessibleName(tr("Working"));
-    message_ = controls::label(QString(), column);
-    message_->setWordWrap(true);
+    message_ = controls::wrapped(QString(), column);
     appearance::makeAlarming(*message_);
 
     for (QWidget* item : {static_cast<QWidget*>(icon), static_cast<QWidget*>(title),

@@ -1,6 +1,7 @@
 #include "ui/VaultHome.h"
 
 #include "history/SyncDocument.h"
+#include "store/QtText.h"
 #include "store/VaultStore.h"
 #include "ui/Appearance.h"
 #include "ui/Controls.h"
@@ -8,6 +9,7 @@
 #include "ui/EntryEditor.h"
 #include "ui/LoginRowDelegate.h"
 #include "ui/OneTimeCodes.h"
+#include "ui/Sheets.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -22,14 +24,6 @@
 
 namespace pellmora {
 
-namespace {
-
-QString qt(const std::string& text) {
-    return QString::fromStdString(text);
-}
-
-} // namespace
-
 VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     : QWidget(parent)
     , store_(store) {
@@ -37,15 +31,13 @@ VaultHome::VaultHome(VaultStore& store, QWidget* parent)
     toolbar->setAccessibleName(tr("Vault commands"));
     buildToolbar(toolbar);
     QWidget* bar = buildMessageBar();
-    notice_ = controls::label(QString(), this);
-    notice_->setWordWrap(true);
+    notice_ = controls::wrapped(QString(), this);
     notice_->setContentsMargins(8, 4, 8, 4);
     notice_->hide();
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setSingleShot(true);
     connect(noticeTimer_, &QTimer::timeout, notice_, &QWidget::hide);
-    historyWarning_ = controls::label(QString(), this);
-    historyWarning_->setWordWrap(true);
+    historyWarning_ = controls::wrapped(QString(), this);
     historyWarning_->setContentsMargins(8, 4, 8, 4);
     historyWarning_->hide();
     split_ = new QSplitter(Qt::Horizontal, this);
@@ -100,8 +92,7 @@ QWidget* VaultHome::buildMessageBar() {
     messageBar_ = new QWidget(this);
     messageBar_->setAccessibleName(tr("Message"));
     auto* row = new QHBoxLayout(messageBar_);
-    messageText_ = controls::label(QString(), messageBar_);
-    messageText_->setWordWrap(true);
+    messageText_ = controls::wrapped(QString(), messageBar_);
     appearance::makeAlarming(*messageText_);
     auto* dismiss = controls::button(tr("Dismiss"), messageBar_);
     row->addWidget(messageText_, 1);
@@ -150,8 +141,7 @@ QWidget* VaultHome::buildDetailColumn() {
     auto* title = controls::label(tr("Your personal vault"), placeholder_);
     appearance::makeHeading(*title, 1.4, true);
     auto* description =
-        controls::label(tr("Select a login or add your first password."), placeholder_);
-    description->setWordWrap(true);
+        controls::wrapped(tr("Select a login or add your first password."), placeholder_);
     description->setAlignment(Qt::AlignHCenter);
     appearance::makeSecondary(*description, 1.0);
     auto* column = new QVBoxLayout(placeholder_);
@@ -393,9 +383,7 @@ void VaultHome::openEditor(const PasswordEntry& entry) {
         return;
     }
     editor_ = new EntryEditor(store_, entry, this);
-    editor_->setAttribute(Qt::WA_DeleteOnClose);
-    editor_->setWindowModality(Qt::WindowModal);
-    editor_->open();
+    sheets::open(*editor_);
 }
 
 // Each sheet is built anew at every opening, so its fields start empty.
@@ -406,9 +394,7 @@ void VaultHome::openSettings() {
     settings_ = new SettingsSheet(store_, this);
     connect(settings_, &SettingsSheet::plainTextExportRequested, this,
             &VaultHome::openPlainTextExport);
-    settings_->setAttribute(Qt::WA_DeleteOnClose);
-    settings_->setWindowModality(Qt::WindowModal);
-    settings_->open();
+    sheets::open(*settings_);
 }
 
 void VaultHome::openHealth() {
@@ -416,8 +402,6 @@ void VaultHome::openHealth() {
         return;
     }
     health_ = new PasswordHealthSheet(store_, this);
-    health_->setAttribute(Qt::WA_DeleteOnClose);
-    health_->setWindowModality(Qt::WindowModal);
     connect(health_, &PasswordHealthSheet::chosen, this, [this](const QString& id) {
         selected_ = id;
         fillList();
@@ -425,7 +409,7 @@ void VaultHome::openHealth() {
         emit selectionChanged();
         list_->setFocus(Qt::OtherFocusReason);
     });
-    health_->open();
+    sheets::open(*health_);
 }
 
 void VaultHome::openImport() {
@@ -434,9 +418,7 @@ void VaultHome::openImport() {
         return;
     }
     import_ = new ImportSheet(store_, this);
-    import_->setAttribute(Qt::WA_DeleteOnClose);
-    import_->setWindowModality(Qt::WindowModal);
-    import_->open();
+    sheets::open(*import_);
 }
 
 void VaultHome::importFromAnotherApp() {
@@ -450,9 +432,8 @@ void VaultHome::importFromAnotherApp() {
 // once the vault holds a login.
 QWidget* VaultHome::buildImportInvitation() {
     importInvitation_ = new QWidget(placeholder_);
-    auto* text = controls::label(
+    auto* text = controls::wrapped(
         tr("Bring your passwords from Chrome, Firefox, KeePassXC or Bitwarden"), importInvitation_);
-    text->setWordWrap(true);
     text->setAlignment(Qt::AlignHCenter);
     auto* button = controls::button(tr("Import from another app…"), importInvitation_);
     auto* column = new QVBoxLayout(importInvitation_);
@@ -474,9 +455,7 @@ void VaultHome::openPlainTextExport() {
         return;
     }
     plainExport_ = new PlainTextExportDialog(store_, this);
-    plainExport_->setAttribute(Qt::WA_DeleteOnClose);
-    plainExport_->setWindowModality(Qt::WindowModal);
-    plainExport_->open();
+    sheets::open(*plainExport_);
 }
 
 } // namespace pellmora

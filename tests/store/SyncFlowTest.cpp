@@ -418,4 +418,23 @@ TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
     EXPECT_TRUE(b->syncDesktop().isNull()); // nothing was stored
 }
 
+// A lock ends a running exchange at once: a desktop that takes the request and never answers
+// sees the device's connection closed, long before the exchange's own 30-second time-out.
+TEST_F(DesktopSyncTest, LockingEndsARunningExchange) {
+    pair(a);
+    const quint16 port = server->port();
+    server.reset(); // in the desktop's place, one that never answers
+    QTcpServer silent;
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, port)) << silent.errorString().toStdString();
+    a->syncNow();
+    ASSERT_TRUE(runEventsUntil([&] { return silent.hasPendingConnections(); }, 20s));
+    QTcpSocket* connection = silent.nextPendingConnection();
+    bool closed = false;
+    QObject::connect(connection, &QTcpSocket::disconnected, [&closed] { closed = true; });
+    ASSERT_TRUE(a->syncBusy());
+    a->lock();
+    EXPECT_TRUE(runEventsUntil([&] { return closed; }, 10s));
+    EXPECT_FALSE(a->syncBusy());
+}
+
 } // namespace
