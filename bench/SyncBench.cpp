@@ -1,10 +1,19 @@
 // One "/sync" exchange with the reference desktop peer (on a thread of its own, as it runs
-// on another machine) carrying a history of 20,000 operations (5,000 logins), next to
-// sealing and opening the same bodies without the network.
+// on another machine) that holds the same history, in alternation with its floor built from
+// public pieces: the same bodies serialised by Boost.JSON, sealed and opened with OpenSSL,
+// carried over a loopback socket and checked on both sides. Two sizes: 2,000 logins in
+// 5,000 operations, and the largest vault (5,000 logins, 20,000 operations).
+#include "Alternation.h"
+#include "BuildSettings.h"
+#include "HeapCounter.h"
 #include "PeerOnItsOwnThread.h"
+#include "PublicFloor.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
+#include "history/HistoryJson.h"
+#include "records/Json.h"
 #include "sync/PersonalSyncClient.h"
+#include "sync/WireBody.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -17,64 +26,121 @@ using namespace pellmora;
 
 namespace {
 
+constexpr std::size_t alternatingRounds = 10;
+
+struct Size {
+    std::size_t logins;
+    std::size_t operations;
+};
+
+constexpr Size sizes[] = {{2000, 5000}, {5000, 20000}};
+
 struct PairedPeer {
     PeerOnItsOwnThread desktop;
     PersonalSyncClient client;
     SyncPeer peer;
-    NormalizedHistory document = makeRealisticHistory(20000, 0);
+    NormalizedHistory document;
+    // The floor's request body, built once from the history's JSON text.
+    boost::json::value floorRequest;
+    std::unique_ptr<floor::LoopbackPeer> floorPeer;
 
-    PairedPeer() {
+    explicit PairedPeer(Size size)
+        : document(makeRealisticHistory(size.operations, 0, size.logins)) {
         peer = QCoro::waitFor(client.pair(desktop.pairingCode(), "Pellmora Mac"));
         QCoro::waitFor(client.exchange(document, peer)); // the desktop now holds the same history
+        floorRequest = boost::json::object{
+            {"requestID", SyncDocument::identifier()},
+            {"document", boost::json::parse(json::write(toJson(document.document())))}};
+        floorPeer = std::make_unique<floor::LoopbackPeer>(
+            floor::Sealing{floor::Buffer(peer.key.begin(), peer.key.end()),
+                           {},
+                           std::string(build::syncLabel) + "/sync:"});
+    }
+
+    void exchange() { benchmark::DoNotOptimize(QCoro::waitFor(client.exchange(document, peer))); }
+    void floorExchange() const { benchmark::DoNotOptimize(floorPeer->exchange(floorRequest)); }
+    // What one direction's request body weighs on the wire.
+    std::size_t bodyBytes() const {
+        return static_cast<std::size_t>(
+            wireBody(SyncPacket::seal(toJson(DocumentRequest{"id", document.document()}), peer.key,
+                                      "/sync"))
+                .size());
     }
 };
 
 // Made on first use and let go in main(), while the application still exists: the peer's
 // thread and its objects must not outlive it.
-std::unique_ptr<PairedPeer> paired;
+std::map<std::size_t, std::unique_ptr<PairedPeer>> paired;
 
-PairedPeer& pairedPeer() {
-    if (!paired) {
-        paired = std::make_unique<PairedPeer>();
+PairedPeer& pairedPeer(Size size) {
+    std::unique_ptr<PairedPeer>& made = paired[size.operations];
+    if (!made) {
+        made = std::make_unique<PairedPeer>(size);
     }
-    return *paired;
+    return *made;
+}
+
+Size sizeOf(const benchmark::State& state) {
+    return {static_cast<std::size_t>(state.range(0)), static_cast<std::size_t>(state.range(1))};
 }
 
 void SyncExchange(benchmark::State& state) {
-    PairedPeer& paired = pairedPeer();
+    PairedPeer& peer = pairedPeer(sizeOf(state));
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            QCoro::waitFor(paired.client.exchange(paired.document, paired.peer)));
+        peer.exchange();
     }
-    state.counters["operations"] = static_cast<double>(paired.document.operations().size());
+    state.counters["operations"] = static_cast<double>(peer.document.operations().size());
 }
 
-// Both directions' sealing and opening, as the exchange does them, in one thread.
-void SealAndOpenOnly(benchmark::State& state) {
-    PairedPeer& paired = pairedPeer();
-    const crypto::SecretBytes& key = paired.peer.key;
+void SyncFloor(benchmark::State& state) {
+    const PairedPeer& peer = pairedPeer(sizeOf(state));
     for (auto _ : state) {
-        const SyncPacket request = SyncPacket::seal(
-            toJson(DocumentRequest{"id", paired.document.document()}), key, "/sync");
-        const DocumentRequest received = request.open(key, "/sync", readDocumentRequest, "request");
-        SyncResponse response;
-        response.requestID = received.requestID;
-        response.document = received.document;
-        const SyncPacket answer = SyncPacket::seal(toJson(response), key, "/sync", "response");
-        benchmark::DoNotOptimize(
-            answer.open(key, "/sync", readSyncResponse).document->normalized());
+        peer.floorExchange();
     }
 }
 
-BENCHMARK(SyncExchange)->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(SealAndOpenOnly)->Unit(benchmark::kMillisecond)->Iterations(10);
+void reportSize(Size size) {
+    PairedPeer& peer = pairedPeer(size);
+    const bench::Timings timings = bench::alternate(
+        alternatingRounds, [&] { peer.exchange(); }, [&] { peer.floorExchange(); });
+    char what[128];
+    std::snprintf(what, sizeof what, "one /sync exchange, %zu logins in %zu operations",
+                  size.logins, size.operations);
+    bench::printRatio(what, timings, 1.5);
+    std::printf("  %.1f ms per 1,000 operations\n",
+                bench::median(timings.product) * 1000 / static_cast<double>(size.operations));
+    const bench::PeakHeap peak = bench::peakHeapDuring([&] { peer.exchange(); });
+    bench::printPeakHeap(std::string(what) + " (both ends, in this process)", peak.larger(),
+                         peer.bodyBytes());
+}
+
+void registerSizes() {
+    for (const Size size : sizes) {
+        const std::vector<std::int64_t> arguments{static_cast<std::int64_t>(size.logins),
+                                                  static_cast<std::int64_t>(size.operations)};
+        benchmark::RegisterBenchmark("SyncExchange", SyncExchange)
+            ->Args(arguments)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+        benchmark::RegisterBenchmark("SyncFloor", SyncFloor)
+            ->Args(arguments)
+            ->Unit(benchmark::kMillisecond)
+            ->Iterations(10);
+    }
+}
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-        reporter.printRatio("one /sync exchange", "SyncExchange", "SealAndOpenOnly");
-        paired.reset();
+    registerSizes();
+    return runBenchmarks(argc, argv, [&](const RatioReporter&) {
+        std::printf("\n");
+        bench::printLoad();
+        for (const Size size : sizes) {
+            reportSize(size);
+        }
+        bench::printLoad();
+        paired.clear();
     });
 }
