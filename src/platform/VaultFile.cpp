@@ -45,6 +45,13 @@ void writeAtomically(const QString& path, ByteView contents) {
     write(path, contents, files::Existing::replace);
 }
 
+void writeAtomically(const QString& path, const std::function<void(ByteSink&)>& produce) {
+    asPlatformError([&] {
+        files::makePrivateFolders(native(QFileInfo(path).absolutePath()));
+        files::writeAtomically(native(path), produce);
+    });
+}
+
 void writeNew(const QString& path, ByteView contents) {
     write(path, contents, files::Existing::refuse);
 }
