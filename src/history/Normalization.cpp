@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -131,12 +132,7 @@ void sortById(std::vector<SyncOperation>& operations) {
 
 // Two live heads shown under one identifier would make two logins indistinguishable.
 void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) {
-    const std::vector<VisibleOperation> visible = history::visibleOperationsOf(liveHeads);
-    std::vector<std::string_view> ids;
-    ids.reserve(visible.size());
-    for (const VisibleOperation& shown : visible) {
-        ids.push_back(shown.id);
-    }
+    std::vector<std::string_view> ids = history::visibleIDsOf(liveHeads);
     std::sort(ids.begin(), ids.end());
     require(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
 }
@@ -153,7 +149,8 @@ template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNe
 
 } // namespace
 
-NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
+NormalizedHistory HistoryConstruction::normalize(SyncDocument document,
+                                                 const NormalizedHistory* grownFrom) {
     validations.fetch_add(1, std::memory_order_relaxed);
     std::vector<SyncOperation>& operations = document.operations;
     require(document.format == limits::historyFormat && document.version == 1 &&
@@ -203,7 +200,7 @@ NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
 
     positions.clear(); // its views must not outlive the order they index
     sortById(operations);
-    return NormalizedHistory(std::move(document), operationBytes);
+    return NormalizedHistory(std::move(document), operationBytes, grownFrom);
 }
 
 // In a normalised history an operation keeps its content exactly while it is a live head,
@@ -278,7 +275,7 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
         throw VaultError(tooManyPasswordsMessage);
     }
     requireDistinctVisibleIDs(liveHeads);
-    return NormalizedHistory(std::move(document), operationBytes);
+    return NormalizedHistory(std::move(document), operationBytes, &base);
 }
 
 NormalizedHistory SyncDocument::normalized() const {
@@ -286,11 +283,52 @@ NormalizedHistory SyncDocument::normalized() const {
 }
 
 NormalizedHistory::NormalizedHistory()
-    : NormalizedHistory(SyncDocument(limits::historyFormat, 1, {}), 0) {}
+    : NormalizedHistory(SyncDocument(limits::historyFormat, 1, {}), 0, nullptr) {}
 
-NormalizedHistory::NormalizedHistory(SyncDocument document, std::size_t operationBytes)
+// The texts of a history, made once. Until then it may hold the cache of the history it
+// grew from; once made, that link goes, so no chain of earlier histories stays alive.
+struct NormalizedHistory::TextCache {
+    std::mutex mutex;
+    std::shared_ptr<const OperationTexts> texts;
+    std::shared_ptr<TextCache> grownFrom;
+};
+
+NormalizedHistory::NormalizedHistory(SyncDocument document, std::size_t operationBytes,
+                                     const NormalizedHistory* grownFrom)
     : document_(std::make_shared<const SyncDocument>(std::move(document)))
-    , operationBytes_(operationBytes) {}
+    , texts_(std::make_shared<TextCache>())
+    , operationBytes_(operationBytes) {
+    if (grownFrom != nullptr) {
+        // Straight to the nearest history back that has texts, so that histories never
+        // written leave no chain behind.
+        const std::lock_guard lock(grownFrom->texts_->mutex);
+        texts_->grownFrom =
+            grownFrom->texts_->texts ? grownFrom->texts_ : grownFrom->texts_->grownFrom;
+    }
+}
+
+std::shared_ptr<const OperationTexts> NormalizedHistory::operationTexts() const {
+    const std::lock_guard lock(texts_->mutex);
+    if (!texts_->texts) {
+        // The nearest history back that has its texts made (a history is locked only
+        // after its successor, so two threads never wait for each other).
+        std::shared_ptr<const OperationTexts> earlier;
+        std::shared_ptr<TextCache> from = texts_->grownFrom;
+        while (from && !earlier) {
+            std::shared_ptr<TextCache> further;
+            {
+                const std::lock_guard fromLock(from->mutex);
+                earlier = from->texts;
+                further = from->grownFrom;
+            }
+            from = std::move(further);
+        }
+        texts_->texts =
+            std::make_shared<const OperationTexts>(textsOf(operations(), earlier.get()));
+        texts_->grownFrom.reset();
+    }
+    return texts_->texts;
+}
 
 std::uint64_t NormalizedHistory::validationsSoFar() {
     return validations.load(std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "history/OperationText.h"
 #include "history/SyncDocument.h"
 
 #include <cstddef>
@@ -66,15 +67,25 @@ public:
         return history.document_.get() == &document || *history.document_ == document;
     }
 
+    // The compact JSON text of every operation, in order, as toJson writes it. Made on first
+    // use and kept while the history lives; a history grown from another (extended, merged)
+    // takes the texts of the operations the two share instead of writing them again, so a
+    // save writes only the operations it adds. Safe to call from several threads at once.
+    std::shared_ptr<const OperationTexts> operationTexts() const;
+
     // How many times this process has validated a history (a full normalisation or the
     // check of an extension), for the tests and benchmarks that keep that number down.
     static std::uint64_t validationsSoFar();
 
 private:
     friend struct HistoryConstruction;
-    NormalizedHistory(SyncDocument document, std::size_t operationBytes);
+    struct TextCache;
+    // `grownFrom`: the history this one was made from, whose texts it may take.
+    NormalizedHistory(SyncDocument document, std::size_t operationBytes,
+                      const NormalizedHistory* grownFrom);
 
     std::shared_ptr<const SyncDocument> document_; // never null
+    std::shared_ptr<TextCache> texts_;             // never null; shared by the copies
     // The compact JSON size of all operations, kept so that an extension checks the size
     // limit without measuring every operation again.
     std::size_t operationBytes_ = 0;

@@ -11,26 +11,32 @@ namespace history {
 
 // Heads are grouped by sorting positions, not in a map with a node per login: the nodes
 // cost more to make and free (each freed block is wiped) than the comparisons.
-std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads) {
+std::vector<std::string_view> visibleIDsOf(std::span<const SyncOperation* const> liveHeads) {
     std::vector<std::size_t> byLogin(liveHeads.size());
     std::iota(byLogin.begin(), byLogin.end(), std::size_t{0});
     std::sort(byLogin.begin(), byLogin.end(), [&](std::size_t a, std::size_t b) {
         return liveHeads[a]->entryID < liveHeads[b]->entryID;
     });
-    std::vector<bool> alone(liveHeads.size(), false);
+    std::vector<std::string_view> ids(liveHeads.size());
     for (auto run = byLogin.begin(); run != byLogin.end();) {
         const std::string_view entryID = liveHeads[*run]->entryID;
         const auto end = std::find_if(run, byLogin.end(), [&](std::size_t position) {
             return liveHeads[position]->entryID != entryID;
         });
-        alone[*run] = end - run == 1;
+        for (auto member = run; member != end; ++member) {
+            ids[*member] = end - run == 1 ? entryID : std::string_view(liveHeads[*member]->id);
+        }
         run = end;
     }
+    return ids;
+}
+
+std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads) {
+    const std::vector<std::string_view> ids = visibleIDsOf(liveHeads);
     std::vector<VisibleOperation> visible;
     visible.reserve(liveHeads.size());
     for (std::size_t position = 0; position < liveHeads.size(); ++position) {
-        const SyncOperation* head = liveHeads[position];
-        visible.push_back({alone[position] ? head->entryID : head->id, head});
+        visible.push_back({std::string(ids[position]), liveHeads[position]});
     }
     return visible;
 }
