@@ -48,13 +48,15 @@ QCoro::Task<OpenVault::State> OpenVault::apply(std::shared_ptr<OpenVault> vault,
             if (!next) {
                 return base;
             }
-            VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
-            VaultFile::writeAtomically(location, asBytes(VaultCrypto::encode(sealed.envelope)));
+            // Sealed while it is written: the texts of the operations the history had
+            // already are taken as they were.
+            const VaultCrypto::HistoryEnvelope sealed(*next, key, salt);
+            VaultFile::writeAtomically(location, [&](ByteSink& file) { sealed.writeTo(file); });
             // A change touches a few logins; only theirs are counted again.
             const std::size_t conflicts =
                 base.history ? next->conflictCountSince(*base.history, base.conflicts)
                              : next->conflictCount();
-            return stateOf(std::move(*next), std::move(sealed.entries), conflicts);
+            return stateOf(std::move(*next), sealed.entries(), conflicts);
         });
     Outcome<State> landed = co_await running;
     if (landed.value) {

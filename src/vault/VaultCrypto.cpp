@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "crypto/AesGcm.h"
+#include "crypto/Base64.h"
 #include "crypto/CryptoError.h"
 #include "crypto/Pbkdf2.h"
 #include "crypto/SecureRandom.h"
@@ -65,13 +66,39 @@ EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDoc
     return sealPayload(entries, sync, key, salt, labels);
 }
 
+// The payload's text comes from the texts the history keeps of its operations.
 SealedHistory sealHistory(const NormalizedHistory& history, ByteView key, ByteView salt) {
-    SealedHistory sealed;
-    sealed.entries = history.entries();
-    requireSealable(sealed.entries.size(), key, salt);
-    sealed.envelope = sealPayload(sealed.entries, &history.document(), key, salt,
-                                  {personalKind, context(), personalBackupFormat});
-    return sealed;
+    const PayloadText payload(history);
+    requireSealable(payload.loginCount(), key, salt);
+    crypto::CollectingSink text;
+    text.bytes.reserve(payload.size());
+    payload.writeTo(text);
+    return {sealJson(text.bytes, key, salt, context(), personalBackupFormat), payload.entries()};
+}
+
+HistoryEnvelope::HistoryEnvelope(const NormalizedHistory& history, ByteView key, ByteView salt)
+    : payload_(history)
+    , key_(key.begin(), key.end())
+    , salt_(salt.begin(), salt.end()) {
+    requireSealable(payload_.loginCount(), key, salt);
+    if (payload_.size() > maximum) {
+        throw VaultError("Vault exceeds 20 MB.");
+    }
+}
+
+void HistoryEnvelope::writeTo(ByteSink& out) const {
+    EncryptedVault fields;
+    fields.salt = salt_;
+    fields.iv = crypto::randomBytes(nonceLength);
+    out.write(textBeforeCiphertext(fields));
+    crypto::Base64Sink base64(out);
+    crypto::GcmSealingSink cipher(key_, fields.iv, asBytes(context()), base64);
+    crypto::BlockSink plaintext(cipher);
+    payload_.writeTo(plaintext);
+    plaintext.flush();
+    cipher.finish();
+    base64.finish();
+    out.write(std::string_view("\"}"));
 }
 
 namespace {

@@ -1,0 +1,76 @@
+#include "vault/PayloadText.h"
+
+#include "records/Json.h"
+#include "vault/VaultCrypto.h"
+
+#include <string>
+
+namespace pellmora {
+
+namespace {
+
+class CountingSink final : public ByteSink {
+public:
+    using ByteSink::write;
+    void write(ByteView piece) override { count += piece.size(); }
+
+    std::size_t count = 0;
+};
+
+} // namespace
+
+PayloadText::PayloadText(const NormalizedHistory& history)
+    : history_(history)
+    , texts_(history.operationTexts())
+    , visible_(history.visibleOperations()) {}
+
+// payloadToJson's members in its order: kind, version, entries, sync; a login as toJson
+// writes a PasswordEntry (its id, then its six fields, which are its content's members).
+void PayloadText::writeTo(ByteSink& out) const {
+    const std::vector<SyncOperation>& operations = history_.operations();
+    const OperationTexts& texts = *texts_;
+    std::string piece = "{\"kind\":";
+    json::appendQuoted(piece, VaultCrypto::personalKind);
+    piece += ",\"version\":1,\"entries\":[";
+    out.write(piece);
+    for (std::size_t i = 0; i < visible_.size(); ++i) {
+        piece.assign(i == 0 ? "{\"id\":" : ",{\"id\":");
+        json::appendQuoted(piece, visible_[i].id);
+        piece.push_back(',');
+        out.write(piece);
+        const std::size_t position =
+            static_cast<std::size_t>(visible_[i].operation - operations.data());
+        out.write(texts[position].value().substr(1)); // the content's members and its brace
+    }
+    const SyncDocument& document = history_.document();
+    piece.assign("],\"sync\":{\"format\":");
+    json::appendQuoted(piece, document.format);
+    piece += ",\"version\":" + std::to_string(document.version) + ",\"operations\":[";
+    out.write(piece);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) {
+            out.write(std::string_view(","));
+        }
+        out.write(texts[i].whole());
+    }
+    out.write(std::string_view("]}}"));
+}
+
+std::size_t PayloadText::size() const {
+    CountingSink counter;
+    writeTo(counter);
+    return counter.count;
+}
+
+std::vector<PasswordEntry> PayloadText::entries() const {
+    std::vector<PasswordEntry> logins;
+    logins.reserve(visible_.size());
+    for (const VisibleOperation& shown : visible_) {
+        const SyncValue& content = *shown.operation->value;
+        logins.emplace_back(shown.id, content.title, content.username, content.password,
+                            content.url, content.notes, content.category);
+    }
+    return logins;
+}
+
+} // namespace pellmora
