@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -179,11 +180,23 @@ void readAll(int descriptor, char* data, std::size_t size) {
     }
 }
 
-// A message on the socket: its length as 8 bytes, then its bytes.
+// A message on the socket: its length as 8 bytes, then its bytes, in one system call (a
+// small write before a large one lets the kernel hold back the large one's end).
 void sendMessage(int descriptor, std::string_view text) {
-    const std::uint64_t length = text.size();
-    writeAll(descriptor, reinterpret_cast<const char*>(&length), sizeof length);
-    writeAll(descriptor, text.data(), text.size());
+    std::uint64_t length = text.size();
+    iovec pieces[2] = {{&length, sizeof length}, {const_cast<char*>(text.data()), text.size()}};
+    const ssize_t done = ::writev(descriptor, pieces, 2);
+    if (done < 0) {
+        fail("writev");
+    }
+    const std::size_t sent = static_cast<std::size_t>(done);
+    if (sent < sizeof length) {
+        writeAll(descriptor, reinterpret_cast<const char*>(&length) + sent, sizeof length - sent);
+        writeAll(descriptor, text.data(), text.size());
+    } else {
+        writeAll(descriptor, text.data() + (sent - sizeof length),
+                 text.size() - (sent - sizeof length));
+    }
 }
 
 std::string receiveMessage(int descriptor) {

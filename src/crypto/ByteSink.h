@@ -37,6 +37,16 @@ private:
     std::size_t used_ = 0;
 };
 
+// Counts what is written and keeps none of it: the length of a text that is written in
+// pieces, found before it is written for real.
+class CountingSink final : public ByteSink {
+public:
+    using ByteSink::write;
+    void write(ByteView piece) override { count += piece.size(); }
+
+    std::size_t count = 0;
+};
+
 // Appends every piece to a buffer that is wiped when dropped: a whole text in memory, for
 // the callers that need one.
 class CollectingSink final : public ByteSink {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/ByteSink.h"
 #include "history/OperationText.h"
 #include "history/SyncDocument.h"
 
@@ -72,6 +73,9 @@ public:
     // takes the texts of the operations the two share instead of writing them again, so a
     // save writes only the operations it adds. Safe to call from several threads at once.
     std::shared_ptr<const OperationTexts> operationTexts() const;
+    // The history's compact JSON text, as json::write(toJson(document())) gives it, written
+    // in pieces from those texts.
+    void writeJson(ByteSink& out) const;
 
     // How many times this process has validated a history (a full normalisation or the
     // check of an extension), for the tests and benchmarks that keep that number down.

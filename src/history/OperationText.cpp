@@ -1,6 +1,7 @@
 #include "history/OperationText.h"
 
 #include "history/HistoryJson.h"
+#include "history/NormalizedHistory.h"
 #include "records/Json.h"
 
 namespace pellmora {
@@ -50,6 +51,22 @@ OperationText::OperationText(const SyncOperation& operation) {
     }
     text->push_back('}');
     text_ = std::move(text);
+}
+
+// toJson's members in its order: format, version, operations.
+void NormalizedHistory::writeJson(ByteSink& out) const {
+    const std::shared_ptr<const OperationTexts> texts = operationTexts();
+    std::string head = "{\"format\":";
+    json::appendQuoted(head, document().format);
+    head += ",\"version\":" + std::to_string(document().version) + ",\"operations\":[";
+    out.write(head);
+    for (std::size_t i = 0; i < texts->size(); ++i) {
+        if (i > 0) {
+            out.write(std::string_view(","));
+        }
+        out.write((*texts)[i].whole());
+    }
+    out.write(std::string_view("]}"));
 }
 
 // Both lists are in ascending id order, so one walk pairs them.

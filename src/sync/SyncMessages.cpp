@@ -1,5 +1,6 @@
 #include "sync/SyncMessages.h"
 
+#include "crypto/Base64.h"
 #include "history/HistoryJson.h"
 #include "records/Json.h"
 
@@ -70,6 +71,60 @@ boost::json::value toJson(const SyncResponse& response) {
 
 boost::json::value toJson(const SyncResponse& response, const SyncDocument& document) {
     return responseJson(response, &document);
+}
+
+namespace {
+
+// A text whose length is counted by writing it once without keeping it.
+PacketText counted(std::function<void(ByteSink&)> write) {
+    crypto::CountingSink counter;
+    write(counter);
+    return {counter.count, std::move(write)};
+}
+
+void writeMember(ByteSink& out, std::string_view name, std::string_view text) {
+    std::string member = ",";
+    json::appendQuoted(member, name);
+    member.push_back(':');
+    json::appendQuoted(member, text);
+    out.write(member);
+}
+
+} // namespace
+
+PacketText documentRequestText(std::string requestID, NormalizedHistory history) {
+    return counted([requestID = std::move(requestID), history](ByteSink& out) {
+        std::string head = "{\"requestID\":";
+        json::appendQuoted(head, requestID);
+        out.write(head + ",\"document\":");
+        history.writeJson(out);
+        out.write(std::string_view("}"));
+    });
+}
+
+// responseJson's members in its order, the document written from its texts.
+PacketText responseText(SyncResponse response, NormalizedHistory document) {
+    return counted([response = std::move(response), document](ByteSink& out) {
+        std::string head = "{\"requestID\":";
+        json::appendQuoted(head, response.requestID);
+        out.write(head);
+        if (response.peerID) {
+            writeMember(out, "peerID", *response.peerID);
+        }
+        if (response.peerKey) {
+            writeMember(out, "peerKey", crypto::base64Encode(*response.peerKey));
+        }
+        out.write(std::string_view(",\"document\":"));
+        document.writeJson(out);
+        if (response.error) {
+            writeMember(out, "error", *response.error);
+        }
+        if (response.revoked) {
+            out.write(
+                std::string_view(*response.revoked ? ",\"revoked\":true" : ",\"revoked\":false"));
+        }
+        out.write(std::string_view("}"));
+    });
 }
 
 PairRequest readPairRequest(const boost::json::value& value) {

@@ -54,6 +54,12 @@ boost::json::value toJson(const SyncResponse& response);
 // answers with its own history without copying it into the response.
 boost::json::value toJson(const SyncResponse& response, const SyncDocument& document);
 
+// The texts of a request and of an answer that carry a history, written from the texts the
+// history keeps of its operations: they read as toJson(DocumentRequest{requestID,
+// history.document()}) and toJson(response, history.document()) are serialised.
+PacketText documentRequestText(std::string requestID, NormalizedHistory history);
+PacketText responseText(SyncResponse response, NormalizedHistory document);
+
 // Each reader fails with json::JsonError on a wrong shape.
 PairRequest readPairRequest(const boost::json::value& value);
 DocumentRequest readDocumentRequest(const boost::json::value& value);

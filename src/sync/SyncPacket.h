@@ -1,12 +1,21 @@
 #pragma once
 
+#include "crypto/ByteSink.h"
 #include "crypto/Bytes.h"
 
 #include <boost/json/value.hpp>
+#include <functional>
 #include <string>
 #include <string_view>
 
 namespace pellmora {
+
+// A packet's plaintext as a writer, with its exact length: a request or an answer that
+// carries a history is megabytes of JSON, which is never held whole.
+struct PacketText {
+    std::size_t size = 0;
+    std::function<void(ByteSink&)> write;
+};
 
 // One request or response between this device and the desktop: compact JSON sealed with
 // AES-256-GCM. The associated data names the protocol, the route and the direction, so a
@@ -23,6 +32,15 @@ struct SyncPacket {
     // Fails with "Invalid pairing key." or "Sync message is too large.".
     static SyncPacket seal(const boost::json::value& value, ByteView key, std::string_view route,
                            std::string_view direction = "request");
+
+    // Seals `text` while it is written, into the packet's members as its JSON form has them:
+    // "iv":"…","ciphertext":"…", what lies between the braces of toJson(seal(…)) for the
+    // same text and nonce. A fresh nonce; the same failures as seal, before anything is
+    // written.
+    static void sealMembersInto(ByteSink& out, const PacketText& text, ByteView key,
+                                std::string_view route, std::string_view direction = "request");
+    // The length sealMembersInto writes for a text of `size` bytes.
+    static std::size_t sealedMembersSize(std::size_t size);
 
     // Opens the packet and reads its JSON with `read`; every failure after the size checks
     // is "The sync response could not be authenticated. No passwords were imported."

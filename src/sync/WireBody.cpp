@@ -40,6 +40,29 @@ qsizetype roomFor(const SyncPacket& packet, std::size_t rest) {
                                   crypto::base64Length(packet.ciphertext.size()) + rest + 64);
 }
 
+// Appends to a buffer sized beforehand, so it never moves while it fills.
+class ByteArraySink final : public ByteSink {
+public:
+    explicit ByteArraySink(QByteArray& out)
+        : out_(out) {}
+    using ByteSink::write;
+    void write(ByteView piece) override {
+        out_.append(reinterpret_cast<const char*>(piece.data()),
+                    static_cast<qsizetype>(piece.size()));
+    }
+
+private:
+    QByteArray& out_;
+};
+
+void appendSealedPacket(QByteArray& out, const PacketText& text, ByteView key,
+                        std::string_view route, std::string_view direction) {
+    out.append("{");
+    ByteArraySink sink(out);
+    SyncPacket::sealMembersInto(sink, text, key, route, direction);
+    out.append('}');
+}
+
 } // namespace
 
 QByteArray wireBody(const SyncPacket& packet) {
@@ -68,6 +91,40 @@ QByteArray wireBody(const OuterRequest& request) {
     out.append("\"packet\":");
     appendPacket(out, request.packet);
     out.append('}');
+    return out;
+}
+
+WireRequest sealedRequest(const std::optional<std::string>& peerID,
+                          const std::optional<std::string>& pairingID, const PacketText& text,
+                          ByteView key, std::string_view route,
+                          const std::function<QByteArray(std::size_t bodySize)>& headFor) {
+    QByteArray before("{");
+    if (peerID) {
+        before.append("\"peerID\":");
+        appendString(before, *peerID);
+        before.append(',');
+    }
+    if (pairingID) {
+        before.append("\"pairingID\":");
+        appendString(before, *pairingID);
+        before.append(',');
+    }
+    before.append("\"packet\":");
+    // The packet's braces and the request's closing one around the sealed members.
+    const std::size_t bodySize =
+        static_cast<std::size_t>(before.size()) + SyncPacket::sealedMembersSize(text.size) + 3;
+    WireRequest request{headFor(bodySize), bodySize};
+    request.bytes.reserve(request.bytes.size() + static_cast<qsizetype>(bodySize));
+    request.bytes.append(before);
+    appendSealedPacket(request.bytes, text, key, route, "request");
+    request.bytes.append('}');
+    return request;
+}
+
+QByteArray sealedResponseBody(const PacketText& text, ByteView key, std::string_view route) {
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(SyncPacket::sealedMembersSize(text.size) + 8));
+    appendSealedPacket(out, text, key, route, "response");
     return out;
 }
 

@@ -7,18 +7,6 @@
 
 namespace pellmora {
 
-namespace {
-
-class CountingSink final : public ByteSink {
-public:
-    using ByteSink::write;
-    void write(ByteView piece) override { count += piece.size(); }
-
-    std::size_t count = 0;
-};
-
-} // namespace
-
 PayloadText::PayloadText(const NormalizedHistory& history)
     : history_(history)
     , texts_(history.operationTexts())
@@ -42,22 +30,13 @@ void PayloadText::writeTo(ByteSink& out) const {
             static_cast<std::size_t>(visible_[i].operation - operations.data());
         out.write(texts[position].value().substr(1)); // the content's members and its brace
     }
-    const SyncDocument& document = history_.document();
-    piece.assign("],\"sync\":{\"format\":");
-    json::appendQuoted(piece, document.format);
-    piece += ",\"version\":" + std::to_string(document.version) + ",\"operations\":[";
-    out.write(piece);
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i > 0) {
-            out.write(std::string_view(","));
-        }
-        out.write(texts[i].whole());
-    }
-    out.write(std::string_view("]}}"));
+    out.write(std::string_view("],\"sync\":"));
+    history_.writeJson(out);
+    out.write(std::string_view("}"));
 }
 
 std::size_t PayloadText::size() const {
-    CountingSink counter;
+    crypto::CountingSink counter;
     writeTo(counter);
     return counter.count;
 }

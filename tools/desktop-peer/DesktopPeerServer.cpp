@@ -288,7 +288,7 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
         emit historyMerged(static_cast<int>(history_.history().operations().size()));
     }
     respond(connection, status, response, opened->key(), QStringLiteral("/sync"),
-            answer ? &answer->document() : nullptr);
+            answer ? &*answer : nullptr);
     // Freeing the 20,000 operations the device sent takes a while: not before the answer
     // has left.
     connection->keepUntilClosed(std::make_shared<DocumentRequest>(std::move(opened->request)));
@@ -348,11 +348,15 @@ void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& o
 
 void DesktopPeerServer::respond(PeerConnection* connection, int status,
                                 const SyncResponse& response, ByteView key, const QString& route,
-                                const SyncDocument* document) {
-    const SyncPacket packet =
-        SyncPacket::seal(document != nullptr ? toJson(response, *document) : toJson(response), key,
-                         route.toStdString(), "response");
-    connection->respond(status, wireBody(packet));
+                                const NormalizedHistory* document) {
+    if (document != nullptr) {
+        // Sealed while the body is written: a history's answer is megabytes.
+        connection->respond(status, sealedResponseBody(responseText(response, *document), key,
+                                                       route.toStdString()));
+        return;
+    }
+    connection->respond(
+        status, wireBody(SyncPacket::seal(toJson(response), key, route.toStdString(), "response")));
 }
 
 } // namespace pellmora::peer

@@ -96,9 +96,10 @@ private:
     std::optional<DeviceRequest<Request>>
     openFromDevice(PeerConnection* connection, const OuterRequest& outer, const std::string& route,
                    Read read, Accept accept);
-    // Seals and sends `response`, carrying `document` when there is one.
+    // Seals and sends `response`, carrying `document` when there is one (written from the
+    // texts the history keeps of its operations).
     void respond(PeerConnection* connection, int status, const SyncResponse& response, ByteView key,
-                 const QString& route, const SyncDocument* document = nullptr);
+                 const QString& route, const NormalizedHistory* document = nullptr);
 
     PeerHistoryFile& history_;
     Options options_;

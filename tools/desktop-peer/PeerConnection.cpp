@@ -36,6 +36,7 @@ PeerConnection::PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject*
     // Qt stops reading from the kernel once this much waits unread, so a sender that
     // outpaces the server is slowed by TCP instead of filling memory.
     socket_->setReadBufferSize(static_cast<qint64>(LocalHTTPExchange::readLimit));
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     age_.start();
     deadline_->setSingleShot(true);
     connect(deadline_, &QTimer::timeout, this, &PeerConnection::drop);
@@ -87,10 +88,15 @@ void PeerConnection::respond(int status, const QByteArray& body) {
     reader_ = HttpRequestReader();
     age_.restart();
     startDeadline(deadlines_.request);
-    // Two writes: the socket keeps a reference to a large body instead of copying it.
-    socket_->write(statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
-    socket_->write(body);
+    // One write: a small header block written before a large body made the kernel hold back
+    // the body's end for tens of milliseconds at some sizes.
+    QByteArray message =
+        statusLine(status) +
+        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
+        "\r\nConnection: close\r\n\r\n";
+    message.reserve(message.size() + body.size());
+    message.append(body);
+    socket_->write(message);
     socket_->disconnectFromHost();
 }
 
