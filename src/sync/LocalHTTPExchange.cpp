@@ -144,6 +144,8 @@ void LocalHTTPExchange::begin() {
 
 void LocalHTTPExchange::sendRequest() {
     connected_ = true;
+    // One message, then the answer: nothing is gained by holding back its last segment until
+    // the ones before it are acknowledged.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     socket_->write(request_);
     request_.clear();

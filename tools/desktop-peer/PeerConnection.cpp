@@ -36,6 +36,7 @@ PeerConnection::PeerConnection(QTcpSocket* socket, Deadlines deadlines, QObject*
     // Qt stops reading from the kernel once this much waits unread, so a sender that
     // outpaces the server is slowed by TCP instead of filling memory.
     socket_->setReadBufferSize(static_cast<qint64>(LocalHTTPExchange::readLimit));
+    // One answer per connection: its last segment need not wait for the others' acknowledgement.
     socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     age_.start();
     deadline_->setSingleShot(true);
