@@ -44,7 +44,7 @@ SyncOperation tombstone(const SyncOperation& shown, const std::string& now) {
 
 bool NormalizedHistory::includes(const NormalizedHistory& other) const {
     // Both lists are in ascending id order, so one walk compares them.
-    const std::vector<SyncOperation>& ours = operations();
+    const OperationList& ours = operations();
     auto candidate = ours.begin();
     for (const SyncOperation& operation : other.operations()) {
         candidate = std::lower_bound(
@@ -67,8 +67,9 @@ NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) con
     if (other.includes(*this)) {
         return other;
     }
-    SyncDocument united = document();
-    const std::vector<SyncOperation>& theirs = other.operations();
+    SyncDocument united(format(), version(),
+                        std::vector<SyncOperation>(operations().begin(), operations().end()));
+    const OperationList& theirs = other.operations();
 
     // Room for every operation up front, so the id views below never move.
     united.operations.reserve(united.operations.size() + theirs.size());
@@ -137,7 +138,7 @@ namespace {
 
 // The live head shown under `id`, found without building the login list: the only live head
 // of the login `id` names, or, while its login has several, the live head whose own id it is.
-const SyncOperation* shownUnder(const std::vector<SyncOperation>& operations, std::string_view id) {
+const SyncOperation* shownUnder(const OperationList& operations, std::string_view id) {
     const auto liveHeadsOf = [&](std::string_view entryID, const SyncOperation** last) {
         std::size_t count = 0;
         for (const SyncOperation& operation : operations) {
@@ -161,7 +162,7 @@ const SyncOperation* shownUnder(const std::vector<SyncOperation>& operations, st
                                                                      : nullptr;
 }
 
-std::size_t liveHeadCount(const std::vector<SyncOperation>& operations) {
+std::size_t liveHeadCount(const OperationList& operations) {
     return static_cast<std::size_t>(
         std::count_if(operations.begin(), operations.end(),
                       [](const SyncOperation& operation) { return operation.value.has_value(); }));

@@ -16,8 +16,7 @@ std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation*
 
 // Where the operation with `id` stands in operations kept in ascending id order (as a
 // normalised history keeps them), found by halving instead of hashing every id.
-std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operations,
-                                      std::string_view id);
+std::optional<std::size_t> positionOf(const OperationList& operations, std::string_view id);
 
 // The compact JSON size of a document of `count` operations taking `operationBytes`.
 std::size_t documentJsonSize(std::string_view format, std::int64_t version, std::size_t count,

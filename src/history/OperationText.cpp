@@ -57,8 +57,8 @@ OperationText::OperationText(const SyncOperation& operation) {
 void NormalizedHistory::writeJson(ByteSink& out) const {
     const std::shared_ptr<const OperationTexts> texts = operationTexts();
     std::string head = "{\"format\":";
-    json::appendQuoted(head, document().format);
-    head += ",\"version\":" + std::to_string(document().version) + ",\"operations\":[";
+    json::appendQuoted(head, format());
+    head += ",\"version\":" + std::to_string(version()) + ",\"operations\":[";
     out.write(head);
     for (std::size_t i = 0; i < texts->size(); ++i) {
         if (i > 0) {
@@ -70,8 +70,7 @@ void NormalizedHistory::writeJson(ByteSink& out) const {
 }
 
 // Both lists are in ascending id order, so one walk pairs them.
-OperationTexts textsOf(const std::vector<SyncOperation>& operations,
-                       const OperationTexts* earlier) {
+OperationTexts textsOf(const OperationList& operations, const OperationTexts* earlier) {
     OperationTexts texts;
     texts.reserve(operations.size());
     std::size_t next = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "crypto/Wipe.h"
+#include "history/OperationList.h"
 #include "history/SyncOperation.h"
 
 #include <cstdint>
@@ -49,6 +50,6 @@ using OperationTexts = std::vector<OperationText>;
 // The texts of `operations` (in ascending id order), taking from `earlier` (the texts of a
 // history they grew from, in the same order, or null) every text that still describes its
 // operation, and writing the others.
-OperationTexts textsOf(const std::vector<SyncOperation>& operations, const OperationTexts* earlier);
+OperationTexts textsOf(const OperationList& operations, const OperationTexts* earlier);
 
 } // namespace pellmora

@@ -41,8 +41,7 @@ std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation*
     return visible;
 }
 
-std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operations,
-                                      std::string_view id) {
+std::optional<std::size_t> positionOf(const OperationList& operations, std::string_view id) {
     const auto found = std::lower_bound(
         operations.begin(), operations.end(), id,
         [](const SyncOperation& operation, std::string_view key) { return operation.id < key; });
@@ -91,7 +90,7 @@ bool conflicted(std::span<const SyncOperation* const> headsOfOneLogin) {
 
 // A login's operations name only its own operations as parents, so its heads are found
 // among them.
-bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID) {
+bool inConflict(const OperationList& all, std::string_view entryID) {
     std::vector<const SyncOperation*> own;
     for (const SyncOperation& operation : all) {
         if (operation.entryID == entryID) {
@@ -103,9 +102,8 @@ bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID)
 
 // The logins with an operation that `earlier` lacks, each once; none when this history
 // misses an operation of `earlier` or more logins changed than are worth counting one by one.
-std::optional<std::vector<std::string_view>>
-loginsGainingOperations(const std::vector<SyncOperation>& now,
-                        const std::vector<SyncOperation>& earlier) {
+std::optional<std::vector<std::string_view>> loginsGainingOperations(const OperationList& now,
+                                                                     const OperationList& earlier) {
     constexpr std::size_t countedOneByOne = 16;
     std::vector<std::string_view> gaining;
     auto kept = earlier.begin();

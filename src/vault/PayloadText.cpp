@@ -7,15 +7,24 @@
 
 namespace pellmora {
 
+// The visible operations are the live heads in the history's order, the operations that
+// keep their content.
 PayloadText::PayloadText(const NormalizedHistory& history)
     : history_(history)
     , texts_(history.operationTexts())
-    , visible_(history.visibleOperations()) {}
+    , visible_(history.visibleOperations()) {
+    positions_.reserve(visible_.size());
+    const OperationList& operations = history.operations();
+    for (std::size_t position = 0; position < operations.size(); ++position) {
+        if (operations[position].value) {
+            positions_.push_back(position);
+        }
+    }
+}
 
 // payloadToJson's members in its order: kind, version, entries, sync; a login as toJson
 // writes a PasswordEntry (its id, then its six fields, which are its content's members).
 void PayloadText::writeTo(ByteSink& out) const {
-    const std::vector<SyncOperation>& operations = history_.operations();
     const OperationTexts& texts = *texts_;
     std::string piece = "{\"kind\":";
     json::appendQuoted(piece, VaultCrypto::personalKind);
@@ -26,9 +35,8 @@ void PayloadText::writeTo(ByteSink& out) const {
         json::appendQuoted(piece, visible_[i].id);
         piece.push_back(',');
         out.write(piece);
-        const std::size_t position =
-            static_cast<std::size_t>(visible_[i].operation - operations.data());
-        out.write(texts[position].value().substr(1)); // the content's members and its brace
+        // the content's members and its brace
+        out.write(texts[positions_[i]].value().substr(1));
     }
     out.write(std::string_view("],\"sync\":"));
     history_.writeJson(out);

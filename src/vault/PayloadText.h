@@ -30,6 +30,7 @@ private:
     NormalizedHistory history_; // shares the document the operations below point into
     std::shared_ptr<const OperationTexts> texts_;
     std::vector<VisibleOperation> visible_;
+    std::vector<std::size_t> positions_; // of each visible operation among the operations
 };
 
 } // namespace pellmora
