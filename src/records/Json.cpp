@@ -250,8 +250,11 @@ const boost::json::array& ObjectReader::array(std::string_view key) const {
     return expect(required(key), boost::json::kind::array, key).get_array();
 }
 
+// Decoded from the parsed text itself: a vault's ciphertext is megabytes of Base64.
 Bytes ObjectReader::bytes(std::string_view key) const {
-    std::optional<Bytes> decoded = crypto::base64Decode(string(key));
+    const boost::json::string& text =
+        expect(required(key), boost::json::kind::string, key).get_string();
+    std::optional<Bytes> decoded = crypto::base64Decode(std::string_view(text.data(), text.size()));
     if (!decoded) {
         throw JsonError("The data couldn't be read because the \"" + std::string(key) +
                         "\" member of the " + what_ + " is not valid Base64.");

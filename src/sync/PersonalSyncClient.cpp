@@ -127,8 +127,8 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
     // A desktop with nothing new answers with exactly what it was sent, which is valid
     // already; anything else is checked whole.
     Background<NormalizedHistory> checking =
-        inBackground([sent, received = std::move(*response.document)] {
-            return *sent == received ? *sent : received.normalized();
+        inBackground([sent, received = std::move(*response.document)]() mutable {
+            return *sent == received ? *sent : std::move(received).normalized();
         });
     Outcome<NormalizedHistory> checked = co_await checking;
     co_return takeOrRethrow(checked);

@@ -86,7 +86,8 @@ HistoryEnvelope::HistoryEnvelope(const NormalizedHistory& history, ByteView key,
     }
 }
 
-void HistoryEnvelope::writeTo(ByteSink& out) const {
+void HistoryEnvelope::writeTo(ByteSink& file) const {
+    crypto::BlockSink out(file, 1 << 20);
     EncryptedVault fields;
     fields.salt = salt_;
     fields.iv = crypto::randomBytes(nonceLength);
@@ -99,6 +100,7 @@ void HistoryEnvelope::writeTo(ByteSink& out) const {
     cipher.finish();
     base64.finish();
     out.write(std::string_view("\"}"));
+    out.flush();
 }
 
 namespace {
@@ -208,7 +210,7 @@ OpenedVault openVault(const EncryptedVault& vault, ByteView key) {
     if (!payload.sync) {
         return opened;
     }
-    NormalizedHistory history = payload.sync->normalized();
+    NormalizedHistory history = std::move(*payload.sync).normalized();
     if (!sameLogins(opened.entries, history.entries())) {
         throw VaultError("Vault entries and sync history do not match.");
     }
