@@ -44,10 +44,18 @@ Context startGcm(const Sealing& sealing, const unsigned char* nonce, bool encryp
     return context;
 }
 
-// The plaintext sealed: the ciphertext followed by its tag.
-Buffer gcmSeal(const Sealing& sealing, const unsigned char* nonce, std::string_view plaintext) {
+// Grows `buffer` (never shrinks it) to at least `size`: a floor run again keeps its pages.
+template <class Buffer> void ensure(Buffer& buffer, std::size_t size) {
+    if (buffer.size() < size) {
+        buffer.resize(size);
+    }
+}
+
+// The plaintext sealed into `sealed`: the ciphertext followed by its tag. Gives its length.
+std::size_t gcmSeal(const Sealing& sealing, const unsigned char* nonce, std::string_view plaintext,
+                    Buffer& sealed) {
     const Context context = startGcm(sealing, nonce, true);
-    Buffer sealed(plaintext.size() + tagLength);
+    ensure(sealed, plaintext.size() + tagLength);
     int written = 0;
     int last = 0;
     if (EVP_EncryptUpdate(context.get(), sealed.data(), &written,
@@ -58,28 +66,30 @@ Buffer gcmSeal(const Sealing& sealing, const unsigned char* nonce, std::string_v
                             sealed.data() + plaintext.size()) != 1) {
         throw std::runtime_error("AES-GCM sealing failed");
     }
-    return sealed;
+    return plaintext.size() + tagLength;
 }
 
-std::string gcmOpen(const Sealing& sealing, const Buffer& nonce, Buffer& sealed) {
-    if (nonce.size() != nonceLength || sealed.size() < tagLength) {
+// Opens the first `length` bytes of `sealed` into `plaintext`; gives the plaintext's length.
+std::string_view gcmOpen(const Sealing& sealing, const Buffer& nonce, const Buffer& sealed,
+                         std::size_t length, std::string& plaintext) {
+    if (nonce.size() != nonceLength || length < tagLength) {
         throw std::runtime_error("damaged envelope");
     }
     const Context context = startGcm(sealing, nonce.data(), false);
-    const std::size_t length = sealed.size() - tagLength;
-    std::string plaintext(length, '\0');
+    const std::size_t body = length - tagLength;
+    ensure(plaintext, body);
     int written = 0;
     int last = 0;
+    auto* tag = const_cast<unsigned char*>(sealed.data() + body);
     if (EVP_DecryptUpdate(context.get(), reinterpret_cast<unsigned char*>(plaintext.data()),
-                          &written, sealed.data(), static_cast<int>(length)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagLength,
-                            sealed.data() + length) != 1 ||
+                          &written, sealed.data(), static_cast<int>(body)) != 1 ||
+        EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tag) != 1 ||
         EVP_DecryptFinal_ex(context.get(),
                             reinterpret_cast<unsigned char*>(plaintext.data()) + written,
                             &last) != 1) {
         throw std::runtime_error("AES-GCM authentication failed");
     }
-    return plaintext;
+    return std::string_view(plaintext.data(), body);
 }
 
 std::size_t base64Length(std::size_t size) {
@@ -100,12 +110,13 @@ void appendBase64Member(std::string& out, std::string_view name, const unsigned 
     out += '"';
 }
 
-Buffer fromBase64(const boost::json::value& text) {
+// Decodes into `bytes`; gives the decoded length.
+std::size_t fromBase64(const boost::json::value& text, Buffer& bytes) {
     const boost::json::string& encoded = text.as_string();
     if (encoded.size() % 4 != 0) {
         throw std::runtime_error("invalid Base64");
     }
-    Buffer bytes(encoded.size() / 4 * 3);
+    ensure(bytes, encoded.size() / 4 * 3);
     const int decoded =
         EVP_DecodeBlock(bytes.data(), reinterpret_cast<const unsigned char*>(encoded.data()),
                         static_cast<int>(encoded.size()));
@@ -116,20 +127,42 @@ Buffer fromBase64(const boost::json::value& text) {
     for (std::size_t i = encoded.size(); i > 0 && padding < 2 && encoded[i - 1] == '='; --i) {
         ++padding;
     }
-    bytes.resize(static_cast<std::size_t>(decoded) - padding);
+    return static_cast<std::size_t>(decoded) - padding;
+}
+
+Buffer fromBase64(const boost::json::value& text) {
+    Buffer bytes;
+    bytes.resize(fromBase64(text, bytes));
     return bytes;
 }
 
+// boost::json::serialize's text of `value`, written with its serializer into `out`.
+std::string_view serialized(const boost::json::value& value, std::string& out) {
+    boost::json::serializer serializer;
+    serializer.reset(&value);
+    ensure(out, 1 << 16);
+    std::size_t used = 0;
+    while (!serializer.done()) {
+        if (used == out.size()) {
+            out.resize(2 * out.size());
+        }
+        used += serializer.read(out.data() + used, out.size() - used).size();
+    }
+    return std::string_view(out.data(), used);
+}
+
 // An envelope-like packet: the byte strings and the fixed members around them.
-std::string sealedText(std::string_view head, std::string_view plaintext, const Sealing& sealing) {
+std::string_view sealedText(std::string_view head, std::string_view plaintext,
+                            const Sealing& sealing, Buffers& buffers) {
     unsigned char nonce[nonceLength];
     if (RAND_bytes(nonce, nonceLength) != 1) {
         throw std::runtime_error("no random nonce");
     }
-    const Buffer sealed = gcmSeal(sealing, nonce, plaintext);
-    std::string out;
+    const std::size_t sealed = gcmSeal(sealing, nonce, plaintext, buffers.sealed);
+    std::string& out = buffers.text;
+    out.clear();
     out.reserve(head.size() + base64Length(sealing.salt.size()) + base64Length(nonceLength) +
-                base64Length(sealed.size()) + 64);
+                base64Length(sealed) + 64);
     out += head;
     if (!sealing.salt.empty()) {
         appendBase64Member(out, "salt", sealing.salt.data(), sealing.salt.size());
@@ -137,16 +170,17 @@ std::string sealedText(std::string_view head, std::string_view plaintext, const 
     }
     appendBase64Member(out, "iv", nonce, nonceLength);
     out += ',';
-    appendBase64Member(out, "ciphertext", sealed.data(), sealed.size());
+    appendBase64Member(out, "ciphertext", buffers.sealed.data(), sealed);
     out += '}';
     return out;
 }
 
 // The JSON value sealed in an envelope's or a packet's members.
-boost::json::value openMembers(const boost::json::object& members, const Sealing& sealing) {
-    Buffer sealed = fromBase64(members.at("ciphertext"));
-    const std::string plaintext = gcmOpen(sealing, fromBase64(members.at("iv")), sealed);
-    return boost::json::parse(plaintext);
+boost::json::value openMembers(const boost::json::object& members, const Sealing& sealing,
+                               Buffers& buffers) {
+    const std::size_t sealed = fromBase64(members.at("ciphertext"), buffers.sealed);
+    return boost::json::parse(
+        gcmOpen(sealing, fromBase64(members.at("iv")), buffers.sealed, sealed, buffers.plaintext));
 }
 
 constexpr std::string_view envelopeHead = R"({"format":"TrevanyPersonalBackup","version":1,)"
@@ -199,12 +233,12 @@ void sendMessage(int descriptor, std::string_view text) {
     }
 }
 
-std::string receiveMessage(int descriptor) {
+std::string_view receiveMessage(int descriptor, std::string& into) {
     std::uint64_t length = 0;
     readAll(descriptor, reinterpret_cast<char*>(&length), sizeof length);
-    std::string text(length, '\0');
-    readAll(descriptor, text.data(), text.size());
-    return text;
+    ensure(into, length);
+    readAll(descriptor, into.data(), length);
+    return std::string_view(into.data(), length);
 }
 
 // The request's and the answer's sealing: no salt, a label per direction.
@@ -215,15 +249,16 @@ Sealing packetSealing(const Sealing& sealing, std::string_view direction) {
 constexpr std::string_view packetHead = R"({"peerID":"00000000-0000-0000-0000-000000000000",)"
                                         R"("packet":{)";
 
-std::string sealPacket(const boost::json::value& body, const Sealing& sealing) {
-    std::string text = sealedText(packetHead, boost::json::serialize(body), sealing);
-    text += '}';
-    return text;
+std::string_view sealPacket(const boost::json::value& body, const Sealing& sealing,
+                            Buffers& buffers) {
+    sealedText(packetHead, serialized(body, buffers.json), sealing, buffers);
+    buffers.text += '}';
+    return buffers.text;
 }
 
-boost::json::value openPacket(std::string_view text, const Sealing& sealing) {
+boost::json::value openPacket(std::string_view text, const Sealing& sealing, Buffers& buffers) {
     const boost::json::value outer = boost::json::parse(text);
-    return openMembers(outer.at("packet").as_object(), sealing);
+    return openMembers(outer.at("packet").as_object(), sealing, buffers);
 }
 
 } // namespace
@@ -240,12 +275,13 @@ Sealing sealingOf(std::string_view envelopeText, std::string_view passphrase, st
     return sealing;
 }
 
-std::string sealEnvelope(const boost::json::value& payload, const Sealing& sealing) {
-    return sealedText(envelopeHead, boost::json::serialize(payload), sealing);
+std::string_view sealEnvelope(const boost::json::value& payload, const Sealing& sealing,
+                              Buffers& buffers) {
+    return sealedText(envelopeHead, serialized(payload, buffers.json), sealing, buffers);
 }
 
-boost::json::value openEnvelope(std::string_view text, const Sealing& sealing) {
-    return openMembers(boost::json::parse(text).as_object(), sealing);
+boost::json::value openEnvelope(std::string_view text, const Sealing& sealing, Buffers& buffers) {
+    return openMembers(boost::json::parse(text).as_object(), sealing, buffers);
 }
 
 void replaceFile(const std::string& path, std::string_view text) {
@@ -271,16 +307,17 @@ void replaceFile(const std::string& path, std::string_view text) {
     }
 }
 
-std::string readFile(const std::string& path) {
+std::string_view readFile(const std::string& path, std::string& into) {
     const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     struct stat status {};
     if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
         fail("open " + path);
     }
-    std::string text(static_cast<std::size_t>(status.st_size), '\0');
-    readAll(descriptor, text.data(), text.size());
+    const auto size = static_cast<std::size_t>(status.st_size);
+    ensure(into, size);
+    readAll(descriptor, into.data(), size);
     ::close(descriptor);
-    return text;
+    return std::string_view(into.data(), size);
 }
 
 HistoryCount checkHistory(const boost::json::value& history) {
@@ -338,19 +375,21 @@ LoopbackPeer::~LoopbackPeer() {
 }
 
 void LoopbackPeer::serve() {
+    Buffers buffers;
     for (;;) {
         const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
             return; // the listener was shut down
         }
         try {
-            boost::json::value request =
-                openPacket(receiveMessage(connection), packetSealing(sealing_, "request"));
+            boost::json::value request = openPacket(receiveMessage(connection, buffers.received),
+                                                    packetSealing(sealing_, "request"), buffers);
             checkHistory(request.at("document"));
             boost::json::object answer;
             answer["requestID"] = request.at("requestID");
             answer["document"] = std::move(request.as_object()["document"]);
-            sendMessage(connection, sealPacket(answer, packetSealing(sealing_, "response")));
+            sendMessage(connection,
+                        sealPacket(answer, packetSealing(sealing_, "response"), buffers));
         } catch (const std::exception&) {
         }
         ::close(connection);
@@ -358,7 +397,7 @@ void LoopbackPeer::serve() {
 }
 
 HistoryCount LoopbackPeer::exchange(const boost::json::value& request) {
-    const std::string sent = sealPacket(request, packetSealing(sealing_, "request"));
+    const std::string_view sent = sealPacket(request, packetSealing(sealing_, "request"), buffers_);
     const int connection = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
@@ -369,9 +408,10 @@ HistoryCount LoopbackPeer::exchange(const boost::json::value& request) {
         fail("connect");
     }
     sendMessage(connection, sent);
-    const std::string received = receiveMessage(connection);
+    const std::string_view received = receiveMessage(connection, buffers_.received);
     ::close(connection);
-    const boost::json::value answer = openPacket(received, packetSealing(sealing_, "response"));
+    const boost::json::value answer =
+        openPacket(received, packetSealing(sealing_, "response"), buffers_);
     return checkHistory(answer.at("document"));
 }
 

@@ -64,21 +64,24 @@ class SaveFloor {
 public:
     explicit SaveFloor(const QString& location)
         : path_(largeVault().folder.filePath("floor-vault.json").toStdString()) {
-        const std::string file = floor::readFile(location.toStdString());
+        const std::string_view file = floor::readFile(location.toStdString(), buffers_.received);
         sealing_ = floor::sealingOf(file, passphrase.toStdString(), build::vaultLabel);
-        payload_ = floor::openEnvelope(file, sealing_);
+        payload_ = floor::openEnvelope(file, sealing_, buffers_);
     }
 
-    void operator()() const { floor::replaceFile(path_, floor::sealEnvelope(payload_, sealing_)); }
+    void operator()() {
+        floor::replaceFile(path_, floor::sealEnvelope(payload_, sealing_, buffers_));
+    }
 
 private:
     std::string path_;
     floor::Sealing sealing_;
     boost::json::value payload_;
+    floor::Buffers buffers_;
 };
 
-const SaveFloor& saveFloor() {
-    static const SaveFloor made(largeVault().store->location());
+SaveFloor& saveFloor() {
+    static SaveFloor made(largeVault().store->location());
     return made;
 }
 
@@ -92,7 +95,7 @@ void SaveOneChangedLogin(benchmark::State& state) {
 }
 
 void SaveFloorOnly(benchmark::State& state) {
-    const SaveFloor& floor = saveFloor();
+    SaveFloor& floor = saveFloor();
     for (auto _ : state) {
         floor();
     }
@@ -100,7 +103,7 @@ void SaveFloorOnly(benchmark::State& state) {
 
 void reportSavesInAlternation() {
     VaultStore& store = *largeVault().store;
-    const SaveFloor& floor = saveFloor();
+    SaveFloor& floor = saveFloor();
     std::size_t round = 0;
     const bench::Timings timings = bench::alternate(
         alternatingRounds, [&] { saveOneChangedLogin(store, 1000 + round++); }, floor);

@@ -91,9 +91,10 @@ VaultCrypto::OpenedVault openLargestVault() {
 // The floor of opening, from public pieces: read the file, Base64-decode and decrypt with
 // OpenSSL, parse with Boost.JSON, and the least check of the history.
 floor::HistoryCount openFloor() {
+    static floor::Buffers buffers;
     const LargestVault& vault = largestVault();
     const boost::json::value payload =
-        floor::openEnvelope(floor::readFile(vault.path), vault.sealing);
+        floor::openEnvelope(floor::readFile(vault.path, buffers.received), vault.sealing, buffers);
     return floor::checkHistory(payload.at("sync"));
 }
 
@@ -111,6 +112,8 @@ void OpenFloor(benchmark::State& state) {
 }
 
 void reportOpening() {
+    openLargestVault(); // made, and both run once, outside the rounds
+    openFloor();
     const bench::Timings timings = bench::alternate(
         15, [] { openLargestVault(); }, [] { openFloor(); });
     bench::printRatio("opening the largest vault (no key derivation)", timings, 1.5);
