@@ -1,12 +1,12 @@
-// One "/sync" exchange with the reference desktop peer (on a thread of its own, as it runs
-// on another machine) that holds the same history, in alternation with its floor built from
-// public pieces: the same bodies serialised by Boost.JSON, sealed and opened with OpenSSL,
+// One "/sync" exchange with the reference desktop peer (a child process: it is another
+// program, on another machine) that holds the same history, in alternation with its floor built
+// from public pieces: the same bodies serialised by Boost.JSON, sealed and opened with OpenSSL,
 // carried over a loopback socket and checked on both sides. Two sizes: 2,000 logins in
 // 5,000 operations, and the largest vault (5,000 logins, 20,000 operations).
 #include "Alternation.h"
 #include "BuildSettings.h"
 #include "HeapCounter.h"
-#include "PeerOnItsOwnThread.h"
+#include "PeerProcess.h"
 #include "PublicFloor.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
@@ -14,6 +14,7 @@
 #include "records/Json.h"
 #include "sync/PersonalSyncClient.h"
 #include "sync/WireBody.h"
+#include "vault/VaultCrypto.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
@@ -36,7 +37,7 @@ struct Size {
 constexpr Size sizes[] = {{2000, 5000}, {5000, 20000}};
 
 struct PairedPeer {
-    PeerOnItsOwnThread desktop;
+    PeerProcess desktop;
     PersonalSyncClient client;
     SyncPeer peer;
     NormalizedHistory document;
@@ -59,17 +60,15 @@ struct PairedPeer {
 
     void exchange() { benchmark::DoNotOptimize(QCoro::waitFor(client.exchange(document, peer))); }
     void floorExchange() const { benchmark::DoNotOptimize(floorPeer->exchange(floorRequest)); }
-    // What one direction's request body weighs on the wire.
-    std::size_t bodyBytes() const {
-        return static_cast<std::size_t>(
-            wireBody(SyncPacket::seal(toJson(DocumentRequest{"id", document.document()}), peer.key,
-                                      "/sync"))
-                .size());
+    // The vault file of this history: what the peak heap is compared with.
+    std::size_t fileBytes() const {
+        crypto::CountingSink file;
+        VaultCrypto::HistoryEnvelope(document, Bytes(32, 1), Bytes(32, 2)).writeTo(file);
+        return file.count;
     }
 };
 
-// Made on first use and let go in main(), while the application still exists: the peer's
-// thread and its objects must not outlive it.
+// Made on first use and let go in main(), while the application still exists.
 std::map<std::size_t, std::unique_ptr<PairedPeer>> paired;
 
 PairedPeer& pairedPeer(Size size) {
@@ -110,8 +109,7 @@ void reportSize(Size size) {
     std::printf("  %.1f ms per 1,000 operations\n",
                 bench::median(timings.product) * 1000 / static_cast<double>(size.operations));
     const bench::PeakHeap peak = bench::peakHeapDuring([&] { peer.exchange(); });
-    bench::printPeakHeap(std::string(what) + " (both ends, in this process)", peak.larger(),
-                         peer.bodyBytes());
+    bench::printPeakHeap(std::string(what) + " (this device)", peak.larger(), peer.fileBytes());
 }
 
 void registerSizes() {
