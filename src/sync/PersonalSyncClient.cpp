@@ -25,7 +25,7 @@ auto smallRequest(OuterRequest outer) {
 
 SyncResponse openResponse(const Bytes& body, ByteView key, const std::string& route) {
     const SyncPacket packet = readSyncPacket(json::parse(asText(body)));
-    return packet.open(key, route, readSyncResponse);
+    return packet.openText(key, route, readSyncResponseText);
 }
 
 } // namespace

@@ -61,6 +61,10 @@ PacketText documentRequestText(std::string requestID, NormalizedHistory history)
 PacketText responseText(SyncResponse response, NormalizedHistory document);
 
 // Each reader fails with json::JsonError on a wrong shape.
+// The two that carry a history also read from the text itself, straight into the records in
+// one pass (no JSON tree), accepting what parsing and the tree readers accept.
+DocumentRequest readDocumentRequestText(std::string_view text);
+SyncResponse readSyncResponseText(std::string_view text);
 PairRequest readPairRequest(const boost::json::value& value);
 DocumentRequest readDocumentRequest(const boost::json::value& value);
 RevokeRequest readRevokeRequest(const boost::json::value& value);

@@ -74,19 +74,25 @@ std::size_t SyncPacket::sealedMembersSize(std::size_t size) {
            crypto::base64Length(size + crypto::gcmTagLength) + 1;
 }
 
-boost::json::value SyncPacket::openValue(ByteView key, std::string_view route,
-                                         std::string_view direction) const {
+crypto::SecretBytes SyncPacket::decrypted(ByteView key, std::string_view route,
+                                          std::string_view direction) const {
     if (key.size() != crypto::aesKeyLength || iv.size() != crypto::gcmNonceLength ||
         ciphertext.size() < crypto::gcmTagLength ||
         ciphertext.size() > maximumText + crypto::gcmTagLength) {
         throw VaultError("Invalid encrypted sync response.");
     }
     try {
-        const crypto::SecretBytes text =
-            crypto::aesGcmOpen(key, iv, ciphertext, asBytes(context(route, direction)));
-        return json::parse(asText(text), json::wipingArena());
+        return crypto::aesGcmOpen(key, iv, ciphertext, asBytes(context(route, direction)));
     } catch (const crypto::CryptoError&) {
         sync::failAuthentication();
+    }
+}
+
+boost::json::value SyncPacket::openValue(ByteView key, std::string_view route,
+                                         std::string_view direction) const {
+    const crypto::SecretBytes text = decrypted(key, route, direction);
+    try {
+        return json::parse(asText(text), json::wipingArena());
     } catch (const json::JsonError&) {
         sync::failAuthentication();
     }

@@ -48,11 +48,22 @@ struct SyncPacket {
     auto open(ByteView key, std::string_view route, Read read,
               std::string_view direction = "response") const;
 
+    // Opens the packet and reads its JSON text with `readText` (a reader that builds the
+    // records straight from the text); the same failures as open.
+    template <class ReadText>
+    auto openText(ByteView key, std::string_view route, ReadText readText,
+                  std::string_view direction = "response") const;
+
     // The decrypted JSON value; the same failures as open.
     boost::json::value openValue(ByteView key, std::string_view route,
                                  std::string_view direction = "response") const;
 
     bool operator==(const SyncPacket&) const = default;
+
+private:
+    // The decrypted text; the same failures as open.
+    crypto::SecretBytes decrypted(ByteView key, std::string_view route,
+                                  std::string_view direction) const;
 };
 
 boost::json::value toJson(const SyncPacket& packet);
@@ -69,6 +80,17 @@ auto SyncPacket::open(ByteView key, std::string_view route, Read read,
     const boost::json::value value = openValue(key, route, direction);
     try {
         return read(value);
+    } catch (const std::exception&) {
+        sync::failAuthentication();
+    }
+}
+
+template <class ReadText>
+auto SyncPacket::openText(ByteView key, std::string_view route, ReadText readText,
+                          std::string_view direction) const {
+    const crypto::SecretBytes text = decrypted(key, route, direction);
+    try {
+        return readText(asText(text));
     } catch (const std::exception&) {
         sync::failAuthentication();
     }

@@ -122,7 +122,7 @@ VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::stri
     try {
         const crypto::SecretBytes plaintext =
             crypto::aesGcmOpen(key, vault.iv, vault.ciphertext, asBytes(label));
-        payload = readVaultPayload(json::parse(asText(plaintext), json::wipingArena()));
+        payload = readVaultPayloadText(asText(plaintext));
     } catch (const crypto::CryptoError&) {
         throw KeyRefused(passphraseMessage);
     } catch (const json::JsonError&) {

@@ -226,8 +226,8 @@ DesktopPeerServer::openFromDevice(PeerConnection* connection, const OuterRequest
         const auto found = outer.peerID ? state.devices.find(*outer.peerID) : state.devices.end();
         if (found != state.devices.end()) {
             const PairedDevice& device = found->second;
-            Request request = outer.packet.open(ByteView(device.key.data(), device.key.size()),
-                                                route, read, "request");
+            Request request = outer.packet.openText(ByteView(device.key.data(), device.key.size()),
+                                                    route, read, "request");
             // A request id already answered is a replay.
             if (!device.wasAnswered(request.requestID) && accept(request)) {
                 opened = DeviceRequest<Request>{device, std::move(request), {}};
@@ -244,8 +244,9 @@ DesktopPeerServer::openFromDevice(PeerConnection* connection, const OuterRequest
 }
 
 void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& outer) {
-    auto opened = openFromDevice<DocumentRequest>(connection, outer, "/sync", readDocumentRequest,
-                                                  [](const DocumentRequest&) { return true; });
+    auto opened =
+        openFromDevice<DocumentRequest>(connection, outer, "/sync", readDocumentRequestText,
+                                        [](const DocumentRequest&) { return true; });
     if (!opened) {
         return;
     }
@@ -296,6 +297,10 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
 
 namespace {
 
+RevokeRequest readRevokeRequestText(std::string_view text) {
+    return readRevokeRequest(json::parse(text, json::wipingArena()));
+}
+
 // How far a revoke's own time may lie from ours: the device sends it the moment the user
 // disconnects, and two machines' clocks agree within seconds.
 constexpr std::chrono::minutes revokeWindow{5};
@@ -326,8 +331,8 @@ bool isTimely(const RevokeRequest& request) {
 // The device disconnects itself: its pairing and key are gone for good, so whoever else
 // holds that key can no longer sync either.
 void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& outer) {
-    auto opened =
-        openFromDevice<RevokeRequest>(connection, outer, "/revoke", readRevokeRequest, isTimely);
+    auto opened = openFromDevice<RevokeRequest>(connection, outer, "/revoke", readRevokeRequestText,
+                                                isTimely);
     if (!opened) {
         return;
     }

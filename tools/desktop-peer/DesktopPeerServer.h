@@ -89,9 +89,10 @@ private:
         SyncResponse response;
         ByteView key() const { return ByteView(device.key.data(), device.key.size()); }
     };
-    // The device that sealed `outer` and the request it holds, when `accept` takes it; or
-    // nothing, answered with 403: an unknown device, a packet that does not open, a request
-    // id already answered, or a request `accept` refuses.
+    // The device that sealed `outer` and the request it holds (`read` reads it from the
+    // packet's text), when `accept` takes it; or nothing, answered with 403: an unknown
+    // device, a packet that does not open, a request id already answered, or a request
+    // `accept` refuses.
     template <class Request, class Read, class Accept>
     std::optional<DeviceRequest<Request>>
     openFromDevice(PeerConnection* connection, const OuterRequest& outer, const std::string& route,
