@@ -121,11 +121,17 @@ WireRequest sealedRequest(const std::optional<std::string>& peerID,
     return request;
 }
 
+WireRequest sealedResponse(const PacketText& text, ByteView key, std::string_view route,
+                           const std::function<QByteArray(std::size_t bodySize)>& headFor) {
+    const std::size_t bodySize = SyncPacket::sealedMembersSize(text.size) + 2; // the braces
+    WireRequest response{headFor(bodySize), bodySize};
+    response.bytes.reserve(response.bytes.size() + static_cast<qsizetype>(bodySize));
+    appendSealedPacket(response.bytes, text, key, route, "response");
+    return response;
+}
+
 QByteArray sealedResponseBody(const PacketText& text, ByteView key, std::string_view route) {
-    QByteArray out;
-    out.reserve(static_cast<qsizetype>(SyncPacket::sealedMembersSize(text.size) + 8));
-    appendSealedPacket(out, text, key, route, "response");
-    return out;
+    return sealedResponse(text, key, route, [](std::size_t) { return QByteArray(); }).bytes;
 }
 
 } // namespace pellmora

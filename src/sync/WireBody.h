@@ -28,6 +28,8 @@ WireRequest sealedRequest(const std::optional<std::string>& peerID,
                           const std::function<QByteArray(std::size_t bodySize)>& headFor);
 // The same for a response, whose body is the packet alone, sealed for the "response"
 // direction: it reads as wireBody(SyncPacket::seal(<text>, key, route, "response")).
+WireRequest sealedResponse(const PacketText& text, ByteView key, std::string_view route,
+                           const std::function<QByteArray(std::size_t bodySize)>& headFor);
 QByteArray sealedResponseBody(const PacketText& text, ByteView key, std::string_view route);
 
 } // namespace pellmora

@@ -165,6 +165,8 @@ void DesktopPeerServer::handle(PeerConnection* connection, const QString& route,
     } else {
         connection->respond(404, QByteArray());
     }
+    // Its ciphertext is megabytes: freed once the answer has left.
+    connection->keepUntilClosed(std::make_shared<const OuterRequest>(std::move(outer)));
 }
 
 // A pairing request must name the current, unexpired offer and open with its key; the
@@ -355,9 +357,14 @@ void DesktopPeerServer::respond(PeerConnection* connection, int status,
                                 const SyncResponse& response, ByteView key, const QString& route,
                                 const NormalizedHistory* document) {
     if (document != nullptr) {
-        // Sealed while the body is written: a history's answer is megabytes.
-        connection->respond(status, sealedResponseBody(responseText(response, *document), key,
-                                                       route.toStdString()));
+        // Sealed while the body is written, behind its header block: a history's answer is
+        // megabytes.
+        connection->respondWith(
+            sealedResponse(responseText(response, *document), key, route.toStdString(),
+                           [status](std::size_t bodySize) {
+                               return PeerConnection::responseHead(status, bodySize);
+                           })
+                .bytes);
         return;
     }
     connection->respond(

@@ -69,10 +69,13 @@ void PeerConnection::readAtMost(qsizetype room) {
         if (state == HttpRequestReader::State::complete) {
             complete_ = true;
             deadline_->stop(); // handling, and waiting for an approval, are not the sender's time
-            const QByteArray body = reader_.body();
+            // Kept until the connection goes, so freeing (and wiping) megabytes never
+            // delays the answer.
+            const auto body = std::make_shared<const QByteArray>(reader_.body());
             const QString route = reader_.route();
             reader_ = HttpRequestReader(); // the handler holds the body from here on
-            emit requestReady(this, route, body);
+            keepUntilClosed(body);
+            emit requestReady(this, route, *body);
             return;
         }
         if (!hadHeader && reader_.headerComplete()) {
@@ -81,7 +84,21 @@ void PeerConnection::readAtMost(qsizetype room) {
     }
 }
 
+QByteArray PeerConnection::responseHead(int status, std::size_t bodySize) {
+    return statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(static_cast<qulonglong>(bodySize)) + "\r\nConnection: close\r\n\r\n";
+}
+
 void PeerConnection::respond(int status, const QByteArray& body) {
+    QByteArray response = responseHead(status, static_cast<std::size_t>(body.size()));
+    response.reserve(response.size() + body.size());
+    response.append(body);
+    respondWith(std::move(response));
+}
+
+// One write: a small header block written before a large body made the kernel hold back the
+// body's end for tens of milliseconds at some sizes.
+void PeerConnection::respondWith(QByteArray response) {
     if (ended_) {
         return;
     }
@@ -89,15 +106,7 @@ void PeerConnection::respond(int status, const QByteArray& body) {
     reader_ = HttpRequestReader();
     age_.restart();
     startDeadline(deadlines_.request);
-    // One write: a small header block written before a large body made the kernel hold back
-    // the body's end for tens of milliseconds at some sizes.
-    QByteArray message =
-        statusLine(status) +
-        "\r\nContent-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) +
-        "\r\nConnection: close\r\n\r\n";
-    message.reserve(message.size() + body.size());
-    message.append(body);
-    socket_->write(message);
+    socket_->write(response);
     socket_->disconnectFromHost();
 }
 
