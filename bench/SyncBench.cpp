@@ -27,7 +27,7 @@ using namespace pellmora;
 
 namespace {
 
-constexpr std::size_t alternatingRounds = 10;
+constexpr std::size_t alternatingRounds = 20;
 
 struct Size {
     std::size_t logins;
