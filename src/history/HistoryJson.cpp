@@ -321,7 +321,9 @@ std::unique_ptr<json::ObjectTarget> historyTarget(SyncDocument& document,
 }
 
 std::size_t memberNameCount(std::string_view text, std::string_view name, std::size_t limit) {
-    const std::string needle = "\"" + std::string(name) + "\":";
+    // Appended, not `literal + string`: g++ 12 at -O3 misreads that as an overlapping copy.
+    std::string needle = "\"";
+    needle.append(name).append("\":");
     std::size_t count = 0;
     for (std::size_t at = text.find(needle); at != std::string_view::npos && count < limit;
          at = text.find(needle, at + needle.size())) {
