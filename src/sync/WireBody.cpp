@@ -4,6 +4,7 @@
 
 #include <boost/json/serialize.hpp>
 #include <boost/json/string_view.hpp>
+#include <stdexcept>
 
 namespace pellmora {
 
@@ -63,6 +64,14 @@ void appendSealedPacket(QByteArray& out, const PacketText& text, ByteView key,
     out.append('}');
 }
 
+// The header block announced the body's length before it was written: a text that wrote
+// another length than it counted must not leave as a message that lies about its size.
+void requireLength(const QByteArray& message, qsizetype head, std::size_t bodySize) {
+    if (static_cast<std::size_t>(message.size() - head) != bodySize) {
+        throw std::logic_error("A sealed body came out at another length than announced.");
+    }
+}
+
 } // namespace
 
 QByteArray wireBody(const SyncPacket& packet) {
@@ -114,10 +123,12 @@ WireRequest sealedRequest(const std::optional<std::string>& peerID,
     const std::size_t bodySize =
         static_cast<std::size_t>(before.size()) + SyncPacket::sealedMembersSize(text.size) + 3;
     WireRequest request{headFor(bodySize), bodySize};
-    request.bytes.reserve(request.bytes.size() + static_cast<qsizetype>(bodySize));
+    const qsizetype head = request.bytes.size();
+    request.bytes.reserve(head + static_cast<qsizetype>(bodySize));
     request.bytes.append(before);
     appendSealedPacket(request.bytes, text, key, route, "request");
     request.bytes.append('}');
+    requireLength(request.bytes, head, bodySize);
     return request;
 }
 
@@ -125,8 +136,10 @@ WireRequest sealedResponse(const PacketText& text, ByteView key, std::string_vie
                            const std::function<QByteArray(std::size_t bodySize)>& headFor) {
     const std::size_t bodySize = SyncPacket::sealedMembersSize(text.size) + 2; // the braces
     WireRequest response{headFor(bodySize), bodySize};
-    response.bytes.reserve(response.bytes.size() + static_cast<qsizetype>(bodySize));
+    const qsizetype head = response.bytes.size();
+    response.bytes.reserve(head + static_cast<qsizetype>(bodySize));
     appendSealedPacket(response.bytes, text, key, route, "response");
+    requireLength(response.bytes, head, bodySize);
     return response;
 }
 
