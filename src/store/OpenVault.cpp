@@ -71,12 +71,15 @@ struct OpenVault::Settled {
 OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State& base,
                                      const Change& change, ByteView key, ByteView salt,
                                      const crypto::Sha256Digest& known, Turn turn) {
-    const std::optional<Bytes> bytes = file.read(VaultCrypto::inputLimit);
-    const crypto::Sha256Digest found = bytes ? crypto::sha256(*bytes) : known;
-    // Only a file that is not the one last read or written here is opened.
+    // The file is read and hashed; only a file that is not the one last read or written
+    // here is opened. Its bytes are dropped before the save.
+    crypto::Sha256Digest found = known;
     std::optional<VaultCrypto::OpenedVault> theirs;
-    if (found != known) {
-        theirs = openChanged(*bytes, key, turn);
+    if (const std::optional<Bytes> bytes = file.read(VaultCrypto::inputLimit)) {
+        found = crypto::sha256(*bytes);
+        if (found != known) {
+            theirs = openChanged(*bytes, key, turn);
+        }
     }
     const NormalizedHistory none;
     const NormalizedHistory& ours = base.history ? *base.history : none;
@@ -98,16 +101,21 @@ OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State&
     if (!next) {
         return {base, known, {}};
     }
-    VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
-    const std::string text = VaultCrypto::encode(sealed.envelope);
-    file.replace(asBytes(text));
+    // Sealed while it is written, and hashed as it goes to the file: the texts of the
+    // operations the history had already are taken as they were, and neither the payload
+    // nor the file is ever held whole or read back.
+    const VaultCrypto::HistoryEnvelope sealed(*next, key, salt);
+    crypto::Sha256Digest written{};
+    file.replace([&](ByteSink& contents) {
+        crypto::Sha256Sink hashed(contents);
+        sealed.writeTo(hashed);
+        written = hashed.digest();
+    });
     // A change touches a few logins; only theirs are counted again.
     const std::size_t conflicts = base.history
                                       ? next->conflictCountSince(*base.history, base.conflicts)
                                       : next->conflictCount();
-    return {stateOf(std::move(*next), std::move(sealed.entries), conflicts),
-            crypto::sha256(asBytes(text)),
-            {}};
+    return {stateOf(std::move(*next), sealed.entries(), conflicts), written, {}};
 }
 
 OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,
