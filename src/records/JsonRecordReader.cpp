@@ -4,6 +4,7 @@
 #include "records/JsonBudget.h"
 
 #include <boost/json/basic_parser_impl.hpp>
+#include <cmath>
 #include <exception>
 #include <limits>
 #include <utility>
@@ -180,8 +181,13 @@ public:
                               static_cast<std::int64_t>(number));
                });
     }
-    // As boost::json::value::to_number reads a double: exactly an integer within range.
+    // As boost::json::value::to_number reads a double: exactly an integer within range. A
+    // number beyond a double (read as infinity or NaN) is refused wherever it sits, as the
+    // budget of json::parse refuses it.
     bool on_double(double number, string_view, error_code& error) {
+        if (!std::isfinite(number)) {
+            return detail::refuse(error, detail::Refusal::numberOutOfRange);
+        }
         return counted(error) && handled(error, [&] {
                    const bool exact =
                        number >= static_cast<double>(std::numeric_limits<std::int64_t>::min()) &&
