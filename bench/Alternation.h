@@ -1,47 +1,39 @@
 #pragma once
 
-#include <algorithm>
-#include <chrono>
-#include <cstdio>
+#include <cstddef>
+#include <functional>
+#include <string>
 #include <vector>
 
-namespace pellmora {
+// Rounds of the product and of its floor in alternation, in one process, so that both meet
+// the same load of a shared machine; the figure is the ratio of their medians.
+namespace pellmora::bench {
 
-// The product and its floor timed in turn in this process, round after round, so that both
-// meet the same load of the machine; their medians in milliseconds.
-struct AlternatingMedians {
-    double product = 0;
-    double floor = 0;
+struct Timings {
+    std::vector<double> product; // milliseconds, one per round
+    std::vector<double> floor;
 };
 
-template <class Work> double millisecondsOf(Work&& work) {
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-        .count();
-}
+double millisecondsOf(const std::function<void()>& work);
+double median(std::vector<double> values);
 
-inline double medianOf(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+// `rounds` rounds of one product run and one floor run; every other round runs the floor
+// first, so neither side always meets the caches (or the disk) the other just left.
+Timings alternate(std::size_t rounds, const std::function<void()>& product,
+                  const std::function<void()>& floor);
 
-template <class Product, class Floor>
-AlternatingMedians inAlternation(std::size_t rounds, Product&& product, Floor&& floor) {
-    std::vector<double> products;
-    std::vector<double> floors;
-    for (std::size_t round = 0; round < rounds; ++round) {
-        products.push_back(millisecondsOf(product));
-        floors.push_back(millisecondsOf(floor));
-    }
-    return {medianOf(std::move(products)), medianOf(std::move(floors))};
-}
+// "<what>: <product> median … ms (…–…), floor median … ms (…–…), ratio … (target ≤ …)".
+// Gives the ratio of the medians.
+double printRatio(const std::string& what, const Timings& timings, double target);
 
-// "<what>, in alternation (<rounds> rounds): median … ms, floor … ms, ratio …"
-inline void printAlternating(const char* what, std::size_t rounds,
-                             const AlternatingMedians& medians) {
-    std::printf("\n%s, in alternation (%zu rounds): median %.1f ms, floor %.1f ms, ratio %.2f\n",
-                what, rounds, medians.product, medians.floor, medians.product / medians.floor);
-}
+// The machine's load averages, as uptime prints them.
+void printLoad();
 
-} // namespace pellmora
+// "<what>, in alternation (<rounds> rounds): median … ms, floor … ms, ratio …", the short
+// line of the benchmarks that print each time alone too. Gives the ratio of the medians.
+double printAlternating(const std::string& what, const Timings& timings);
+
+// "peak heap while <what>: … MB, … × the file's … MB (target ≤ 5 ×)".
+void printPeakHeap(const std::string& what, std::size_t peakBytes, std::size_t fileBytes);
+
+} // namespace pellmora::bench

@@ -66,7 +66,7 @@ BENCHMARK(ZxcvbnAlone)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
     return runBenchmarks(argc, argv, [](const RatioReporter&) {
         constexpr std::size_t rounds = 9;
-        printAlternating("the health check of 5,000 logins, next to zxcvbn alone", rounds,
-                         inAlternation(rounds, healthCheck, zxcvbnAlone));
+        bench::printAlternating("the health check of 5,000 logins, next to zxcvbn alone",
+                                bench::alternate(rounds, healthCheck, zxcvbnAlone));
     });
 }

@@ -1,9 +1,11 @@
 #include "HeapCounter.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <malloc.h>
 #include <new>
+#include <thread>
 
 namespace {
 
@@ -44,6 +46,36 @@ void startPeak() {
 
 std::size_t peakSinceStart() {
     return peak.load() - base.load();
+}
+
+namespace {
+
+std::size_t mallocInUse() {
+    const struct mallinfo2 info = ::mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+} // namespace
+
+PeakHeap peakHeapDuring(const std::function<void()>& work) {
+    const std::size_t before = mallocInUse();
+    std::atomic<std::size_t> mallocPeak{before};
+    std::atomic<bool> running{true};
+    std::thread sampler([&] {
+        while (running.load()) {
+            const std::size_t now = mallocInUse();
+            if (now > mallocPeak.load()) {
+                mallocPeak = now;
+            }
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    });
+    startPeak();
+    work();
+    const std::size_t throughNew = peakSinceStart();
+    running = false;
+    sampler.join();
+    return {throughNew, mallocPeak.load() - before};
 }
 
 } // namespace pellmora::bench

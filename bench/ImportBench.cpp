@@ -162,8 +162,8 @@ int main(int argc, char** argv) {
     // pieces, timed in turn with the product so that both meet the same load.
     return runBenchmarks(argc, argv, [](const RatioReporter&) {
         constexpr std::size_t rounds = 31;
-        printAlternating("reading 5,000 Bitwarden items with kept values, next to Boost.JSON "
-                         "parsing their text",
-                         rounds, inAlternation(rounds, readBitwardenJson, parseTheSameJson));
+        bench::printAlternating("reading 5,000 Bitwarden items with kept values, next to "
+                                "Boost.JSON parsing their text",
+                                bench::alternate(rounds, readBitwardenJson, parseTheSameJson));
     });
 }

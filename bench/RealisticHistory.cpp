@@ -1,5 +1,6 @@
 #include "RealisticHistory.h"
 
+#include <algorithm>
 #include <random>
 
 namespace pellmora {
@@ -38,28 +39,29 @@ SyncOperation makeVersion(std::mt19937& random, const std::string& entryID,
 
 } // namespace
 
-// A quarter of `operations` in live logins with three versions each, deleted logins with a
-// version and a tombstone, and room for `edits` more operations: at 20,000 operations this
-// is 5,000 live heads.
 NormalizedHistory makeRealisticHistory(std::size_t operations, std::size_t edits) {
+    return makeRealisticHistory(operations, edits, operations / 4);
+}
+
+NormalizedHistory makeRealisticHistory(std::size_t operations, std::size_t edits,
+                                       std::size_t logins) {
     std::mt19937 random(42);
-    const std::size_t live = operations / 4;
-    const std::size_t deleted = (operations - edits - 3 * live) / 2;
+    const std::size_t live = logins;
+    const std::size_t versions = std::clamp<std::size_t>((operations - edits) / live, 1, 3);
+    const std::size_t deleted = (operations - edits - versions * live) / 2;
     SyncDocument document;
     for (std::size_t login = 0; login < live + deleted; ++login) {
         const std::string entryID = SyncDocument::identifier();
         const auto n = static_cast<unsigned>(login);
-        SyncOperation first = makeVersion(random, entryID, {}, n);
-        const std::string firstID = first.id;
-        document.operations.push_back(std::move(first));
-        if (login < live) {
-            SyncOperation second = makeVersion(random, entryID, {firstID}, n);
-            const std::string secondID = second.id;
-            document.operations.push_back(std::move(second));
-            document.operations.push_back(makeVersion(random, entryID, {secondID}, n));
-        } else {
+        std::vector<std::string> parents;
+        for (std::size_t version = 0; version < (login < live ? versions : 1); ++version) {
+            SyncOperation next = makeVersion(random, entryID, std::move(parents), n);
+            parents = {next.id};
+            document.operations.push_back(std::move(next));
+        }
+        if (login >= live) {
             document.operations.emplace_back(SyncDocument::identifier(), entryID,
-                                             std::vector<std::string>{firstID}, true, std::nullopt,
+                                             std::move(parents), true, std::nullopt,
                                              "2026-11-02T10:11:12.345Z", std::nullopt);
         }
     }

@@ -1,9 +1,14 @@
 // Saving one changed login in the largest vault (5,000 logins with a history of nearly
-// 20,000 operations), next to sealing and writing the same file without the history work;
-// then the longest stall of the event loop during a save, a sync with the desktop peer and
-// a backup preview.
+// 20,000 operations), in alternation with its floor built from public pieces: the same
+// payload serialised by Boost.JSON, sealed with OpenSSL, written and flushed with POSIX
+// calls. Then the peak heap of a save, and the longest stall of the event loop during a
+// save, a backup preview, an import and a sync with the desktop peer.
+#include "Alternation.h"
 #include "BenchVault.h"
+#include "BuildSettings.h"
+#include "HeapCounter.h"
 #include "PeerOnItsOwnThread.h"
+#include "PublicFloor.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
 #include "platform/VaultFile.h"
@@ -16,8 +21,6 @@
 #include <algorithm>
 #include <benchmark/benchmark.h>
 #include <cstdio>
-#include <functional>
-#include <map>
 #include <qcoro/qcorotask.h>
 
 using namespace pellmora;
@@ -26,7 +29,7 @@ namespace {
 
 const QString passphrase = QStringLiteral("correct horse battery staple");
 constexpr int saves = 100; // the history leaves room for twice as many new versions
-constexpr std::size_t pairedRounds = 30;
+constexpr std::size_t alternatingRounds = 30;
 
 struct LargeVault : BenchVault {
     LargeVault()
@@ -55,26 +58,32 @@ void saveOneChangedLogin(VaultStore& store, std::size_t round) {
     QCoro::waitFor(store.save(changed));
 }
 
-// Seals a history under the vault's key and writes it to a copy of the vault: what a save
-// does besides its history work.
-class SealAndWrite {
+// The floor of a save: the vault's payload, read once from its file with public pieces,
+// serialised, sealed, encoded and written durably to a copy of the vault each round.
+class SaveFloor {
 public:
-    explicit SealAndWrite(const VaultStore& store)
-        : current_(VaultCrypto::decode(VaultFile::read(store.location(), VaultCrypto::inputLimit)))
-        , key_(VaultCrypto::derive(passphrase.toStdString(), current_.salt))
-        , path_(largeVault().folder.filePath("copy/personal-vault.json")) {}
+    explicit SaveFloor(const QString& location)
+        : path_(largeVault().folder.filePath("floor-vault.json").toStdString()) {
+        const std::string_view file = floor::readFile(location.toStdString(), buffers_.received);
+        sealing_ = floor::sealingOf(file, passphrase.toStdString(), build::vaultLabel);
+        payload_ = floor::openEnvelope(file, sealing_, buffers_);
+    }
 
-    void operator()(const NormalizedHistory& history) const {
-        const std::string text =
-            VaultCrypto::encode(VaultCrypto::sealHistory(history, key_, current_.salt).envelope);
-        VaultFile::writeAtomically(path_, asBytes(text));
+    void operator()() {
+        floor::replaceFile(path_, floor::sealEnvelope(payload_, sealing_, buffers_));
     }
 
 private:
-    EncryptedVault current_;
-    crypto::SecretBytes key_;
-    QString path_;
+    std::string path_;
+    floor::Sealing sealing_;
+    boost::json::value payload_;
+    floor::Buffers buffers_;
 };
+
+SaveFloor& saveFloor() {
+    static SaveFloor made(largeVault().store->location());
+    return made;
+}
 
 void SaveOneChangedLogin(benchmark::State& state) {
     VaultStore& store = *largeVault().store;
@@ -85,43 +94,24 @@ void SaveOneChangedLogin(benchmark::State& state) {
     state.counters["history_ops"] = static_cast<double>(store.syncDocument()->operations().size());
 }
 
-void SealAndWriteOnly(benchmark::State& state) {
-    const VaultStore& store = *largeVault().store;
-    const SealAndWrite sealAndWrite(store);
-    const NormalizedHistory history = *store.syncDocument();
+void SaveFloorOnly(benchmark::State& state) {
+    SaveFloor& floor = saveFloor();
     for (auto _ : state) {
-        sealAndWrite(history);
+        floor();
     }
 }
 
-double milliseconds(const std::function<void()>& work) {
-    QElapsedTimer clock;
-    clock.start();
-    work();
-    return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-// The two benchmarks above run one after the other, so a change in the machine's load
-// between them moves their ratio. Here each save is followed by one sealing and writing,
-// so both meet the same load, and the ratio is that of their medians.
 void reportSavesInAlternation() {
     VaultStore& store = *largeVault().store;
-    const SealAndWrite sealAndWrite(store);
-    std::vector<double> saving;
-    std::vector<double> sealing;
-    for (std::size_t round = 0; round < pairedRounds; ++round) {
-        saving.push_back(milliseconds([&] { saveOneChangedLogin(store, round); }));
-        const NormalizedHistory saved = *store.syncDocument();
-        sealing.push_back(milliseconds([&] { sealAndWrite(saved); }));
-    }
-    std::printf("saving one login in the largest vault, in alternation with sealing and writing "
-                "(%zu rounds): median %.1f ms, %.1f ms, ratio %.2f\n",
-                pairedRounds, median(saving), median(sealing), median(saving) / median(sealing));
+    SaveFloor& floor = saveFloor();
+    std::size_t round = 0;
+    const bench::Timings timings = bench::alternate(
+        alternatingRounds, [&] { saveOneChangedLogin(store, 1000 + round++); }, floor);
+    bench::printRatio("saving one changed login in the largest vault", timings, 1.5);
+    const std::size_t fileBytes = VaultFile::read(store.location(), VaultCrypto::inputLimit).size();
+    bench::printPeakHeap("saving one changed login",
+                         bench::peakHeapDuring([&] { saveOneChangedLogin(store, 2000); }).larger(),
+                         fileBytes);
 }
 
 // The longest gap between two ticks of a 1 ms timer while `work` runs the event loop: how
@@ -146,7 +136,7 @@ template <class Work> qint64 longestStall(Work&& work) {
 
 void reportStall(const char* what, qint64 stall) {
     std::printf("longest stall of the event loop during %s: %lld ms (%s 50 ms)\n", what,
-                static_cast<long long>(stall), stall < 50 ? "under" : "NOT under");
+                static_cast<long long>(stall), stall <= 50 ? "within" : "NOT within");
 }
 
 void waitUntilSyncIdle(VaultStore& store) {
@@ -183,6 +173,19 @@ void reportSyncStalls(VaultStore& store) {
     reportStall("a sync after one edit", next);
 }
 
+// 5,000 logins from a backup imported into a new, empty vault.
+void reportImportStall(const std::vector<PasswordEntry>& logins) {
+    BenchVault empty(passphrase);
+    std::vector<PasswordEntry> incoming;
+    incoming.reserve(logins.size());
+    for (const PasswordEntry& login : logins) {
+        incoming.emplace_back(PasswordEntry().id, login.title, login.username, login.password,
+                              login.url, login.notes, login.category);
+    }
+    reportStall("an import of 5,000 logins into an empty vault",
+                longestStall([&] { QCoro::waitFor(empty.store->applyImport(incoming)); }));
+}
+
 void reportStalls() {
     VaultStore& store = *largeVault().store;
     PasswordEntry changed = store.entries().front();
@@ -194,23 +197,28 @@ void reportStalls() {
         std::printf("the backup for the preview could not be written\n");
         return;
     }
-    reportStall("a preview of its backup",
-                longestStall([&] { QCoro::waitFor(store.previewBackup(*backup, passphrase)); }));
+    std::optional<std::vector<PasswordEntry>> previewed;
+    reportStall("a preview of its backup", longestStall([&] {
+                    previewed = QCoro::waitFor(store.previewBackup(*backup, passphrase));
+                }));
+    if (previewed) {
+        reportImportStall(*previewed);
+    }
     reportSyncStalls(store);
 }
 
 BENCHMARK(SaveOneChangedLogin)->Unit(benchmark::kMillisecond)->Iterations(saves);
-BENCHMARK(SealAndWriteOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
+BENCHMARK(SaveFloorOnly)->Unit(benchmark::kMillisecond)->Iterations(30);
 
 } // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication application(argc, argv);
-    return runBenchmarks(argc, argv, [&](const RatioReporter& reporter) {
-        reporter.printRatio(
-            "saving one login in the largest vault (the two runs above, one after the other)",
-            "SaveOneChangedLogin", "SealAndWriteOnly");
+    return runBenchmarks(argc, argv, [&](const RatioReporter&) {
+        std::printf("\n");
+        bench::printLoad();
         reportSavesInAlternation();
         reportStalls();
+        bench::printLoad();
     });
 }

@@ -1,17 +1,22 @@
 // Key derivation next to OpenSSL's PBKDF2 and the SHA-256 floor, and opening the largest
-// vault (5,000 logins with a 20,000-operation history) without derivation, with the heap
-// it needs at its peak, next to parsing and normalising its history alone.
+// vault (5,000 logins with a 20,000-operation history) without derivation, in alternation
+// with its floor built from public pieces, with the heap it needs at its peak.
+#include "Alternation.h"
+#include "BuildSettings.h"
 #include "HeapCounter.h"
+#include "PublicFloor.h"
 #include "RatioReporter.h"
 #include "RealisticHistory.h"
-#include "history/HistoryJson.h"
-#include "records/Json.h"
+#include "files/ReadableFile.h"
 #include "vault/VaultCrypto.h"
 
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <openssl/evp.h>
+#include <stdexcept>
+#include <unistd.h>
 
 using namespace pellmora;
 
@@ -46,53 +51,82 @@ void Sha256Floor(benchmark::State& state) {
     }
 }
 
+// The largest vault's file, on disk, and what opening it takes.
 struct LargestVault {
     Bytes key = Bytes(32, 0x11);
-    EncryptedVault envelope;
-    std::string file;        // the envelope as it lies on disk
-    std::string historyJson; // the history alone, as its own JSON text
+    std::string path;
+    std::size_t fileBytes = 0;
+    floor::Sealing sealing; // the same key and label, for the floor
 };
 
 const LargestVault& largestVault() {
     static const LargestVault vault = [] {
         LargestVault made;
         const NormalizedHistory history = makeRealisticHistory(20000, 0);
-        made.envelope = VaultCrypto::seal(history.entries(), made.key, salt, history);
-        made.file = VaultCrypto::encode(made.envelope);
-        made.historyJson = json::write(toJson(history.document()));
+        const std::string file =
+            VaultCrypto::encode(VaultCrypto::seal(history.entries(), made.key, salt, history));
+        std::string folder = "/tmp/vault_bench-XXXXXX";
+        if (::mkdtemp(folder.data()) == nullptr) {
+            throw std::runtime_error("no temporary folder");
+        }
+        made.path = folder + "/personal-vault.json";
+        floor::replaceFile(made.path, file);
+        made.fileBytes = file.size();
+        made.sealing = {floor::Buffer(made.key.begin(), made.key.end()),
+                        floor::Buffer(salt.begin(), salt.end()), build::vaultLabel};
         return made;
     }();
     return vault;
 }
 
-// What unlocking does once the key is derived: decode the file's envelope, decrypt, read
-// the logins and the history, normalise the history and check the two agree.
-void OpenLargestVault(benchmark::State& state) {
+// What unlocking does once the key is derived: read the file, decode its envelope,
+// decrypt, read the logins and the history, normalise the history and check the two agree.
+VaultCrypto::OpenedVault openLargestVault() {
     const LargestVault& vault = largestVault();
-    std::size_t peakBytes = 0;
-    for (auto _ : state) {
-        bench::startPeak();
-        const EncryptedVault envelope = VaultCrypto::decode(asBytes(vault.file));
-        benchmark::DoNotOptimize(VaultCrypto::openVault(envelope, vault.key));
-        peakBytes = std::max(peakBytes, bench::peakSinceStart());
-    }
-    state.counters["peak_heap_MB"] = static_cast<double>(peakBytes) / 1e6;
-    state.counters["file_MB"] = static_cast<double>(vault.file.size()) / 1e6;
+    const EncryptedVault envelope =
+        VaultCrypto::decode(files::readRegularFile(vault.path, VaultCrypto::inputLimit));
+    return VaultCrypto::openVault(envelope, vault.key);
 }
 
-// The floor for opening: parsing the history's JSON and normalising it.
-void ParseAndNormalizeHistory(benchmark::State& state) {
+// The floor of opening, from public pieces: read the file, Base64-decode and decrypt with
+// OpenSSL, parse with Boost.JSON, and the least check of the history.
+floor::HistoryCount openFloor() {
+    static floor::Buffers buffers;
     const LargestVault& vault = largestVault();
+    const boost::json::value payload =
+        floor::openEnvelope(floor::readFile(vault.path, buffers.received), vault.sealing, buffers);
+    return floor::checkHistory(payload.at("sync"));
+}
+
+void OpenLargestVault(benchmark::State& state) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(readSyncDocument(json::parse(vault.historyJson)).normalized());
+        benchmark::DoNotOptimize(openLargestVault());
     }
+    state.counters["file_MB"] = static_cast<double>(largestVault().fileBytes) / 1e6;
+}
+
+void OpenFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(openFloor());
+    }
+}
+
+void reportOpening() {
+    openLargestVault(); // made, and both run once, outside the rounds
+    openFloor();
+    const bench::Timings timings = bench::alternate(
+        15, [] { openLargestVault(); }, [] { openFloor(); });
+    bench::printRatio("opening the largest vault (no key derivation)", timings, 1.5);
+    bench::printPeakHeap("opening the largest vault",
+                         bench::peakHeapDuring([] { openLargestVault(); }).larger(),
+                         largestVault().fileBytes);
 }
 
 BENCHMARK(Derive)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(OpenSslPbkdf2)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(Sha256Floor)->Unit(benchmark::kMillisecond)->MinTime(2);
 BENCHMARK(OpenLargestVault)->Unit(benchmark::kMillisecond);
-BENCHMARK(ParseAndNormalizeHistory)->Unit(benchmark::kMillisecond);
+BENCHMARK(OpenFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -108,7 +142,11 @@ int main(int argc, char** argv) {
             std::printf("derive / floor = %.2f, OpenSSL PBKDF2 / floor = %.2f\n", derive / floor,
                         openssl / floor);
         }
-        reporter.printRatio("opening the largest vault", "OpenLargestVault",
-                            "ParseAndNormalizeHistory");
+        std::printf("\n");
+        bench::printLoad();
+        reportOpening();
+        bench::printLoad();
+        std::remove(largestVault().path.c_str());
+        ::rmdir(largestVault().path.substr(0, largestVault().path.rfind('/')).c_str());
     });
 }

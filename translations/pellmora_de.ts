@@ -2263,6 +2263,10 @@
         <source>Paired-device storage is unavailable (keyring %1).</source>
         <translation>Der Speicher für gekoppelte Geräte ist nicht verfügbar (Schlüsselbund %1).</translation>
     </message>
+    <message>
+        <source>The data couldn&apos;t be read because a number is not a whole number.</source>
+        <translation>Die Daten konnten nicht gelesen werden, weil eine Zahl keine ganze Zahl ist.</translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

@@ -2263,6 +2263,10 @@
         <source>Paired-device storage is unavailable (keyring %1).</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The data couldn&apos;t be read because a number is not a whole number.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

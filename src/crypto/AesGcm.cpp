@@ -3,6 +3,7 @@
 #include "crypto/CryptoError.h"
 #include "text/Sentence.h"
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <openssl/evp.h>
@@ -26,6 +27,8 @@ CipherContext startCipher(bool encrypt, ByteView key, ByteView nonce) {
     }
     return context;
 }
+
+constexpr std::size_t step = 64 * 1024; // a streamed encryption's bytes per call
 
 int checkedLength(std::size_t size) {
     if (size > INT_MAX) {
@@ -64,6 +67,46 @@ Bytes aesGcmSeal(ByteView key, ByteView nonce, ByteView plaintext, ByteView asso
         throw CryptoError(QT_TRANSLATE_NOOP("pellmora::core", "AES-GCM encryption failed."));
     }
     return sealed;
+}
+
+struct GcmSealingSink::Cipher {
+    CipherContext context;
+};
+
+GcmSealingSink::GcmSealingSink(ByteView key, ByteView nonce, ByteView associatedData,
+                               ByteSink& next)
+    : cipher_(std::make_unique<Cipher>(Cipher{startCipher(true, key, nonce)}))
+    , next_(next)
+    , out_(step) {
+    addAssociatedData(cipher_->context.get(), associatedData);
+}
+
+GcmSealingSink::~GcmSealingSink() = default;
+
+// In steps of a fixed size, so the ciphertext buffer never grows with the piece.
+void GcmSealingSink::write(ByteView piece) {
+    while (!piece.empty()) {
+        const std::size_t taken = std::min(piece.size(), out_.size());
+        int written = 0;
+        if (EVP_EncryptUpdate(cipher_->context.get(), out_.data(), &written, piece.data(),
+                              checkedLength(taken)) != 1 ||
+            static_cast<std::size_t>(written) != taken) {
+            throw CryptoError("AES-GCM encryption failed.");
+        }
+        next_.write(ByteView(out_.data(), taken));
+        piece = piece.subspan(taken);
+    }
+}
+
+void GcmSealingSink::finish() {
+    std::uint8_t tag[gcmTagLength];
+    int finalWritten = 0;
+    if (EVP_EncryptFinal_ex(cipher_->context.get(), out_.data(), &finalWritten) != 1 ||
+        finalWritten != 0 ||
+        EVP_CIPHER_CTX_ctrl(cipher_->context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagLength, tag) != 1) {
+        throw CryptoError("AES-GCM encryption failed.");
+    }
+    next_.write(ByteView(tag, gcmTagLength));
 }
 
 SecretBytes aesGcmOpen(ByteView key, ByteView nonce, ByteView sealed, ByteView associatedData) {

@@ -1,5 +1,6 @@
 #include "crypto/Base64.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <openssl/evp.h>
@@ -60,6 +61,55 @@ void base64EncodeInto(ByteView bytes, char* out) {
     }
     EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out), bytes.data(),
                     static_cast<int>(bytes.size()));
+}
+
+namespace {
+
+constexpr std::size_t sinkStep = 48 * 1024; // bytes encoded per call: a multiple of three
+
+} // namespace
+
+Base64Sink::Base64Sink(ByteSink& next)
+    : next_(next)
+    , text_(base64Length(sinkStep) + 1, '\0') {}
+
+void Base64Sink::write(ByteView piece) {
+    if (leftCount_ > 0) {
+        std::uint8_t group[3];
+        std::size_t count = 0;
+        for (; count < leftCount_; ++count) {
+            group[count] = left_[count];
+        }
+        while (count < 3 && !piece.empty()) {
+            group[count++] = piece.front();
+            piece = piece.subspan(1);
+        }
+        if (count < 3) { // still short of a group
+            std::copy(group, group + count, left_);
+            leftCount_ = count;
+            return;
+        }
+        leftCount_ = 0;
+        encode(ByteView(group, 3));
+    }
+    const std::size_t whole = piece.size() - piece.size() % 3;
+    for (std::size_t at = 0; at < whole; at += sinkStep) {
+        encode(piece.subspan(at, std::min(sinkStep, whole - at)));
+    }
+    leftCount_ = piece.size() - whole;
+    std::copy(piece.begin() + static_cast<std::ptrdiff_t>(whole), piece.end(), left_);
+}
+
+void Base64Sink::finish() {
+    if (leftCount_ > 0) {
+        encode(ByteView(left_, leftCount_));
+        leftCount_ = 0;
+    }
+}
+
+void Base64Sink::encode(ByteView whole) {
+    base64EncodeInto(whole, text_.data());
+    next_.write(std::string_view(text_.data(), base64Length(whole.size())));
 }
 
 std::optional<Bytes> base64Decode(std::string_view text) {

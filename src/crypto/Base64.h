@@ -1,5 +1,6 @@
 #pragma once
 
+#include "crypto/ByteSink.h"
 #include "crypto/Bytes.h"
 
 #include <optional>
@@ -19,6 +20,26 @@ constexpr std::size_t base64Length(std::size_t size) {
 // and one more (OpenSSL ends the text with a NUL). For writers that place megabytes of
 // Base64 straight into a larger text.
 void base64EncodeInto(ByteView bytes, char* out);
+
+// The same encoding of bytes that arrive in pieces, handed on to `next` as text in blocks:
+// the one or two bytes a piece leaves over a multiple of three wait for the next piece, and
+// finish() encodes the last of them with their padding. The text is base64Encode's.
+class Base64Sink final : public ByteSink {
+public:
+    explicit Base64Sink(ByteSink& next);
+    using ByteSink::write;
+    void write(ByteView piece) override;
+    // Encodes what is left. Nothing may be written after it.
+    void finish();
+
+private:
+    void encode(ByteView whole); // a multiple of three bytes, or the last bytes
+
+    ByteSink& next_;
+    std::uint8_t left_[2] = {};
+    std::size_t leftCount_ = 0;
+    std::string text_;
+};
 
 // Strict reading of the same form: no white space, padding only at the end, length a
 // multiple of four. Gives nothing for any other text.

@@ -58,5 +58,7 @@ template <class T> struct ZeroingAllocator {
 
 // Keys and decrypted bytes: wiped when dropped.
 using SecretBytes = std::vector<std::uint8_t, ZeroingAllocator<std::uint8_t>>;
+// Text that holds secrets (JSON with passwords in it), wiped when dropped.
+using SecretText = std::basic_string<char, std::char_traits<char>, ZeroingAllocator<char>>;
 
 } // namespace pellmora::crypto

@@ -96,6 +96,29 @@ SystemCalls& systemCalls() {
 } // namespace seams
 
 void writeAtomically(const std::string& path, ByteView contents, Existing existing) {
+    writeAtomically(
+        path, [&](ByteSink& file) { file.write(contents); }, existing);
+}
+
+namespace {
+
+// The temporary file as a sink: each piece is written at once.
+class TemporarySink final : public ByteSink {
+public:
+    TemporarySink(const Temporary& file, const std::string& target)
+        : file_(file)
+        , target_(target) {}
+    using ByteSink::write;
+    void write(ByteView piece) override { writeAll(file_, piece, target_); }
+
+private:
+    const Temporary& file_;
+    const std::string& target_;
+};
+
+} // namespace
+
+void writeAtomically(const std::string& path, const Producer& produce, Existing existing) {
     // A link is written through: its final target is replaced and the link stays. A new
     // file is never written through one: any item at the path, a link too, refuses it.
     const std::string target =
@@ -111,7 +134,8 @@ void writeAtomically(const std::string& path, ByteView contents, Existing existi
     // Keeps removeLeftovers of another process away from this save while it runs.
     ::flock(descriptor, LOCK_EX | LOCK_NB);
 
-    writeAll(file, contents, path);
+    TemporarySink sink(file, path);
+    produce(sink);
     const seams::SystemCalls& calls = seams::systemCalls();
     if (calls.fsync(descriptor) != 0) {
         fail(failure::save, path, errno);

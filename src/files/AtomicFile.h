@@ -1,8 +1,10 @@
 #pragma once
 
+#include "crypto/ByteSink.h"
 #include "crypto/Bytes.h"
 #include "files/FileError.h"
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <sys/types.h>
@@ -29,6 +31,14 @@ public:
 // temporary file, the rename and the flushed folder are all in that folder, and the link
 // stays as it is. Existing::refuse never follows a link: a link at the path refuses.
 void writeAtomically(const std::string& path, ByteView contents,
+                     Existing existing = Existing::replace);
+
+// The same save with contents made while they are written: `produce` writes them through
+// the sink it is given, each piece going to the temporary file at once and every write
+// checked, and the save goes on as above once it returns. Whatever `produce` throws ends
+// the save like a failed write: the temporary file goes and the old file stays.
+using Producer = std::function<void(ByteSink& contents)>;
+void writeAtomically(const std::string& path, const Producer& produce,
                      Existing existing = Existing::replace);
 
 // Removes the temporary files of this writer that an interrupted save left beside `path`

@@ -45,7 +45,7 @@ SyncOperation tombstone(const SyncOperation& shown, const std::string& now) {
 
 bool NormalizedHistory::includes(const NormalizedHistory& other) const {
     // Both lists are in ascending id order, so one walk compares them.
-    const std::vector<SyncOperation>& ours = operations();
+    const OperationList& ours = operations();
     auto candidate = ours.begin();
     for (const SyncOperation& operation : other.operations()) {
         candidate = std::lower_bound(
@@ -68,8 +68,9 @@ NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) con
     if (other.includes(*this)) {
         return other;
     }
-    SyncDocument united = document();
-    const std::vector<SyncOperation>& theirs = other.operations();
+    SyncDocument united(format(), version(),
+                        std::vector<SyncOperation>(operations().begin(), operations().end()));
+    const OperationList& theirs = other.operations();
 
     // Room for every operation up front, so the id views below never move.
     united.operations.reserve(united.operations.size() + theirs.size());
@@ -95,7 +96,7 @@ NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) con
             ours = operation;
         }
     }
-    return HistoryConstruction::normalize(std::move(united));
+    return HistoryConstruction::normalize(std::move(united), this);
 }
 
 NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry>& logins) const {
@@ -135,18 +136,50 @@ NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry
     return HistoryConstruction::extend(*this, std::move(added));
 }
 
+namespace {
+
+// The live head shown under `id`, found without building the login list: the only live head
+// of the login `id` names, or, while its login has several, the live head whose own id it is.
+const SyncOperation* shownUnder(const OperationList& operations, std::string_view id) {
+    const auto liveHeadsOf = [&](std::string_view entryID, const SyncOperation** last) {
+        std::size_t count = 0;
+        for (const SyncOperation& operation : operations) {
+            if (operation.value && operation.entryID == entryID) {
+                ++count;
+                *last = &operation;
+            }
+        }
+        return count;
+    };
+    const SyncOperation* only = nullptr;
+    if (liveHeadsOf(id, &only) == 1) {
+        return only;
+    }
+    const std::optional<std::size_t> position = history::positionOf(operations, id);
+    if (!position || !operations[*position].value) {
+        return nullptr;
+    }
+    const SyncOperation* ignored = nullptr;
+    return liveHeadsOf(operations[*position].entryID, &ignored) >= 2 ? &operations[*position]
+                                                                     : nullptr;
+}
+
+std::size_t liveHeadCount(const OperationList& operations) {
+    return static_cast<std::size_t>(
+        std::count_if(operations.begin(), operations.end(),
+                      [](const SyncOperation& operation) { return operation.value.has_value(); }));
+}
+
+} // namespace
+
 // Every other visible login is listed as it stands, so it adds nothing and is neither
 // removed nor a duplicate: only the limit and the one login's version remain to check.
 NormalizedHistory NormalizedHistory::savingLogin(const PasswordEntry& login) const {
-    const std::vector<VisibleOperation> visible = visibleOperations();
-    const auto shown = std::find_if(visible.begin(), visible.end(),
-                                    [&](const VisibleOperation& v) { return v.id == login.id; });
-    const bool added = shown == visible.end();
-    if (visible.size() + (added ? 1 : 0) > SyncDocument::maximumLiveHeads) {
+    const SyncOperation* shown = shownUnder(operations(), login.id);
+    if (liveHeadCount(operations()) + (shown == nullptr ? 1 : 0) > SyncDocument::maximumLiveHeads) {
         throw VaultError(tooManyPasswordsMessage);
     }
-    std::optional<SyncOperation> version =
-        versionShowing(login, added ? nullptr : shown->operation, SyncDocument::timestamp());
+    std::optional<SyncOperation> version = versionShowing(login, shown, SyncDocument::timestamp());
     if (!version) {
         return *this;
     }

@@ -2,6 +2,9 @@
 
 #include "history/HistoryInternals.h"
 #include "records/Json.h"
+#include "records/JsonRecordReader.h"
+
+#include <algorithm>
 
 namespace pellmora {
 
@@ -154,5 +157,179 @@ std::size_t documentJsonSize(std::string_view format, std::int64_t version, std:
 }
 
 } // namespace history
+
+namespace {
+
+// readSyncValue's rules: the six fields, each a required string.
+class ValueTarget final : public json::ObjectTarget {
+public:
+    void start(SyncValue& value) {
+        value_ = &value;
+        required_.reset();
+    }
+    json::Slot member(std::string_view name) override {
+        std::string* const fields[] = {&value_->title, &value_->username, &value_->password,
+                                       &value_->url,   &value_->notes,    &value_->category};
+        for (unsigned i = 0; i < 6; ++i) {
+            if (name == names[i]) {
+                required_.see(i);
+                return json::Slot::of(*fields[i]);
+            }
+        }
+        return json::Slot::ignored();
+    }
+    void end() override { required_.requireAll(6, names, "history value"); }
+
+private:
+    static constexpr const char* names[] = {"title", "username", "password",
+                                            "url",   "notes",    "category"};
+    SyncValue* value_ = nullptr;
+    json::RequiredMembers required_;
+};
+
+class ParentsTarget final : public json::ArrayTarget {
+public:
+    void start(std::vector<std::string>& parents) { parents_ = &parents; }
+    json::Slot element() override { return json::Slot::of(parents_->emplace_back()); }
+
+private:
+    std::vector<std::string>* parents_ = nullptr;
+};
+
+// readSyncOperation's rules: id, entryID, parents, deleted and modifiedAt required; digest
+// and value optional.
+class OperationTarget final : public json::ObjectTarget {
+public:
+    void start(SyncOperation& operation) {
+        operation_ = &operation;
+        required_.reset();
+    }
+    json::Slot member(std::string_view name) override {
+        if (name == "value") {
+            return json::Slot::of(value_, true);
+        }
+        if (name == "digest") {
+            return json::Slot::of(operation_->digest);
+        }
+        if (name == "parents") {
+            required_.see(2);
+            operation_->parents.clear();
+            parents_.start(operation_->parents);
+            return json::Slot::of(parents_);
+        }
+        unsigned member = 0;
+        for (; member < 5 && name != names[member]; ++member) {
+        }
+        switch (member) {
+        case 0:
+            required_.see(0);
+            return json::Slot::of(operation_->id);
+        case 1:
+            required_.see(1);
+            return json::Slot::of(operation_->entryID);
+        case 3:
+            required_.see(3);
+            return json::Slot::of(operation_->deleted);
+        case 4:
+            required_.see(4);
+            return json::Slot::of(operation_->modifiedAt);
+        default:
+            return json::Slot::ignored();
+        }
+    }
+    void end() override { required_.requireAll(5, names, "history operation"); }
+
+private:
+    // The content, when the member is there and not null.
+    class Content final : public json::ObjectTarget {
+    public:
+        explicit Content(OperationTarget& owner)
+            : owner_(owner) {}
+        void begin() override { owner_.valueTarget_.start(owner_.operation_->value.emplace()); }
+        json::Slot member(std::string_view name) override {
+            return owner_.valueTarget_.member(name);
+        }
+        void end() override { owner_.valueTarget_.end(); }
+
+    private:
+        OperationTarget& owner_;
+    };
+
+    static constexpr const char* names[] = {"id", "entryID", "parents", "deleted", "modifiedAt"};
+    SyncOperation* operation_ = nullptr;
+    json::RequiredMembers required_;
+    ParentsTarget parents_;
+    ValueTarget valueTarget_;
+    Content value_{*this};
+};
+
+class OperationsTarget final : public json::ArrayTarget {
+public:
+    void start(std::vector<SyncOperation>& operations) { operations_ = &operations; }
+    json::Slot element() override {
+        operation_.start(operations_->emplace_back());
+        return json::Slot::of(operation_);
+    }
+
+private:
+    std::vector<SyncOperation>* operations_ = nullptr;
+    OperationTarget operation_;
+};
+
+// readSyncDocument's rules: format, version and operations required.
+class DocumentTarget final : public json::ObjectTarget {
+public:
+    DocumentTarget(SyncDocument& document, std::size_t expectedOperations)
+        : document_(document)
+        , expected_(expectedOperations) {}
+    json::Slot member(std::string_view name) override {
+        if (name == "format") {
+            required_.see(0);
+            return json::Slot::of(document_.format);
+        }
+        if (name == "version") {
+            required_.see(1);
+            return json::Slot::of(document_.version);
+        }
+        if (name == "operations") {
+            required_.see(2);
+            document_.operations.clear();
+            document_.operations.reserve(expected_);
+            operations_.start(document_.operations);
+            return json::Slot::of(operations_);
+        }
+        return json::Slot::ignored();
+    }
+    void end() override {
+        static const char* const names[] = {"format", "version", "operations"};
+        required_.requireAll(3, names, "history");
+    }
+
+private:
+    SyncDocument& document_;
+    std::size_t expected_;
+    json::RequiredMembers required_;
+    OperationsTarget operations_;
+};
+
+} // namespace
+
+std::unique_ptr<json::ObjectTarget> historyTarget(SyncDocument& document,
+                                                  std::size_t expectedOperations) {
+    return std::make_unique<DocumentTarget>(
+        document, std::min(expectedOperations, SyncDocument::maximumOperations));
+}
+
+std::size_t memberNameCount(std::string_view text, std::string_view name, std::size_t limit) {
+    // Appended, not `literal + string`: g++ 12 at -O3 misreads that as an overlapping copy.
+    std::string needle = "\"";
+    needle.append(name).append("\":");
+    std::size_t count = 0;
+    for (std::size_t at = text.find(needle); at != std::string_view::npos && count < limit;
+         at = text.find(needle, at + needle.size())) {
+        ++count;
+    }
+    return count;
+}
 
 } // namespace pellmora

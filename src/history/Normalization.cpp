@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <numeric>
 #include <unordered_map>
 #include <unordered_set>
@@ -131,12 +132,7 @@ void sortById(std::vector<SyncOperation>& operations) {
 
 // Two live heads shown under one identifier would make two logins indistinguishable.
 void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) {
-    const std::vector<VisibleOperation> visible = history::visibleOperationsOf(liveHeads);
-    std::vector<std::string_view> ids;
-    ids.reserve(visible.size());
-    for (const VisibleOperation& shown : visible) {
-        ids.push_back(shown.id);
-    }
+    std::vector<std::string_view> ids = history::visibleIDsOf(liveHeads);
     std::sort(ids.begin(), ids.end());
     require(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
 }
@@ -153,7 +149,8 @@ template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNe
 
 } // namespace
 
-NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
+NormalizedHistory HistoryConstruction::normalize(SyncDocument document,
+                                                 const NormalizedHistory* grownFrom) {
     validations.fetch_add(1, std::memory_order_relaxed);
     std::vector<SyncOperation>& operations = document.operations;
     require(document.format == limits::historyFormat && document.version == 1 &&
@@ -203,7 +200,8 @@ NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
 
     positions.clear(); // its views must not outlive the order they index
     sortById(operations);
-    return NormalizedHistory(std::move(document), operationBytes);
+    return NormalizedHistory(std::move(document.format), document.version,
+                             OperationList(std::move(operations)), operationBytes, grownFrom);
 }
 
 // In a normalised history an operation keeps its content exactly while it is a live head,
@@ -211,15 +209,15 @@ NormalizedHistory HistoryConstruction::normalize(SyncDocument document) {
 NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
                                               std::vector<SyncOperation> added) {
     validations.fetch_add(1, std::memory_order_relaxed);
-    const std::vector<SyncOperation>& existing = base.operations();
+    const OperationList& existing = base.operations();
     const std::size_t count = existing.size() + added.size();
     require(count <= SyncDocument::maximumOperations);
     std::size_t operationBytes = base.operationBytes_;
     for (const SyncOperation& operation : added) {
         operationBytes += compactJsonSize(operation);
     }
-    require(history::documentJsonSize(base.document().format, base.document().version, count,
-                                      operationBytes) <= SyncDocument::maximumJsonBytes);
+    require(history::documentJsonSize(base.format(), base.version(), count, operationBytes) <=
+            SyncDocument::maximumJsonBytes);
 
     const auto positionOf = [&](std::string_view id) {
         return history::positionOf(existing, id);
@@ -244,53 +242,129 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
         require(operation.deleted || operation.value.has_value());
     }
 
+    // The base's operations are shared, not copied; only a head the new operations
+    // supersede is made again, without its content.
     std::sort(added.begin(), added.end(),
               [](const SyncOperation& a, const SyncOperation& b) { return a.id < b.id; });
-    SyncDocument document(base.document().format, base.document().version, {});
-    std::vector<SyncOperation>& operations = document.operations;
+    std::vector<OperationList::Shared> operations;
     operations.reserve(count);
+    const auto addNew = [&](SyncOperation& operation) {
+        operations.push_back(std::make_shared<const SyncOperation>(std::move(operation)));
+    };
     std::size_t next = 0;
     for (std::size_t position = 0; position < existing.size(); ++position) {
         const SyncOperation& operation = existing[position];
         for (; next < added.size() && added[next].id < operation.id; ++next) {
-            operations.push_back(std::move(added[next]));
+            addNew(added[next]);
         }
         if (superseded[position] && operation.value) {
-            operations.emplace_back(operation.id, operation.entryID, operation.parents,
-                                    operation.deleted, operation.digest, operation.modifiedAt,
-                                    std::nullopt);
-            operationBytes -= compactJsonSize(operation) - compactJsonSize(operations.back());
+            SyncOperation stripped(operation.id, operation.entryID, operation.parents,
+                                   operation.deleted, operation.digest, operation.modifiedAt,
+                                   std::nullopt);
+            operationBytes -= compactJsonSize(operation) - compactJsonSize(stripped);
+            addNew(stripped);
         } else {
-            operations.push_back(operation);
+            operations.push_back(existing.shared(position));
         }
     }
     for (; next < added.size(); ++next) {
-        operations.push_back(std::move(added[next]));
+        addNew(added[next]);
     }
 
     std::vector<const SyncOperation*> liveHeads;
-    for (const SyncOperation& operation : operations) {
-        if (operation.value) {
-            liveHeads.push_back(&operation);
+    for (const OperationList::Shared& operation : operations) {
+        if (operation->value) {
+            liveHeads.push_back(operation.get());
         }
     }
     if (liveHeads.size() > SyncDocument::maximumLiveHeads) {
         throw VaultError(tooManyPasswordsMessage);
     }
     requireDistinctVisibleIDs(liveHeads);
-    return NormalizedHistory(std::move(document), operationBytes);
+    return NormalizedHistory(base.format(), base.version(), OperationList(std::move(operations)),
+                             operationBytes, &base);
 }
 
-NormalizedHistory SyncDocument::normalized() const {
+NormalizedHistory SyncDocument::normalized() const& {
     return HistoryConstruction::normalize(*this);
 }
 
-NormalizedHistory::NormalizedHistory()
-    : NormalizedHistory(SyncDocument(limits::historyFormat, 1, {}), 0) {}
+NormalizedHistory SyncDocument::normalized() && {
+    return HistoryConstruction::normalize(std::move(*this));
+}
 
-NormalizedHistory::NormalizedHistory(SyncDocument document, std::size_t operationBytes)
-    : document_(std::make_shared<const SyncDocument>(std::move(document)))
-    , operationBytes_(operationBytes) {}
+NormalizedHistory::NormalizedHistory()
+    : NormalizedHistory(limits::historyFormat, 1, OperationList(), 0, nullptr) {}
+
+// What a history makes from its operations once: their texts and its document. Until its
+// texts are made it may hold those of the history it grew from; once made, that link goes,
+// so no chain of earlier histories stays alive.
+struct NormalizedHistory::Derived {
+    std::mutex mutex;
+    std::shared_ptr<const OperationTexts> texts;
+    std::shared_ptr<Derived> grownFrom;
+    std::unique_ptr<const SyncDocument> document;
+};
+
+NormalizedHistory::NormalizedHistory(std::string format, std::int64_t version,
+                                     OperationList operations, std::size_t operationBytes,
+                                     const NormalizedHistory* grownFrom)
+    : format_(std::move(format))
+    , version_(version)
+    , operations_(std::make_shared<const OperationList>(std::move(operations)))
+    , derived_(std::make_shared<Derived>())
+    , operationBytes_(operationBytes) {
+    if (grownFrom != nullptr) {
+        // Straight to the nearest history back that has texts, so that histories never
+        // written leave no chain behind.
+        const std::lock_guard lock(grownFrom->derived_->mutex);
+        derived_->grownFrom =
+            grownFrom->derived_->texts ? grownFrom->derived_ : grownFrom->derived_->grownFrom;
+    }
+}
+
+const SyncDocument& NormalizedHistory::document() const {
+    const std::lock_guard lock(derived_->mutex);
+    if (!derived_->document) {
+        derived_->document = std::make_unique<const SyncDocument>(
+            format_, version_,
+            std::vector<SyncOperation>(operations().begin(), operations().end()));
+    }
+    return *derived_->document;
+}
+
+bool NormalizedHistory::operator==(const NormalizedHistory& other) const {
+    return format_ == other.format_ && version_ == other.version_ &&
+           (operations_ == other.operations_ || *operations_ == *other.operations_);
+}
+
+bool operator==(const NormalizedHistory& history, const SyncDocument& document) {
+    return history.format_ == document.format && history.version_ == document.version &&
+           *history.operations_ == document.operations;
+}
+
+std::shared_ptr<const OperationTexts> NormalizedHistory::operationTexts() const {
+    const std::lock_guard lock(derived_->mutex);
+    if (!derived_->texts) {
+        // The nearest history back that has its texts made (a history is locked only
+        // after its successor, so two threads never wait for each other).
+        std::shared_ptr<const OperationTexts> earlier;
+        std::shared_ptr<Derived> from = derived_->grownFrom;
+        while (from && !earlier) {
+            std::shared_ptr<Derived> further;
+            {
+                const std::lock_guard fromLock(from->mutex);
+                earlier = from->texts;
+                further = from->grownFrom;
+            }
+            from = std::move(further);
+        }
+        derived_->texts =
+            std::make_shared<const OperationTexts>(textsOf(operations(), earlier.get()));
+        derived_->grownFrom.reset();
+    }
+    return derived_->texts;
+}
 
 std::uint64_t NormalizedHistory::validationsSoFar() {
     return validations.load(std::memory_order_relaxed);

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "crypto/ByteSink.h"
+#include "history/OperationList.h"
+#include "history/OperationText.h"
 #include "history/SyncDocument.h"
 
 #include <cstddef>
@@ -17,22 +20,27 @@ struct HistoryConstruction;
 // and extends it without checking it again. Every operation returns a new history and
 // leaves this one unchanged; a failure leaves no partial result.
 //
-// The document never changes once made, so copies share it: handing a history of 20,000
+// The operations never change once made, so copies share them: handing a history of 20,000
 // operations to another thread, to the desktop peer's answer or back to the store costs
-// nothing, and reading a shared one from several threads at once is safe.
+// nothing, and reading a shared one from several threads at once is safe. A history grown
+// from another (extended by a save) shares every operation the two have in common.
 class NormalizedHistory {
 public:
     // The empty history.
     NormalizedHistory();
-    // Copies share the document; there are no moves, so a history moved from still holds
-    // its document and stays usable.
+    // Copies share the operations; there are no moves, so a history moved from still holds
+    // its operations and stays usable.
     NormalizedHistory(const NormalizedHistory&) = default;
     NormalizedHistory& operator=(const NormalizedHistory&) = default;
 
-    // The record as it is written to a vault or sent to the desktop peer.
-    const SyncDocument& document() const { return *document_; }
-    operator const SyncDocument&() const { return *document_; }
-    const std::vector<SyncOperation>& operations() const { return document_->operations; }
+    const std::string& format() const { return format_; }
+    std::int64_t version() const { return version_; }
+    const OperationList& operations() const { return *operations_; }
+    // The history as the record it is read and sent as: made from the operations on first
+    // use (a copy of all of them) and kept while the history lives. The vault's save and the
+    // sync write the history from its texts instead.
+    const SyncDocument& document() const;
+    operator const SyncDocument&() const { return document(); }
 
     // The visible state.
     std::vector<const SyncOperation*> heads() const;
@@ -59,12 +67,17 @@ public:
     // under `visibleID`, keeping that version's content.
     NormalizedHistory resolving(std::string_view visibleID) const;
 
-    bool operator==(const NormalizedHistory& other) const {
-        return document_ == other.document_ || *document_ == *other.document_;
-    }
-    friend bool operator==(const NormalizedHistory& history, const SyncDocument& document) {
-        return history.document_.get() == &document || *history.document_ == document;
-    }
+    bool operator==(const NormalizedHistory& other) const;
+    friend bool operator==(const NormalizedHistory& history, const SyncDocument& document);
+
+    // The compact JSON text of every operation, in order, as toJson writes it. Made on first
+    // use and kept while the history lives; a history grown from another (extended, merged)
+    // takes the texts of the operations the two share instead of writing them again, so a
+    // save writes only the operations it adds. Safe to call from several threads at once.
+    std::shared_ptr<const OperationTexts> operationTexts() const;
+    // The history's compact JSON text, as json::write(toJson(document())) gives it, written
+    // in pieces from those texts.
+    void writeJson(ByteSink& out) const;
 
     // How many times this process has validated a history (a full normalisation or the
     // check of an extension), for the tests and benchmarks that keep that number down.
@@ -72,9 +85,17 @@ public:
 
 private:
     friend struct HistoryConstruction;
-    NormalizedHistory(SyncDocument document, std::size_t operationBytes);
+    struct Derived;
+    // `grownFrom`: the history this one was made from, whose texts it may take.
+    NormalizedHistory(std::string format, std::int64_t version, OperationList operations,
+                      std::size_t operationBytes, const NormalizedHistory* grownFrom);
 
-    std::shared_ptr<const SyncDocument> document_; // never null
+    std::string format_;
+    std::int64_t version_ = 1;
+    std::shared_ptr<const OperationList> operations_; // never null
+    // What is made from the operations on first use (their texts, the document), shared by
+    // the copies; never null.
+    std::shared_ptr<Derived> derived_;
     // The compact JSON size of all operations, kept so that an extension checks the size
     // limit without measuring every operation again.
     std::size_t operationBytes_ = 0;

@@ -42,7 +42,10 @@ struct SyncDocument {
 
     // Validates the history and gives its canonical form, or fails with a VaultError. The
     // visible state and every operation that grows a history live on the result.
-    NormalizedHistory normalized() const;
+    NormalizedHistory normalized() const&;
+    // The same for a document that is not needed afterwards: its operations move into the
+    // result instead of being copied (a vault's history is 20,000 of them).
+    NormalizedHistory normalized() &&;
 
     bool operator==(const SyncDocument&) const = default;
 

@@ -11,32 +11,37 @@ namespace history {
 
 // Heads are grouped by sorting positions, not in a map with a node per login: the nodes
 // cost more to make and free (each freed block is wiped) than the comparisons.
-std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads) {
+std::vector<std::string_view> visibleIDsOf(std::span<const SyncOperation* const> liveHeads) {
     std::vector<std::size_t> byLogin(liveHeads.size());
     std::iota(byLogin.begin(), byLogin.end(), std::size_t{0});
     std::sort(byLogin.begin(), byLogin.end(), [&](std::size_t a, std::size_t b) {
         return liveHeads[a]->entryID < liveHeads[b]->entryID;
     });
-    std::vector<bool> alone(liveHeads.size(), false);
+    std::vector<std::string_view> ids(liveHeads.size());
     for (auto run = byLogin.begin(); run != byLogin.end();) {
         const std::string_view entryID = liveHeads[*run]->entryID;
         const auto end = std::find_if(run, byLogin.end(), [&](std::size_t position) {
             return liveHeads[position]->entryID != entryID;
         });
-        alone[*run] = end - run == 1;
+        for (auto member = run; member != end; ++member) {
+            ids[*member] = end - run == 1 ? entryID : std::string_view(liveHeads[*member]->id);
+        }
         run = end;
     }
+    return ids;
+}
+
+std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads) {
+    const std::vector<std::string_view> ids = visibleIDsOf(liveHeads);
     std::vector<VisibleOperation> visible;
     visible.reserve(liveHeads.size());
     for (std::size_t position = 0; position < liveHeads.size(); ++position) {
-        const SyncOperation* head = liveHeads[position];
-        visible.push_back({alone[position] ? head->entryID : head->id, head});
+        visible.push_back({std::string(ids[position]), liveHeads[position]});
     }
     return visible;
 }
 
-std::optional<std::size_t> positionOf(const std::vector<SyncOperation>& operations,
-                                      std::string_view id) {
+std::optional<std::size_t> positionOf(const OperationList& operations, std::string_view id) {
     const auto found = std::lower_bound(
         operations.begin(), operations.end(), id,
         [](const SyncOperation& operation, std::string_view key) { return operation.id < key; });
@@ -85,7 +90,7 @@ bool conflicted(std::span<const SyncOperation* const> headsOfOneLogin) {
 
 // A login's operations name only its own operations as parents, so its heads are found
 // among them.
-bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID) {
+bool inConflict(const OperationList& all, std::string_view entryID) {
     std::vector<const SyncOperation*> own;
     for (const SyncOperation& operation : all) {
         if (operation.entryID == entryID) {
@@ -97,9 +102,8 @@ bool inConflict(const std::vector<SyncOperation>& all, std::string_view entryID)
 
 // The logins with an operation that `earlier` lacks, each once; none when this history
 // misses an operation of `earlier` or more logins changed than are worth counting one by one.
-std::optional<std::vector<std::string_view>>
-loginsGainingOperations(const std::vector<SyncOperation>& now,
-                        const std::vector<SyncOperation>& earlier) {
+std::optional<std::vector<std::string_view>> loginsGainingOperations(const OperationList& now,
+                                                                     const OperationList& earlier) {
     constexpr std::size_t countedOneByOne = 16;
     std::vector<std::string_view> gaining;
     auto kept = earlier.begin();

@@ -42,6 +42,13 @@ void write(const QString& path, ByteView contents, files::Existing existing) {
     });
 }
 
+void write(const QString& path, const Producer& produce) {
+    asPlatformError([&] {
+        makeFolders(path);
+        files::writeAtomically(native(path), produce, files::Existing::replace);
+    });
+}
+
 files::FileLock lockOf(const QString& path) {
     return asPlatformError([&] {
         makeFolders(path);
@@ -63,6 +70,10 @@ void writeAtomically(const QString& path, ByteView contents) {
     write(path, contents, files::Existing::replace);
 }
 
+void writeAtomically(const QString& path, const Producer& produce) {
+    write(path, produce);
+}
+
 void writeNew(const QString& path, ByteView contents) {
     write(path, contents, files::Existing::refuse);
 }
@@ -77,6 +88,10 @@ std::optional<Bytes> Locked::read(std::size_t limit) const {
 
 void Locked::replace(ByteView contents) const {
     write(path_, contents, files::Existing::replace);
+}
+
+void Locked::replace(const Producer& produce) const {
+    write(path_, produce);
 }
 
 void Locked::create(ByteView contents) const {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "crypto/ByteSink.h"
 #include "crypto/Bytes.h"
 #include "files/FileLock.h"
 #include "platform/PlatformError.h"
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The vault file and exported backups on the disk, through the one atomic writer. Every
@@ -24,6 +26,10 @@ Bytes read(const QString& path, std::size_t limit);
 // content goes to a 0600 temporary file in the same folder, which is flushed and renamed
 // over the old file only once complete. On failure the old file is untouched.
 void writeAtomically(const QString& path, ByteView contents);
+// The same with contents made while they are written, piece by piece, through the sink
+// `produce` is given; whatever it throws ends the save with the old file untouched.
+using Producer = std::function<void(ByteSink& contents)>;
+void writeAtomically(const QString& path, const Producer& produce);
 
 // The same for a file that must not exist yet: fails with AlreadyExists, touching
 // nothing, when any item appeared at the path.
@@ -46,6 +52,7 @@ public:
     std::optional<Bytes> read(std::size_t limit) const;
     // writeAtomically and writeNew, while the lock is held.
     void replace(ByteView contents) const;
+    void replace(const Producer& produce) const;
     void create(ByteView contents) const;
     // Ends the turn; a failure is thrown (the lock is released all the same).
     void release();

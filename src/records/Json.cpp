@@ -89,15 +89,22 @@ class WipingResource final : public boost::json::memory_resource {
 // Blocks handed out in order and never given back one by one: each block is wiped and
 // freed when the arena goes, with the size and alignment it was made with (Boost.JSON's
 // own monotonic resource gives its blocks back with another size than it asked for, which
-// would leave their ends unwiped).
+// would leave their ends unwiped). Only the part of a block that was handed out is wiped:
+// the rest was never written, and touching it would bring its pages in just to clear them.
+// Blocks grow to at most 1 MiB, so the part of the last one that is never used stays small
+// (at 4 MiB, a sync of 2,000 logins left 4 MiB of each of its two arenas untouched, and the
+// heap's wiping on free brought all of it in).
 class WipingArena final : public boost::json::memory_resource {
 public:
     WipingArena() = default;
     WipingArena(const WipingArena&) = delete;
     WipingArena& operator=(const WipingArena&) = delete;
     ~WipingArena() override {
+        if (!blocks_.empty()) {
+            blocks_.back().used = blocks_.back().size - left_;
+        }
         for (const Block& block : blocks_) {
-            crypto::wipe(block.start, block.size);
+            crypto::wipe(block.start, block.used);
             ::operator delete(block.start, block.size, blockAlignment);
         }
     }
@@ -106,10 +113,11 @@ private:
     struct Block {
         void* start;
         std::size_t size;
+        std::size_t used; // set once the arena moves on to the next block
     };
     static constexpr std::align_val_t blockAlignment{alignof(std::max_align_t)};
     static constexpr std::size_t firstBlock = 64 * 1024;
-    static constexpr std::size_t largestBlock = 4 * 1024 * 1024;
+    static constexpr std::size_t largestBlock = 1024 * 1024;
 
     void* do_allocate(std::size_t bytes, std::size_t alignment) override {
         if (void* fitted = std::align(alignment, bytes, next_, left_)) {
@@ -119,8 +127,11 @@ private:
         }
         // A new block: at least twice the last one (up to a limit), and always room for
         // this request at its alignment. What the old block had left stays unused.
+        if (!blocks_.empty()) {
+            blocks_.back().used = blocks_.back().size - left_;
+        }
         const std::size_t size = std::max(std::min(lastSize_ * 2, largestBlock), bytes + alignment);
-        blocks_.push_back({::operator new(size, blockAlignment), size});
+        blocks_.push_back({::operator new(size, blockAlignment), size, 0});
         lastSize_ = std::max(lastSize_, std::min(size, largestBlock));
         next_ = blocks_.back().start;
         left_ = size;
@@ -250,8 +261,11 @@ const boost::json::array& ObjectReader::array(std::string_view key) const {
     return expect(required(key), boost::json::kind::array, key).get_array();
 }
 
+// Decoded from the parsed text itself: a vault's ciphertext is megabytes of Base64.
 Bytes ObjectReader::bytes(std::string_view key) const {
-    std::optional<Bytes> decoded = crypto::base64Decode(string(key));
+    const boost::json::string& text =
+        expect(required(key), boost::json::kind::string, key).get_string();
+    std::optional<Bytes> decoded = crypto::base64Decode(std::string_view(text.data(), text.size()));
     if (!decoded) {
         throw JsonError(
             {QT_TRANSLATE_NOOP("pellmora::core", "The data couldn't be read because the "

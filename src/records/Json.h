@@ -115,4 +115,39 @@ boost::json::array writeArray(const Range& items, Write write,
 
 boost::json::string base64(ByteView bytes);
 
+// Appends `text` as a JSON string exactly as boost::json::serialize writes it: quote and
+// backslash escaped, \b \t \n \f \r for those controls and \u00xx for the other controls
+// below U+0020, every other byte as it is. For writers that compose a document's text from
+// pieces kept between saves, which must read as the serializer's text of the same document.
+template <class Text> void appendQuoted(Text& out, std::string_view text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out.push_back('"');
+    std::size_t run = 0; // start of the bytes not yet appended
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte >= 0x20 && byte != '"' && byte != '\\') {
+            continue;
+        }
+        out.append(text.data() + run, i - run);
+        run = i + 1;
+        const char shortForm = byte == '"'    ? '"'
+                               : byte == '\\' ? '\\'
+                               : byte == '\b' ? 'b'
+                               : byte == '\t' ? 't'
+                               : byte == '\n' ? 'n'
+                               : byte == '\f' ? 'f'
+                               : byte == '\r' ? 'r'
+                                              : '\0';
+        if (shortForm != '\0') {
+            const char escaped[] = {'\\', shortForm};
+            out.append(escaped, 2);
+        } else {
+            const char escaped[] = {'\\', 'u', '0', '0', hex[byte >> 4], hex[byte & 15]};
+            out.append(escaped, 6);
+        }
+    }
+    out.append(text.data() + run, text.size() - run);
+    out.push_back('"');
+}
+
 } // namespace pellmora::json

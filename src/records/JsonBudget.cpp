@@ -15,8 +15,6 @@ namespace pellmora::json::detail {
 
 namespace {
 
-enum class Refusal { tooManyValues = 1, repeatedName, numberOutOfRange };
-
 class RefusalCategory final : public boost::system::error_category {
 public:
     const char* name() const noexcept override { return "pellmora.json"; }
@@ -33,12 +31,6 @@ public:
         return "refused";
     }
 };
-
-bool refuse(boost::system::error_code& error, Refusal refusal) {
-    static const RefusalCategory category;
-    error.assign(static_cast<int>(refusal), category);
-    return false;
-}
 
 // A name with its first eight bytes as a number: most comparisons while sorting end there,
 // without reading the name itself.
@@ -58,67 +50,74 @@ struct SortKey {
     std::string_view text;
 };
 
-// The member names of every object still open, one level per depth. Each level keeps its
-// names one after another in a buffer reused from object to object, so reading allocates
-// only while the largest objects seen so far grow.
-class MemberNames {
-public:
-    void open() {
-        if (depth_ == levels_.size()) {
-            levels_.emplace_back();
-        }
-        levels_[depth_].clear();
-        ++depth_;
-    }
-    // A name may arrive in parts (long or escaped names).
-    void append(boost::json::string_view part) {
-        levels_[depth_ - 1].text.append(part.data(), part.size());
-    }
-    void endName() { levels_[depth_ - 1].ends.push_back(levels_[depth_ - 1].text.size()); }
-    // Whether the object closing now had no name twice.
-    bool close() { return levels_[--depth_].unique(); }
+} // namespace
 
-private:
-    struct Level {
-        std::string text;
-        std::vector<std::size_t> ends; // where each name ends in `text`
+bool refuse(boost::system::error_code& error, Refusal refusal) {
+    static const RefusalCategory category;
+    error.assign(static_cast<int>(refusal), category);
+    return false;
+}
 
-        void clear() {
-            text.clear();
-            ends.clear();
-        }
-        std::string_view name(std::size_t i) const {
-            const std::size_t begin = i == 0 ? 0 : ends[i - 1];
-            return std::string_view(text).substr(begin, ends[i] - begin);
-        }
-        // Most objects have a handful of members: compare each with the others. Larger
-        // ones are sorted once, which no choice of names can slow down the way colliding
-        // names slow down a hash set.
-        bool unique() const {
-            constexpr std::size_t fewMembers = 16;
-            const std::size_t count = ends.size();
-            if (count <= fewMembers) {
-                for (std::size_t i = 1; i < count; ++i) {
-                    for (std::size_t j = 0; j < i; ++j) {
-                        if (name(i) == name(j)) {
-                            return false;
-                        }
-                    }
+void MemberNames::open() {
+    if (depth_ == levels_.size()) {
+        levels_.emplace_back();
+    }
+    levels_[depth_].clear();
+    ++depth_;
+}
+
+void MemberNames::append(boost::json::string_view part) {
+    levels_[depth_ - 1].text.append(part.data(), part.size());
+}
+
+void MemberNames::endName() {
+    levels_[depth_ - 1].ends.push_back(levels_[depth_ - 1].text.size());
+}
+
+std::string_view MemberNames::last() const {
+    const Level& level = levels_[depth_ - 1];
+    return level.name(level.ends.size() - 1);
+}
+
+bool MemberNames::close() {
+    return levels_[--depth_].unique();
+}
+
+void MemberNames::Level::clear() {
+    text.clear();
+    ends.clear();
+}
+
+std::string_view MemberNames::Level::name(std::size_t i) const {
+    const std::size_t begin = i == 0 ? 0 : ends[i - 1];
+    return std::string_view(text).substr(begin, ends[i] - begin);
+}
+
+// Most objects have a handful of members: compare each with the others. Larger ones are
+// sorted once, which no choice of names can slow down the way colliding names slow down a
+// hash set.
+bool MemberNames::Level::unique() const {
+    constexpr std::size_t fewMembers = 16;
+    const std::size_t count = ends.size();
+    if (count <= fewMembers) {
+        for (std::size_t i = 1; i < count; ++i) {
+            for (std::size_t j = 0; j < i; ++j) {
+                if (name(i) == name(j)) {
+                    return false;
                 }
-                return true;
             }
-            std::vector<SortKey> names(count);
-            for (std::size_t i = 0; i < count; ++i) {
-                names[i] = SortKey(name(i));
-            }
-            std::sort(names.begin(), names.end());
-            return std::adjacent_find(names.begin(), names.end()) == names.end();
         }
-    };
+        return true;
+    }
+    std::vector<SortKey> names(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        names[i] = SortKey(name(i));
+    }
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
 
-    std::vector<Level> levels_;
-    std::size_t depth_ = 0;
-};
+namespace {
 
 // Counts values and checks member names; builds nothing. The size limits are the DOM
 // parser's, so both passes refuse the same oversized strings, objects and arrays.

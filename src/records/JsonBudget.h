@@ -1,11 +1,47 @@
 #pragma once
 
 #include <boost/json.hpp>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The first of json::parse's two passes: reads the whole text without building a value and
 // refuses what the second pass must not build. Used by Json.cpp only.
 namespace pellmora::json::detail {
+
+// The refusals of the budget, as error codes like the parser's own: too many values, a
+// member name repeated within one object, or a number that is not a finite double.
+enum class Refusal { tooManyValues = 1, repeatedName, numberOutOfRange };
+// Sets `error` to the refusal and gives false, for a parser handler to return.
+bool refuse(boost::system::error_code& error, Refusal refusal);
+
+// The member names of every object still open, one level per depth. Each level keeps its
+// names one after another in a buffer reused from object to object, so reading allocates
+// only while the largest objects seen so far grow.
+class MemberNames {
+public:
+    void open();
+    // A name may arrive in parts (long or escaped names).
+    void append(boost::json::string_view part);
+    void endName();
+    // The name ended last, in the object open now.
+    std::string_view last() const;
+    // Whether the object closing now had no name twice.
+    bool close();
+
+private:
+    struct Level {
+        std::string text;
+        std::vector<std::size_t> ends; // where each name ends in `text`
+
+        void clear();
+        std::string_view name(std::size_t i) const;
+        bool unique() const;
+    };
+
+    std::vector<Level> levels_;
+    std::size_t depth_ = 0;
+};
 
 // The error the text earns, if any: a syntax error exactly as the DOM parser reports it,
 // more values and member names together than json::maximumValues, a member name repeated

@@ -2,6 +2,7 @@
 
 #include "crypto/SecureRandom.h"
 #include "records/Json.h"
+#include "records/JsonRecordReader.h"
 
 namespace pellmora {
 
@@ -35,6 +36,76 @@ PasswordEntry readPasswordEntry(const boost::json::value& value) {
                         reader.optionalString("category").value_or(""));
     entry.validate();
     return entry;
+}
+
+namespace {
+
+// readPasswordEntry's rules, member by member: title and password required, the others
+// optional (a missing id is a fresh one), then the login's own rules.
+class LoginTarget final : public json::ObjectTarget {
+public:
+    void start(PasswordEntry& entry) {
+        entry_ = &entry;
+        required_.reset();
+        id_.reset();
+        username_.reset();
+        url_.reset();
+        notes_.reset();
+        category_.reset();
+    }
+    json::Slot member(std::string_view name) override {
+        if (name == "title") {
+            required_.see(0);
+            return json::Slot::of(entry_->title);
+        }
+        if (name == "password") {
+            required_.see(1);
+            return json::Slot::of(entry_->password);
+        }
+        return name == "id"         ? json::Slot::of(id_)
+               : name == "username" ? json::Slot::of(username_)
+               : name == "url"      ? json::Slot::of(url_)
+               : name == "notes"    ? json::Slot::of(notes_)
+               : name == "category" ? json::Slot::of(category_)
+                                    : json::Slot::ignored();
+    }
+    void end() override {
+        static const char* const names[] = {"title", "password"};
+        required_.requireAll(2, names, "login");
+        entry_->id = id_ ? std::move(*id_) : crypto::randomUUID(crypto::LetterCase::upper);
+        entry_->username = std::move(username_).value_or("");
+        entry_->url = std::move(url_).value_or("");
+        entry_->notes = std::move(notes_).value_or("");
+        entry_->category = std::move(category_).value_or("");
+        entry_->validate();
+    }
+
+private:
+    PasswordEntry* entry_ = nullptr;
+    json::RequiredMembers required_;
+    std::optional<std::string> id_, username_, url_, notes_, category_;
+};
+
+class LoginsTarget final : public json::ArrayTarget {
+public:
+    explicit LoginsTarget(std::vector<PasswordEntry>& logins)
+        : logins_(logins) {}
+    json::Slot element() override {
+        login_.start(logins_.emplace_back(std::string(), std::string(), std::string(),
+                                          std::string(), std::string(), std::string(),
+                                          std::string()));
+        return json::Slot::of(login_);
+    }
+
+private:
+    std::vector<PasswordEntry>& logins_;
+    LoginTarget login_;
+};
+
+} // namespace
+
+std::unique_ptr<json::ArrayTarget> loginsTarget(std::vector<PasswordEntry>& logins) {
+    return std::make_unique<LoginsTarget>(logins);
 }
 
 } // namespace pellmora

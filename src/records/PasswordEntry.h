@@ -3,7 +3,9 @@
 #include "records/LoginFields.h"
 
 #include <boost/json/value.hpp>
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace pellmora {
 
@@ -23,5 +25,12 @@ boost::json::value toJson(const PasswordEntry& entry, boost::json::storage_ptr s
 
 // Reads one login object: JsonError for a wrong shape, then VaultError from validate().
 PasswordEntry readPasswordEntry(const boost::json::value& value);
+
+namespace json {
+class ArrayTarget;
+}
+// The same for every element of an array of logins read by json::readObject, appended to
+// `logins`.
+std::unique_ptr<json::ArrayTarget> loginsTarget(std::vector<PasswordEntry>& logins);
 
 } // namespace pellmora

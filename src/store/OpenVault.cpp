@@ -6,6 +6,7 @@
 #include "vault/VaultCrypto.h"
 
 #include <QMetaObject>
+#include <future>
 
 namespace pellmora {
 
@@ -66,48 +67,112 @@ struct OpenVault::Settled {
     std::optional<text::Sentence> afterwards;
 };
 
+namespace {
+
+// The digest of the vault file as this turn read it, computed on a thread of its own while
+// the turn makes its change and writes it to the temporary file.
+class FileDigest {
+public:
+    // `bytes` must outlive this; nothing to hash when there is no file.
+    FileDigest(const std::optional<Bytes>& bytes, const crypto::Sha256Digest& known)
+        : known_(known) {
+        if (bytes) {
+            // Hashed at once in this thread when no thread can be started.
+            hashing_ = std::async(std::launch::async | std::launch::deferred,
+                                  [&bytes] { return crypto::sha256(*bytes); });
+        }
+    }
+
+    // Whether the file is not the one last read or written here (not when there is none).
+    bool changed() { return found() != known_; }
+    const crypto::Sha256Digest& found() {
+        if (hashing_.valid()) {
+            found_ = hashing_.get();
+        }
+        return found_ ? *found_ : known_;
+    }
+
+private:
+    const crypto::Sha256Digest& known_;
+    std::future<crypto::Sha256Digest> hashing_;
+    std::optional<crypto::Sha256Digest> found_;
+};
+
+// Ends a write that found the file changed by another program: its temporary file goes.
+struct FileChanged {};
+
+} // namespace
+
 // One turn on the pool, while the file's lock is held: the change, merged with what another
-// program wrote, sealed and written.
+// program wrote, sealed and written. The file is read and hashed; only a file that is not
+// the one last read or written here is opened. While it is hashed, the change is made and
+// written to the temporary file; that replaces the vault only once the digest shows the file
+// is the one this vault knows, and otherwise goes, and the change is merged and written again.
 OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State& base,
                                      const Change& change, ByteView key, ByteView salt,
                                      const crypto::Sha256Digest& known, Turn turn) {
     const std::optional<Bytes> bytes = file.read(VaultCrypto::inputLimit);
-    const crypto::Sha256Digest found = bytes ? crypto::sha256(*bytes) : known;
-    // Only a file that is not the one last read or written here is opened.
-    std::optional<VaultCrypto::OpenedVault> theirs;
-    if (found != known) {
-        theirs = openChanged(*bytes, key, turn);
-    }
+    FileDigest digest(bytes, known);
     const NormalizedHistory none;
     const NormalizedHistory& ours = base.history ? *base.history : none;
     std::optional<NormalizedHistory> next;
-    if (change) {
-        next = change(ours, *base.entries);
-    }
-    if (theirs) {
-        const NormalizedHistory* other = theirs->history ? &*theirs->history : nullptr;
-        NormalizedHistory merged = next ? mergedWith(*next, {}, other, theirs->entries)
-                                        : mergedWith(ours, *base.entries, other, theirs->entries);
-        if (!next && other && merged == *other) {
-            // The file already holds all of this vault: taken as it is, not written again.
-            const std::size_t conflicts = other->conflictCount();
-            return {stateOf(*other, std::move(theirs->entries), conflicts), found, {}};
+    try {
+        if (change) {
+            next = change(ours, *base.entries);
         }
-        next = std::move(merged);
+        if (next) {
+            return written(file, base, *next, key, salt, [&digest] {
+                if (digest.changed()) {
+                    throw FileChanged();
+                }
+            });
+        }
+    } catch (const FileChanged&) {
+    } catch (...) {
+        // What the failure would have been had the changed file been opened first: a file
+        // the key cannot open says so.
+        if (digest.changed()) {
+            openChanged(*bytes, key, turn);
+        }
+        throw;
     }
-    if (!next) {
+    if (!digest.changed()) {
         return {base, known, {}};
     }
-    VaultCrypto::SealedHistory sealed = VaultCrypto::sealHistory(*next, key, salt);
-    const std::string text = VaultCrypto::encode(sealed.envelope);
-    file.replace(asBytes(text));
+    VaultCrypto::OpenedVault theirs = openChanged(*bytes, key, turn);
+    const NormalizedHistory* other = theirs.history ? &*theirs.history : nullptr;
+    NormalizedHistory merged = next ? mergedWith(*next, {}, other, theirs.entries)
+                                    : mergedWith(ours, *base.entries, other, theirs.entries);
+    if (!next && other && merged == *other) {
+        // The file already holds all of this vault: taken as it is, not written again.
+        const std::size_t conflicts = other->conflictCount();
+        return {stateOf(*other, std::move(theirs.entries), conflicts), digest.found(), {}};
+    }
+    return written(file, base, merged, key, salt, {});
+}
+
+// Sealed while it is written, and hashed as it goes to the file: the texts of the operations
+// the history had already are taken as they were, and neither the payload nor the file is
+// ever held whole or read back. `beforeReplacing` runs once the temporary file holds it all
+// and may still end the write.
+OpenVault::Settled OpenVault::written(const VaultFile::Locked& file, const State& base,
+                                      const NormalizedHistory& next, ByteView key, ByteView salt,
+                                      const std::function<void()>& beforeReplacing) {
+    const VaultCrypto::HistoryEnvelope sealed(next, key, salt);
+    crypto::Sha256Digest digest{};
+    file.replace([&](ByteSink& contents) {
+        crypto::Sha256Sink hashed(contents);
+        sealed.writeTo(hashed);
+        digest = hashed.digest();
+        if (beforeReplacing) {
+            beforeReplacing();
+        }
+    });
     // A change touches a few logins; only theirs are counted again.
     const std::size_t conflicts = base.history
-                                      ? next->conflictCountSince(*base.history, base.conflicts)
-                                      : next->conflictCount();
-    return {stateOf(std::move(*next), std::move(sealed.entries), conflicts),
-            crypto::sha256(asBytes(text)),
-            {}};
+                                      ? next.conflictCountSince(*base.history, base.conflicts)
+                                      : next.conflictCount();
+    return {stateOf(next, sealed.entries(), conflicts), digest, {}};
 }
 
 OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,

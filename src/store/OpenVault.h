@@ -97,6 +97,9 @@ private:
     static Settled settle(const VaultFile::Locked& file, const State& base, const Change& change,
                           ByteView key, ByteView salt, const crypto::Sha256Digest& known,
                           Turn turn);
+    static Settled written(const VaultFile::Locked& file, const State& base,
+                           const NormalizedHistory& next, ByteView key, ByteView salt,
+                           const std::function<void()>& beforeReplacing);
 
     const QString location_;
     const Bytes salt_;

@@ -12,8 +12,9 @@ namespace {
 // The name the desktop shows for this device: "Pellmora on <host name>".
 QString deviceName() {
     const QString host = QSysInfo::machineHostName();
-    return host.isEmpty() ? QStringLiteral("Pellmora Linux")
-                          : QStringLiteral("Pellmora on ") + host;
+    // Sent to the desktop, which lists it; not shown here.
+    return host.isEmpty() ? QStringLiteral("Pellmora Linux")       // not shown
+                          : QStringLiteral("Pellmora on ") + host; // not shown
 }
 
 } // namespace

@@ -62,13 +62,24 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
                                                     const QString& route, const QByteArray& body,
                                                     std::chrono::milliseconds timeout,
                                                     std::shared_ptr<Cancellation> cancellation) {
+    const auto bodySize = static_cast<std::size_t>(body.size());
+    // A body over the limit is refused before anything is copied.
+    return startRequest(host, port,
+                        bodySize > maximum ? QByteArray() : requestBytes(host, port, route, body),
+                        bodySize, timeout, std::move(cancellation));
+}
+
+LocalHTTPExchange::Running
+LocalHTTPExchange::startRequest(const QString& host, quint16 port, QByteArray request,
+                                std::size_t bodySize, std::chrono::milliseconds timeout,
+                                std::shared_ptr<Cancellation> cancellation) {
     if (!cancellation) {
         cancellation = std::make_shared<Cancellation>();
     }
     QPromise<ExchangeOutcome> promise;
     QFuture<ExchangeOutcome> result = promise.future();
     promise.start();
-    if (static_cast<std::size_t>(body.size()) > maximum) {
+    if (bodySize > maximum) {
         promise.addResult(ExchangeOutcome{
             std::nullopt,
             QString::fromUtf8(QT_TRANSLATE_NOOP("pellmora::core", "Sync message is too large.")),
@@ -79,8 +90,8 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
     auto* thread = new QThread;
     thread->setObjectName(QString::fromUtf8(build::identifierPrefix) +
                           QStringLiteral("personal-sync.transport"));
-    auto* exchange = new LocalHTTPExchange(host, port, requestHead(host, port, route, body.size()),
-                                           body, timeout, cancellation, std::move(promise));
+    auto* exchange = new LocalHTTPExchange(host, port, std::move(request), timeout, cancellation,
+                                           std::move(promise));
     exchange->moveToThread(thread);
     // The exchange is deleted on its own thread once that thread stops; the thread object
     // itself where it was made.
@@ -91,14 +102,13 @@ LocalHTTPExchange::Running LocalHTTPExchange::start(const QString& host, quint16
     return {result, cancellation};
 }
 
-LocalHTTPExchange::LocalHTTPExchange(QString host, quint16 port, QByteArray head, QByteArray body,
+LocalHTTPExchange::LocalHTTPExchange(QString host, quint16 port, QByteArray request,
                                      std::chrono::milliseconds timeout,
                                      std::shared_ptr<Cancellation> cancellation,
                                      QPromise<ExchangeOutcome> promise)
     : host_(std::move(host))
     , port_(port)
-    , head_(std::move(head))
-    , body_(std::move(body))
+    , request_(std::move(request))
     , timeout_(timeout)
     , cancellation_(std::move(cancellation))
     , promise_(std::move(promise)) {
@@ -138,10 +148,11 @@ void LocalHTTPExchange::begin() {
 
 void LocalHTTPExchange::sendRequest() {
     connected_ = true;
-    socket_->write(head_);
-    socket_->write(body_);
-    head_.clear();
-    body_.clear();
+    // One message, then the answer: nothing is gained by holding back its last segment until
+    // the ones before it are acknowledged.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
+    socket_->write(request_);
+    request_.clear();
 }
 
 void LocalHTTPExchange::readAvailable() {

@@ -61,6 +61,12 @@ public:
     static Running start(const QString& host, quint16 port, const QString& route,
                          const QByteArray& body, std::chrono::milliseconds timeout = defaultTimeout,
                          std::shared_ptr<Cancellation> cancellation = nullptr);
+    // The same with the request made already: its header block (requestHead) and its body of
+    // `bodySize` bytes in one buffer, so that a body of megabytes is not copied to join them.
+    static Running startRequest(const QString& host, quint16 port, QByteArray request,
+                                std::size_t bodySize,
+                                std::chrono::milliseconds timeout = defaultTimeout,
+                                std::shared_ptr<Cancellation> cancellation = nullptr);
 
     ~LocalHTTPExchange() override;
 
@@ -71,7 +77,7 @@ public:
                                    const QByteArray& body);
 
 private:
-    LocalHTTPExchange(QString host, quint16 port, QByteArray head, QByteArray body,
+    LocalHTTPExchange(QString host, quint16 port, QByteArray request,
                       std::chrono::milliseconds timeout, std::shared_ptr<Cancellation> cancellation,
                       QPromise<ExchangeOutcome> promise);
 
@@ -88,10 +94,10 @@ private:
 
     QString host_;
     quint16 port_;
-    // Written one after the other: the socket keeps a reference to a large body instead of
-    // copying it, and nothing joins the two.
-    QByteArray head_;
-    QByteArray body_;
+    // The header block and the body, sent in one write: written one after the other, a small
+    // header block and a large body made the kernel hold back the body's end for tens of
+    // milliseconds at some sizes (a sync of 2,000 logins took longer than one of 5,000).
+    QByteArray request_;
     std::chrono::milliseconds timeout_;
     std::shared_ptr<Cancellation> cancellation_;
     QPromise<ExchangeOutcome> promise_;

@@ -15,9 +15,18 @@ namespace pellmora {
 
 namespace {
 
+// A request of a few hundred bytes: its body is written, then joined to its header block.
+auto smallRequest(OuterRequest outer) {
+    return [outer = std::move(outer)](const auto& headFor) {
+        const QByteArray body = wireBody(outer);
+        const auto bodySize = static_cast<std::size_t>(body.size());
+        return WireRequest{headFor(bodySize) + body, bodySize};
+    };
+}
+
 SyncResponse openResponse(const Bytes& body, ByteView key, const std::string& route) {
     const SyncPacket packet = readSyncPacket(json::parse(asText(body)));
-    return packet.open(key, route, readSyncResponse);
+    return packet.openText(key, route, readSyncResponseText);
 }
 
 } // namespace
@@ -31,7 +40,7 @@ void PersonalSyncClient::cancel() {
     }
 }
 
-QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::string host,
+QCoro::Task<SyncResponse> PersonalSyncClient::request(RequestWriter write, std::string host,
                                                       std::uint16_t port, std::string route,
                                                       crypto::SecretBytes key, std::string id) {
     if (!SyncAddress::isUsable(host, port)) {
@@ -43,12 +52,18 @@ QCoro::Task<SyncResponse> PersonalSyncClient::request(OuterRequest outer, std::s
     const auto cancellation = std::make_shared<LocalHTTPExchange::Cancellation>();
     running_ = cancellation;
     // A history's request is megabytes of text: written on the pool, not the window's thread.
-    Background<QByteArray> writing =
-        inBackground([outer = std::move(outer)] { return wireBody(outer); });
-    Outcome<QByteArray> written = co_await writing;
-    LocalHTTPExchange::Running running =
-        LocalHTTPExchange::start(QString::fromStdString(host), port, QString::fromStdString(route),
-                                 takeOrRethrow(written), timeout_, cancellation);
+    const QString address = QString::fromStdString(host);
+    Background<WireRequest> writing =
+        inBackground([write = std::move(write), address, port, route] {
+            return write([&](std::size_t bodySize) {
+                return LocalHTTPExchange::requestHead(address, port, QString::fromStdString(route),
+                                                      static_cast<qsizetype>(bodySize));
+            });
+        });
+    Outcome<WireRequest> written = co_await writing;
+    WireRequest made = takeOrRethrow(written);
+    LocalHTTPExchange::Running running = LocalHTTPExchange::startRequest(
+        address, port, std::move(made.bytes), made.bodySize, timeout_, cancellation);
     TakenFuture<ExchangeOutcome> answer = running.result;
     ExchangeOutcome outcome = co_await answer;
     if (running_ == cancellation) {
@@ -85,7 +100,7 @@ QCoro::Task<SyncPeer> PersonalSyncClient::pair(QString code, QString deviceName)
     OuterRequest outer{std::nullopt, pairing.pairingID,
                        SyncPacket::seal(toJson(inner), pairing.key, "/pair")};
     QCoro::Task<SyncResponse> requesting =
-        request(std::move(outer), pairing.host, pairing.port, "/pair",
+        request(smallRequest(std::move(outer)), pairing.host, pairing.port, "/pair",
                 crypto::SecretBytes(pairing.key.begin(), pairing.key.end()), id);
     SyncResponse response = co_await requesting;
     if (!response.peerID || !SyncDocument::validID(*response.peerID) || !response.peerKey ||
@@ -101,13 +116,13 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
                                                             SyncPeer peer) {
     const std::string id = SyncDocument::identifier();
     const auto sent = std::make_shared<const NormalizedHistory>(std::move(history));
-    Background<SyncPacket> sealing = inBackground([sent, id, key = peer.key] {
-        return SyncPacket::seal(toJson(DocumentRequest{id, sent->document()}), key, "/sync");
-    });
-    Outcome<SyncPacket> sealed = co_await sealing;
-    OuterRequest outer{peer.peerID, std::nullopt, takeOrRethrow(sealed)};
-    QCoro::Task<SyncResponse> requesting =
-        request(std::move(outer), peer.host, peer.port, "/sync", peer.key, id);
+    // Sealed while the body is written, from the texts the history keeps of its operations.
+    QCoro::Task<SyncResponse> requesting = request(
+        [sent, id, peerID = peer.peerID, key = peer.key](const auto& headFor) {
+            return sealedRequest(peerID, std::nullopt, documentRequestText(id, *sent), key, "/sync",
+                                 headFor);
+        },
+        peer.host, peer.port, "/sync", peer.key, id);
     SyncResponse response = co_await requesting;
     if (!response.document) {
         throw VaultError(
@@ -116,8 +131,8 @@ QCoro::Task<NormalizedHistory> PersonalSyncClient::exchange(NormalizedHistory hi
     // A desktop with nothing new answers with exactly what it was sent, which is valid
     // already; anything else is checked whole.
     Background<NormalizedHistory> checking =
-        inBackground([sent, received = std::move(*response.document)] {
-            return *sent == received ? *sent : received.normalized();
+        inBackground([sent, received = std::move(*response.document)]() mutable {
+            return *sent == received ? *sent : std::move(received).normalized();
         });
     Outcome<NormalizedHistory> checked = co_await checking;
     co_return takeOrRethrow(checked);
@@ -129,7 +144,7 @@ QCoro::Task<> PersonalSyncClient::revoke(SyncPeer peer) {
                        SyncPacket::seal(toJson(RevokeRequest{id, SyncDocument::timestamp()}),
                                         peer.key, "/revoke")};
     QCoro::Task<SyncResponse> requesting =
-        request(std::move(outer), peer.host, peer.port, "/revoke", peer.key, id);
+        request(smallRequest(std::move(outer)), peer.host, peer.port, "/revoke", peer.key, id);
     SyncResponse response = co_await requesting;
     if (!response.revoked || !*response.revoked) {
         throw VaultError(

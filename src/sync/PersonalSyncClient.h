@@ -4,10 +4,12 @@
 #include "sync/LocalHTTPExchange.h"
 #include "sync/SyncMessages.h"
 #include "sync/SyncPeer.h"
+#include "sync/WireBody.h"
 
 #include <QObject>
 #include <QString>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <qcoro/qcorotask.h>
 
@@ -34,7 +36,13 @@ public:
     void setTimeout(std::chrono::milliseconds timeout) { timeout_ = timeout; }
 
 private:
-    QCoro::Task<SyncResponse> request(OuterRequest outer, std::string host, std::uint16_t port,
+    // Writes a request, its header block (which `headFor` gives for its body's length) and
+    // its body in one buffer.
+    using RequestWriter =
+        std::function<WireRequest(const std::function<QByteArray(std::size_t bodySize)>& headFor)>;
+
+    // `write` runs on the thread pool: a history's request is megabytes of sealed text.
+    QCoro::Task<SyncResponse> request(RequestWriter write, std::string host, std::uint16_t port,
                                       std::string route, crypto::SecretBytes key, std::string id);
 
     std::shared_ptr<LocalHTTPExchange::Cancellation> running_;

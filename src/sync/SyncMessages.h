@@ -54,7 +54,17 @@ boost::json::value toJson(const SyncResponse& response);
 // answers with its own history without copying it into the response.
 boost::json::value toJson(const SyncResponse& response, const SyncDocument& document);
 
+// The texts of a request and of an answer that carry a history, written from the texts the
+// history keeps of its operations: they read as toJson(DocumentRequest{requestID,
+// history.document()}) and toJson(response, history.document()) are serialised.
+PacketText documentRequestText(std::string requestID, NormalizedHistory history);
+PacketText responseText(SyncResponse response, NormalizedHistory document);
+
 // Each reader fails with json::JsonError on a wrong shape.
+// The two that carry a history also read from the text itself, straight into the records in
+// one pass (no JSON tree), accepting what parsing and the tree readers accept.
+DocumentRequest readDocumentRequestText(std::string_view text);
+SyncResponse readSyncResponseText(std::string_view text);
 PairRequest readPairRequest(const boost::json::value& value);
 DocumentRequest readDocumentRequest(const boost::json::value& value);
 RevokeRequest readRevokeRequest(const boost::json::value& value);

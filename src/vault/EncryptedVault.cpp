@@ -1,5 +1,6 @@
 #include "vault/EncryptedVault.h"
 
+#include "crypto/Base64.h"
 #include "records/Json.h"
 #include "records/VaultError.h"
 #include "text/Sentence.h"
@@ -27,6 +28,17 @@ boost::json::value toJson(const EncryptedVault& vault) {
                                {"salt", json::base64(vault.salt)},
                                {"iv", json::base64(vault.iv)},
                                {"ciphertext", json::base64(vault.ciphertext)}};
+}
+
+std::string textBeforeCiphertext(const EncryptedVault& vault) {
+    std::string text = "{\"format\":";
+    json::appendQuoted(text, vault.format);
+    text += ",\"version\":" + std::to_string(vault.version) + ",\"kdf\":";
+    json::appendQuoted(text, vault.kdf);
+    text += ",\"iterations\":" + std::to_string(vault.iterations) + ",\"salt\":\"" +
+            crypto::base64Encode(vault.salt) + "\",\"iv\":\"" + crypto::base64Encode(vault.iv) +
+            "\",\"ciphertext\":\"";
+    return text;
 }
 
 EncryptedVault readEncryptedVault(const boost::json::value& value) {

@@ -28,6 +28,10 @@ struct EncryptedVault {
 };
 
 boost::json::value toJson(const EncryptedVault& vault);
+// The envelope's text up to its ciphertext, as json::write(toJson(vault)) begins: from "{"
+// to "ciphertext":" (with the quote). The ciphertext's Base64 and "}" (after the closing
+// quote) finish it; `vault.ciphertext` is not read. For writers that stream the ciphertext.
+std::string textBeforeCiphertext(const EncryptedVault& vault);
 // All seven members are required; JsonError for a wrong shape or invalid base64.
 EncryptedVault readEncryptedVault(const boost::json::value& value);
 

@@ -2,6 +2,7 @@
 
 #include "BuildSettings.h"
 #include "crypto/AesGcm.h"
+#include "crypto/Base64.h"
 #include "crypto/CryptoError.h"
 #include "crypto/Pbkdf2.h"
 #include "crypto/SecureRandom.h"
@@ -67,13 +68,41 @@ EncryptedVault sealWith(const std::vector<PasswordEntry>& entries, const SyncDoc
     return sealPayload(entries, sync, key, salt, labels);
 }
 
+// The payload's text comes from the texts the history keeps of its operations.
 SealedHistory sealHistory(const NormalizedHistory& history, ByteView key, ByteView salt) {
-    SealedHistory sealed;
-    sealed.entries = history.entries();
-    requireSealable(sealed.entries.size(), key, salt);
-    sealed.envelope = sealPayload(sealed.entries, &history.document(), key, salt,
-                                  {personalKind, context(), personalBackupFormat});
-    return sealed;
+    const PayloadText payload(history);
+    requireSealable(payload.loginCount(), key, salt);
+    crypto::CollectingSink text;
+    text.bytes.reserve(payload.size());
+    payload.writeTo(text);
+    return {sealJson(text.bytes, key, salt, context(), personalBackupFormat), payload.entries()};
+}
+
+HistoryEnvelope::HistoryEnvelope(const NormalizedHistory& history, ByteView key, ByteView salt)
+    : payload_(history)
+    , key_(key.begin(), key.end())
+    , salt_(salt.begin(), salt.end()) {
+    requireSealable(payload_.loginCount(), key, salt);
+    if (payload_.size() > maximum) {
+        throw VaultError(QT_TRANSLATE_NOOP("pellmora::core", "Vault exceeds 20 MB."));
+    }
+}
+
+void HistoryEnvelope::writeTo(ByteSink& file) const {
+    crypto::BlockSink out(file, 1 << 20);
+    EncryptedVault fields;
+    fields.salt = salt_;
+    fields.iv = crypto::randomBytes(nonceLength);
+    out.write(textBeforeCiphertext(fields));
+    crypto::Base64Sink base64(out);
+    crypto::GcmSealingSink cipher(key_, fields.iv, asBytes(context()), base64);
+    crypto::BlockSink plaintext(cipher);
+    payload_.writeTo(plaintext);
+    plaintext.flush();
+    cipher.finish();
+    base64.finish();
+    out.write(std::string_view("\"}"));
+    out.flush();
 }
 
 namespace {
@@ -95,7 +124,7 @@ VaultPayload decryptPayload(const EncryptedVault& vault, ByteView key, std::stri
     try {
         const crypto::SecretBytes plaintext =
             crypto::aesGcmOpen(key, vault.iv, vault.ciphertext, asBytes(label));
-        payload = readVaultPayload(json::parse(asText(plaintext), json::wipingArena()));
+        payload = readVaultPayloadText(asText(plaintext));
     } catch (const crypto::CryptoError&) {
         throw KeyRefused(passphraseMessage);
     } catch (const json::JsonError&) {
@@ -189,7 +218,7 @@ OpenedVault openVault(const EncryptedVault& vault, ByteView key) {
     if (!payload.sync) {
         return opened;
     }
-    NormalizedHistory history = payload.sync->normalized();
+    NormalizedHistory history = std::move(*payload.sync).normalized();
     if (!sameLogins(opened.entries, history.entries())) {
         throw VaultError(
             QT_TRANSLATE_NOOP("pellmora::core", "Vault entries and sync history do not match."));

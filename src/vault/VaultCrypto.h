@@ -7,6 +7,7 @@
 #include "records/PasswordEntry.h"
 #include "records/VaultError.h"
 #include "vault/EncryptedVault.h"
+#include "vault/PayloadText.h"
 #include "vault/VaultPayload.h"
 
 #include <optional>
@@ -60,6 +61,28 @@ struct SealedHistory {
     std::vector<PasswordEntry> entries;
 };
 SealedHistory sealHistory(const NormalizedHistory& history, ByteView key, ByteView salt);
+
+// The same envelope written while it is made, for the vault's save: the payload's text
+// (most of it kept with the history from earlier saves) goes through AES-256-GCM and Base64
+// in pieces straight into the file, so neither the payload, nor its ciphertext, nor the
+// envelope's text is ever held whole. Its bytes are those encode(sealHistory(...).envelope)
+// gives with the same nonce.
+class HistoryEnvelope {
+public:
+    // Checks what sealHistory checks (the login limit, the key, the salt, 20 MB), before
+    // anything is written.
+    HistoryEnvelope(const NormalizedHistory& history, ByteView key, ByteView salt);
+
+    // Writes the whole envelope with a fresh nonce.
+    void writeTo(ByteSink& out) const;
+    // The visible logins its payload lists.
+    std::vector<PasswordEntry> entries() const { return payload_.entries(); }
+
+private:
+    PayloadText payload_;
+    crypto::SecretBytes key_;
+    Bytes salt_;
+};
 
 // What tells one kind of envelope from another: the payload kind, the associated-data
 // label and the envelope format.

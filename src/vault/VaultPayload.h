@@ -34,5 +34,8 @@ boost::json::value toJson(const VaultPayload& payload, boost::json::storage_ptr 
 
 // JsonError for a wrong shape; VaultError from the first login that breaks a rule.
 VaultPayload readVaultPayload(const boost::json::value& value);
+// The same from the payload's text, read straight into the records in one pass (no JSON
+// tree): a decrypted vault is megabytes. Accepts what parsing and readVaultPayload accept.
+VaultPayload readVaultPayloadText(std::string_view text);
 
 } // namespace pellmora

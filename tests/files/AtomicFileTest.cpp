@@ -139,6 +139,65 @@ TEST(AtomicFile, AFailedFolderFlushIsReportedAfterTheFileWasReplaced) {
     EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"vault.json"});
 }
 
+// --- contents made while they are written ------------------------------------------------
+
+TEST(AtomicFile, ContentsMadeInPiecesLandWhole) {
+    Folder folder;
+    const fs::path vault = folder.path() / "personal-vault.json";
+    writeAtomically(vault.string(), asBytes("old"));
+    std::string expected;
+    writeAtomically(vault.string(), [&](ByteSink& file) {
+        for (int piece = 0; piece < 300; ++piece) {
+            const std::string text =
+                contentOf(static_cast<std::size_t>(piece) * 37, 'a' + piece % 26);
+            file.write(text);
+            expected += text;
+        }
+    });
+    EXPECT_EQ(readAll(vault), expected);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"});
+}
+
+// The producer's own failure (the sealing, say) after some pieces reached the disk, and the
+// disk filling up on a later piece: either way the save ends and only the old file stays.
+TEST(AtomicFile, AFailureWhileThePiecesAreMadeKeepsTheOldFile) {
+    Folder folder;
+    const fs::path vault = folder.path() / "personal-vault.json";
+    const std::string old = contentOf(20'000, 'o');
+    writeAtomically(vault.string(), asBytes(old));
+
+    const auto twoPiecesThen = [&](const std::function<void()>& fail) {
+        return [&, fail](ByteSink& file) {
+            file.write(contentOf(mib1, 'n'));
+            file.write(contentOf(kib16, 'n'));
+            fail();
+        };
+    };
+    EXPECT_THROW(writeAtomically(vault.string(),
+                                 twoPiecesThen([] { throw std::runtime_error("sealing failed"); })),
+                 std::runtime_error);
+    EXPECT_EQ(readAll(vault), old);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"});
+
+    int writes = 0;
+    Seam seam(
+        &seams::SystemCalls::write, +[](int descriptor, const void* data, std::size_t size) {
+            static int calls = 0;
+            if (++calls == 2) {
+                calls = 0;
+                errno = ENOSPC;
+                return ssize_t{-1};
+            }
+            return ::write(descriptor, data, size);
+        });
+    const std::string failure =
+        fileErrorOf([&] { writeAtomically(vault.string(), twoPiecesThen([&] { ++writes; })); });
+    EXPECT_EQ(failure, "Could not save \u201Cpersonal-vault.json\u201D: the disk is full.");
+    EXPECT_EQ(writes, 0); // nothing more was made after the failed write
+    EXPECT_EQ(readAll(vault), old);
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"personal-vault.json"});
+}
+
 // --- a real size limit -----------------------------------------------------------------
 
 class FileSizeLimit : public ::testing::TestWithParam<std::size_t> {};

@@ -251,6 +251,32 @@ TEST(Normalization, CopiesShareTheDocumentAndStayUnchanged) {
     EXPECT_EQ(copy.entries().size(), 2u);
 }
 
+// A save adds one version to a history of thousands: the extended history holds the same
+// operation objects as its base, except the head the new version supersedes, which it holds
+// again without content, while the base keeps that content.
+TEST(Normalization, AnExtensionSharesTheOperationsItLeavesAsTheyWere) {
+    const NormalizedHistory base =
+        history({version(1, 100), version(2, 200), version(3, 300), tombstone(4, 300, {3})})
+            .normalized();
+    PasswordEntry changed = base.entries().front(); // login 100, shown by operation 1
+    changed.notes = "changed";
+    const NormalizedHistory saved = base.savingLogin(changed);
+    ASSERT_EQ(saved.operations().size(), 5u);
+    for (const SyncOperation& operation : saved.operations()) {
+        const auto kept =
+            std::find_if(base.operations().begin(), base.operations().end(),
+                         [&](const SyncOperation& old) { return old.id == operation.id; });
+        if (operation.id == id(1)) {
+            EXPECT_NE(&*kept, &operation);
+            EXPECT_FALSE(operation.value);
+            EXPECT_TRUE(kept->value); // the base is unchanged
+        } else if (kept != base.operations().end()) {
+            EXPECT_EQ(&*kept, &operation) << operation.id;
+        }
+    }
+    EXPECT_EQ(saved.document().normalized(), saved);
+}
+
 TEST(Normalization, SizeLimitIsTheCompactJsonLengthToTheByte) {
     // A chain of versions of one login with long notes, and a last version whose notes
     // bring the document to exactly 20,971,520 bytes.

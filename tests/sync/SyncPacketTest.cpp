@@ -169,4 +169,64 @@ TEST(SyncMessages, AResponseWithTheCallersDocumentIsTheSameJson) {
     EXPECT_NE(toJson(response, document), toJson(response));
 }
 
+// The requests and answers that carry a history are read straight from their text: the same
+// texts accepted, the same records read, as parsing them into a tree and reading that.
+TEST(SyncMessages, TheTextReadersReadAsTheTreeReaders) {
+    const std::string document =
+        R"({"format":"PellmoraSync","version":1,"operations":[{"id":"a","entryID":"b",)"
+        R"("parents":["c"],"deleted":true,"modifiedAt":"t","extra":{"x":[1,2]}}]})";
+    const std::pair<const char*, std::string> requests[] = {
+        {"valid", R"({"requestID":"r","document":)" + document + "}"},
+        {"unknown members first", R"({"z":[{}],"document":)" + document + R"(,"requestID":"r"})"},
+        {"no document", R"({"requestID":"r"})"},
+        {"a null document", R"({"requestID":"r","document":null})"},
+        {"a numeric id", R"({"requestID":7,"document":)" + document + "}"},
+        {"a repeated id", R"({"requestID":"r","requestID":"s","document":)" + document + "}"},
+    };
+    const auto readRequest = [](const std::function<DocumentRequest()>& read) {
+        try {
+            const DocumentRequest request = read();
+            return std::optional(std::pair(request.requestID, request.document));
+        } catch (const json::JsonError&) {
+            return std::optional<std::pair<std::string, SyncDocument>>();
+        }
+    };
+    int accepted = 0;
+    for (const auto& [name, text] : requests) {
+        const auto tree = readRequest([&] { return readDocumentRequest(json::parse(text)); });
+        EXPECT_EQ(readRequest([&] { return readDocumentRequestText(text); }), tree) << name;
+        accepted += tree ? 1 : 0;
+    }
+    EXPECT_EQ(accepted, 2);
+
+    const std::pair<const char*, std::string> responses[] = {
+        {"every member", R"({"requestID":"r","peerID":"p","peerKey":"AAEC","document":)" +
+                             document + R"(,"error":"e","revoked":true})"},
+        {"only its id", R"({"requestID":"r"})"},
+        {"nulls", R"({"requestID":"r","peerID":null,"peerKey":null,"document":null,)"
+                  R"("error":null,"revoked":null})"},
+        {"a key that is not Base64", R"({"requestID":"r","peerKey":"AAE"})"},
+        {"revoked as text", R"({"requestID":"r","revoked":"yes"})"},
+        {"no id", R"({"peerID":"p"})"},
+    };
+    const auto readResponse = [](const std::function<SyncResponse()>& read) {
+        try {
+            const SyncResponse response = read();
+            return std::optional(std::tuple(response.requestID, response.peerID, response.peerKey,
+                                            response.document, response.error, response.revoked));
+        } catch (const json::JsonError&) {
+            return std::optional<std::tuple<std::string, std::optional<std::string>,
+                                            std::optional<Bytes>, std::optional<SyncDocument>,
+                                            std::optional<std::string>, std::optional<bool>>>();
+        }
+    };
+    accepted = 0;
+    for (const auto& [name, text] : responses) {
+        const auto tree = readResponse([&] { return readSyncResponse(json::parse(text)); });
+        EXPECT_EQ(readResponse([&] { return readSyncResponseText(text); }), tree) << name;
+        accepted += tree ? 1 : 0;
+    }
+    EXPECT_EQ(accepted, 3);
+}
+
 } // namespace

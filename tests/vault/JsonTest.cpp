@@ -325,4 +325,21 @@ TEST(Json, WritesCompactlyInInsertionOrder) {
     EXPECT_EQ(json::write(object), R"({"zeta":1,"alpha":"Zm9vYmFy","text":"a/b \"q\""})");
 }
 
+// Texts composed from pieces must read as the serializer's: every byte value alone, and
+// runs of plain text between escapes.
+TEST(Json, QuotesStringsAsTheSerializerDoes) {
+    std::vector<std::string> texts = {"", "plain", "a\"b\\c\nd", "\x01\x1F\x7F\xC3\xA9/"};
+    for (int byte = 0; byte < 256; ++byte) {
+        texts.emplace_back(1, static_cast<char>(byte));
+        texts.push_back("ab" + std::string(1, static_cast<char>(byte)) + "cd");
+    }
+    for (const std::string& text : texts) {
+        std::string quoted;
+        json::appendQuoted(quoted, text);
+        EXPECT_EQ(quoted,
+                  boost::json::serialize(boost::json::string_view(text.data(), text.size())))
+            << "byte " << (text.empty() ? -1 : static_cast<unsigned char>(text[0]));
+    }
+}
+
 } // namespace

@@ -1,5 +1,6 @@
 #include "vault/VaultCrypto.h"
 
+#include "RealisticHistory.h"
 #include "crypto/AesGcm.h"
 #include "history/SyncDocument.h"
 #include "records/Json.h"
@@ -319,6 +320,88 @@ TEST(Opening, NormalisesTheStoredHistory) {
     const VaultPayload opened =
         VaultCrypto::openPayload(sealed(history.entries(), reversed), testKey());
     EXPECT_EQ(opened.sync, reversed.normalized());
+}
+
+// --- sealing while the file is written ---------------------------------------------------
+
+// The envelope the save writes, in the pieces it writes it.
+std::string writtenEnvelope(const NormalizedHistory& history, ByteView key = testKey(),
+                            ByteView salt = testSalt()) {
+    const VaultCrypto::HistoryEnvelope envelope(history, key, salt);
+    crypto::CollectingSink file;
+    envelope.writeTo(file);
+    return std::string(asText(file.bytes));
+}
+
+// The payload as the writer before streamed saves wrote it: the whole JSON tree, serialised.
+std::string previousWritersPayload(const NormalizedHistory& history) {
+    return json::write(
+        payloadToJson(VaultCrypto::personalKind, 1, history.entries(), &history.document()));
+}
+
+std::string decryptedPayload(const EncryptedVault& envelope) {
+    const crypto::SecretBytes text = crypto::aesGcmOpen(testKey(), envelope.iv, envelope.ciphertext,
+                                                        asBytes(VaultCrypto::context()));
+    return std::string(asText(text));
+}
+
+// Histories with every kind of operation and content: conflicting versions (shown under their
+// own ids), a tombstone, text that JSON escapes, and a large realistic vault grown by a save
+// (whose texts mostly come from before the save).
+std::vector<std::pair<std::string, NormalizedHistory>> historiesToSeal() {
+    PasswordEntry awkward = login("A", "Quote \" backslash \\ tab\t slash /", "p\"w\x01");
+    awkward.notes = "line\nbreak \x7F \xC3\xA9 \xF0\x9F\x94\x91";
+    const NormalizedHistory base = NormalizedHistory().reconciling({awkward, login("B", "Two")});
+    PasswordEntry mine = base.entries()[1];
+    mine.notes = "mine";
+    PasswordEntry theirs = base.entries()[1];
+    theirs.notes = "theirs";
+    const NormalizedHistory conflicted =
+        base.savingLogin(mine).merging(base.savingLogin(theirs)).reconciling({});
+    NormalizedHistory large = makeRealisticHistory(4000, 10);
+    large.operationTexts(); // written once, as by an earlier save
+    PasswordEntry edited = large.entries()[17];
+    edited.password = "changed";
+    return {{"empty", NormalizedHistory()},
+            {"escapes", base},
+            {"conflict and tombstone", base.savingLogin(mine).merging(base.savingLogin(theirs))},
+            {"everything deleted", conflicted},
+            {"a save in a large vault", large.savingLogin(edited)}};
+}
+
+TEST(SealingWhileWriting, WritesWhatTheReaderOpensWithThePreviousWritersPayload) {
+    for (const auto& [what, history] : historiesToSeal()) {
+        const std::string file = writtenEnvelope(history);
+        const EncryptedVault envelope = VaultCrypto::decode(asBytes(file));
+        EXPECT_EQ(file, VaultCrypto::encode(envelope)) << what; // the envelope's own form
+        EXPECT_EQ(decryptedPayload(envelope), previousWritersPayload(history)) << what;
+        const VaultCrypto::OpenedVault opened = VaultCrypto::openVault(envelope, testKey());
+        EXPECT_EQ(opened.entries, history.entries()) << what;
+        EXPECT_EQ(opened.history, history) << what;
+        // The sealing that keeps the envelope in memory writes the same payload.
+        EXPECT_EQ(
+            decryptedPayload(VaultCrypto::sealHistory(history, testKey(), testSalt()).envelope),
+            previousWritersPayload(history))
+            << what;
+    }
+}
+
+TEST(SealingWhileWriting, RefusesBeforeWritingAByte) {
+    const NormalizedHistory history = NormalizedHistory().reconciling(someLogins(2));
+    EXPECT_EQ(vaultFailureOf([&] { writtenEnvelope(history, Bytes(31, 0)); }),
+              "Invalid vault key.");
+    EXPECT_EQ(vaultFailureOf([&] { writtenEnvelope(history, testKey(), Bytes(31, 0)); }), damaged);
+
+    // A history within its own 20 MiB whose logins, listed beside it, pass the payload's.
+    std::vector<PasswordEntry> logins = someLogins(2100);
+    for (PasswordEntry& entry : logins) {
+        entry.notes.assign(5000, 'n');
+    }
+    const NormalizedHistory large = NormalizedHistory().reconciling(logins);
+    EXPECT_EQ(vaultFailureOf([&] { VaultCrypto::HistoryEnvelope(large, testKey(), testSalt()); }),
+              "Vault exceeds 20 MB.");
+    EXPECT_EQ(vaultFailureOf([&] { VaultCrypto::sealHistory(large, testKey(), testSalt()); }),
+              "Vault exceeds 20 MB.");
 }
 
 } // namespace

@@ -236,6 +236,8 @@ void DesktopPeerServer::handle(PeerConnection* connection, const QString& route,
     } else {
         connection->respond(404, QByteArray());
     }
+    // Its ciphertext is megabytes: freed once the answer has left.
+    connection->keepUntilClosed(std::make_shared<const OuterRequest>(std::move(outer)));
 }
 
 // A pairing request must name the open, unexpired offer, and open with its key. The first
@@ -312,8 +314,8 @@ DesktopPeerServer::openFromDevice(PeerConnection* connection, const OuterRequest
         const auto found = outer.peerID ? state.devices.find(*outer.peerID) : state.devices.end();
         if (found != state.devices.end()) {
             const PairedDevice& device = found->second;
-            Request request = outer.packet.open(ByteView(device.key.data(), device.key.size()),
-                                                route, read, "request");
+            Request request = outer.packet.openText(ByteView(device.key.data(), device.key.size()),
+                                                    route, read, "request");
             // A request id already answered is a replay.
             if (!device.wasAnswered(request.requestID) && accept(request)) {
                 opened = DeviceRequest<Request>{device, std::move(request), {}};
@@ -330,8 +332,9 @@ DesktopPeerServer::openFromDevice(PeerConnection* connection, const OuterRequest
 }
 
 void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& outer) {
-    auto opened = openFromDevice<DocumentRequest>(connection, outer, "/sync", readDocumentRequest,
-                                                  [](const DocumentRequest&) { return true; });
+    auto opened =
+        openFromDevice<DocumentRequest>(connection, outer, "/sync", readDocumentRequestText,
+                                        [](const DocumentRequest&) { return true; });
     if (!opened) {
         return;
     }
@@ -374,13 +377,17 @@ void DesktopPeerServer::sync(PeerConnection* connection, const OuterRequest& out
         emit historyMerged(static_cast<int>(history_.history().operations().size()));
     }
     respond(connection, status, response, opened->key(), QStringLiteral("/sync"),
-            answer ? &answer->document() : nullptr);
+            answer ? &*answer : nullptr);
     // Freeing the 20,000 operations the device sent takes a while: not before the answer
     // has left.
     connection->keepUntilClosed(std::make_shared<DocumentRequest>(std::move(opened->request)));
 }
 
 namespace {
+
+RevokeRequest readRevokeRequestText(std::string_view text) {
+    return readRevokeRequest(json::parse(text, json::wipingArena()));
+}
 
 // How far a revoke's own time may lie from ours: the device sends it the moment the user
 // disconnects, and two machines' clocks agree within seconds.
@@ -412,8 +419,8 @@ bool isTimely(const RevokeRequest& request) {
 // The device disconnects itself: its pairing and key are gone for good, so whoever else
 // holds that key can no longer sync either.
 void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& outer) {
-    auto opened =
-        openFromDevice<RevokeRequest>(connection, outer, "/revoke", readRevokeRequest, isTimely);
+    auto opened = openFromDevice<RevokeRequest>(connection, outer, "/revoke", readRevokeRequestText,
+                                                isTimely);
     if (!opened) {
         return;
     }
@@ -434,11 +441,20 @@ void DesktopPeerServer::revoke(PeerConnection* connection, const OuterRequest& o
 
 void DesktopPeerServer::respond(PeerConnection* connection, int status,
                                 const SyncResponse& response, ByteView key, const QString& route,
-                                const SyncDocument* document) {
-    const SyncPacket packet =
-        SyncPacket::seal(document != nullptr ? toJson(response, *document) : toJson(response), key,
-                         route.toStdString(), "response");
-    connection->respond(status, wireBody(packet));
+                                const NormalizedHistory* document) {
+    if (document != nullptr) {
+        // Sealed while the body is written, behind its header block: a history's answer is
+        // megabytes.
+        connection->respondWith(
+            sealedResponse(responseText(response, *document), key, route.toStdString(),
+                           [status](std::size_t bodySize) {
+                               return PeerConnection::responseHead(status, bodySize);
+                           })
+                .bytes);
+        return;
+    }
+    connection->respond(
+        status, wireBody(SyncPacket::seal(toJson(response), key, route.toStdString(), "response")));
 }
 
 } // namespace pellmora::peer

@@ -142,16 +142,18 @@ private:
         SyncResponse response;
         ByteView key() const { return ByteView(device.key.data(), device.key.size()); }
     };
-    // The device that sealed `outer` and the request it holds, when `accept` takes it; or
-    // nothing, answered with 403: an unknown device, a packet that does not open, a request
-    // id already answered, or a request `accept` refuses.
+    // The device that sealed `outer` and the request it holds (`read` reads it from the
+    // packet's text), when `accept` takes it; or nothing, answered with 403: an unknown
+    // device, a packet that does not open, a request id already answered, or a request
+    // `accept` refuses.
     template <class Request, class Read, class Accept>
     std::optional<DeviceRequest<Request>>
     openFromDevice(PeerConnection* connection, const OuterRequest& outer, const std::string& route,
                    Read read, Accept accept);
-    // Seals and sends `response`, carrying `document` when there is one.
+    // Seals and sends `response`, carrying `document` when there is one (written from the
+    // texts the history keeps of its operations).
     void respond(PeerConnection* connection, int status, const SyncResponse& response, ByteView key,
-                 const QString& route, const SyncDocument* document = nullptr);
+                 const QString& route, const NormalizedHistory* document = nullptr);
 
     PeerHistoryFile& history_;
     Options options_;

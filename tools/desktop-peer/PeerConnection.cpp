@@ -48,6 +48,8 @@ PeerConnection::PeerConnection(QTcpSocket* socket, Limits limits, QObject* paren
     // Qt stops reading from the kernel once this much waits unread, so a sender that
     // outpaces the server is slowed by TCP instead of filling memory.
     socket_->setReadBufferSize(static_cast<qint64>(LocalHTTPExchange::readLimit));
+    // One answer per connection: its last segment need not wait for the others' acknowledgement.
+    socket_->setSocketOption(QAbstractSocket::LowDelayOption, 1);
     age_.start();
     connect(deadline_, &QTimer::timeout, this, &PeerConnection::drop);
     connect(progress_, &QTimer::timeout, this, &PeerConnection::checkProgress);
@@ -79,10 +81,13 @@ void PeerConnection::readAtMost(qsizetype room) {
             stage_ = Stage::answered;
             deadline_->stop(); // handling, and waiting for an approval, are not the sender's time
             progress_->stop();
-            const QByteArray body = reader_.body();
+            // Kept until the connection goes, so freeing (and wiping) megabytes never
+            // delays the answer.
+            const auto body = std::make_shared<const QByteArray>(reader_.body());
             const QString route = reader_.route();
             reader_ = HttpRequestReader(); // the handler holds the body from here on
-            emit requestReady(this, route, body);
+            keepUntilClosed(body);
+            emit requestReady(this, route, *body);
             return;
         }
         if (stage_ == Stage::header && reader_.headerComplete()) {
@@ -108,7 +113,21 @@ void PeerConnection::checkProgress() {
     progress_->start(limits_.rateWindow);
 }
 
+QByteArray PeerConnection::responseHead(int status, std::size_t bodySize) {
+    return statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(static_cast<qulonglong>(bodySize)) + "\r\nConnection: close\r\n\r\n";
+}
+
 void PeerConnection::respond(int status, const QByteArray& body) {
+    QByteArray response = responseHead(status, static_cast<std::size_t>(body.size()));
+    response.reserve(response.size() + body.size());
+    response.append(body);
+    respondWith(std::move(response));
+}
+
+// One write: a small header block written before a large body made the kernel hold back the
+// body's end for tens of milliseconds at some sizes.
+void PeerConnection::respondWith(QByteArray response) {
     if (ended_) {
         return;
     }
@@ -117,10 +136,7 @@ void PeerConnection::respond(int status, const QByteArray& body) {
     reader_ = HttpRequestReader();
     age_.restart();
     startDeadline(limits_.request);
-    // Two writes: the socket keeps a reference to a large body instead of copying it.
-    socket_->write(statusLine(status) + "\r\nContent-Type: application/json\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\nConnection: close\r\n\r\n");
-    socket_->write(body);
+    socket_->write(response);
     socket_->disconnectFromHost();
 }
 

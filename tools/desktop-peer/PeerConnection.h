@@ -46,6 +46,11 @@ public:
     void readAtMost(qsizetype room);
     // Sends the response and closes once it has left (or its deadline passed).
     void respond(int status, const QByteArray& body);
+    // The same with the whole response made already: its header block (responseHead) and its
+    // body in one buffer, so that an answer of megabytes is not copied to join them.
+    void respondWith(QByteArray response);
+    // The header block of a response with `status` and a body of `bodySize` bytes.
+    static QByteArray responseHead(int status, std::size_t bodySize);
     // Closes at once.
     void drop();
     // Keeps `value` until the connection is gone: large requests are freed once their
