@@ -3,6 +3,7 @@
 #include "files/ConflictCopies.h"
 #include "i18n/Sentences.h"
 #include "store/VaultStore.h"
+#include "ui/Sheets.h"
 
 #include <QPushButton>
 
@@ -44,8 +45,6 @@ void ConflictCopiesOffer::ask(int copies) {
            "that clash show as conflicts. Merged copies are moved to the “%1” folder beside the "
            "vault, never deleted.")
             .arg(QString::fromUtf8(files::keptCopiesFolder)));
-    question_->setAttribute(Qt::WA_DeleteOnClose);
-    question_->setWindowModality(Qt::WindowModal);
     QPushButton* merging = question_->addButton(tr("Merge"), QMessageBox::AcceptRole);
     QPushButton* later = question_->addButton(tr("Not now"), QMessageBox::RejectRole);
     for (QPushButton* button : {merging, later}) {
@@ -60,7 +59,7 @@ void ConflictCopiesOffer::ask(int copies) {
             declined_ = copies;
         }
     });
-    question_->open();
+    sheets::open(*question_);
 }
 
 QCoro::Task<> ConflictCopiesOffer::merge() {
@@ -97,10 +96,8 @@ void ConflictCopiesOffer::tell(QMessageBox::Icon icon, const QString& title, con
                                const QString& details) {
     outcome_ = new QMessageBox(icon, title, text, QMessageBox::Ok, &window_);
     outcome_->setInformativeText(details);
-    outcome_->setAttribute(Qt::WA_DeleteOnClose);
-    outcome_->setWindowModality(Qt::WindowModal);
     outcome_->button(QMessageBox::Ok)->setAccessibleName(tr("OK"));
-    outcome_->open();
+    sheets::open(*outcome_);
 }
 
 } // namespace pellmora
