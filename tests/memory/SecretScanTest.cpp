@@ -251,11 +251,17 @@ TEST_F(SecretScan, NoSecretSurvivesALock) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // Work the lock left to run (a late file event, a pool task's result) is given time to
     // end on a slow or loaded machine before the scan: what is still live then is a leak.
+    // The pool's threads stay, as in the running application, where they end only after
+    // 30 seconds of waiting for work. (waitForDone() would end them straight from their last
+    // task, leaving the frames above that task's stack burn, which an idle thread's wait
+    // overwrites, in stacks that no thread uses.)
     for (int round = 0; round < 3; ++round) {
         settle(300);
-        QThreadPool::globalInstance()->waitForDone();
+        ASSERT_TRUE(
+            waitUntil([] { return QThreadPool::globalInstance()->activeThreadCount() == 0; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    settle(100); // the threads that just finished reach their wait
     // The one exception: this test drives the screens by calling them from its own frame,
     // below which the application would have run them from the event loop, where the
     // lock's stack burn reaches. The test clears that part of its own stack itself.
