@@ -2267,6 +2267,14 @@
         <source>The data couldn&apos;t be read because a number is not a whole number.</source>
         <translation>Die Daten konnten nicht gelesen werden, weil eine Zahl keine ganze Zahl ist.</translation>
     </message>
+    <message>
+        <source>The data couldn&apos;t be read because a value is %1, not what its record holds.</source>
+        <translation>Die Daten konnten nicht gelesen werden, weil ein Wert %1 ist und nicht das, was sein Eintrag enthält.</translation>
+    </message>
+    <message>
+        <source>null</source>
+        <translation>null</translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

@@ -2267,6 +2267,14 @@
         <source>The data couldn&apos;t be read because a number is not a whole number.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The data couldn&apos;t be read because a value is %1, not what its record holds.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>null</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>pellmora::panels</name>

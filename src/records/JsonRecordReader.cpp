@@ -77,8 +77,11 @@ void RequiredMembers::requireAll(unsigned count, const char* const names[],
 namespace {
 
 [[noreturn]] void wrongKind(const char* found) {
-    throw JsonError(std::string("The data couldn't be read because a value is ") + found +
-                    ", not what its record holds.");
+    throw JsonError(
+        {QT_TRANSLATE_NOOP("pellmora::core",
+                           "The data couldn't be read because a value is %1, not what its "
+                           "record holds."),
+         {std::string(found)}});
 }
 
 // The events of Boost.JSON's parser, counted and checked as json::parse's budget does, and
@@ -113,7 +116,7 @@ public:
                        frames_.push_back(
                            {Frame::Type::object, slot.object, nullptr, Slot::ignored()});
                    } else {
-                       wrongKind("an object");
+                       wrongKind(QT_TRANSLATE_NOOP("pellmora::core", "an object"));
                    }
                    names_.open();
                });
@@ -139,7 +142,7 @@ public:
                        frames_.push_back(
                            {Frame::Type::array, nullptr, slot.array, Slot::ignored()});
                    } else {
-                       wrongKind("an array");
+                       wrongKind(QT_TRANSLATE_NOOP("pellmora::core", "an array"));
                    }
                });
     }
@@ -207,7 +210,7 @@ public:
                    } else if (slot.kind == Slot::Kind::optionalBoolean) {
                        *slot.maybeFlag = value;
                    } else if (slot.kind != Slot::Kind::ignored) {
-                       wrongKind("a boolean");
+                       wrongKind(QT_TRANSLATE_NOOP("pellmora::core", "a boolean"));
                    }
                });
     }
@@ -216,7 +219,7 @@ public:
                    const Slot::Kind kind = take().kind;
                    if (kind != Slot::Kind::ignored && kind != Slot::Kind::optionalString &&
                        kind != Slot::Kind::optionalBoolean && kind != Slot::Kind::optionalObject) {
-                       wrongKind("null");
+                       wrongKind(QT_TRANSLATE_NOOP("pellmora::core", "null"));
                    }
                });
     }
@@ -262,7 +265,7 @@ private:
             } else if (slot.kind == Slot::Kind::ignored) {
                 string_ = nullptr;
             } else {
-                wrongKind("a string");
+                wrongKind(QT_TRANSLATE_NOOP("pellmora::core", "a string"));
             }
         }
         if (string_ != nullptr) {
@@ -280,7 +283,7 @@ private:
             }
             *slot.number = number;
         } else if (slot.kind != Slot::Kind::ignored) {
-            wrongKind("a number");
+            wrongKind(QT_TRANSLATE_NOOP("pellmora::core", "a number"));
         }
     }
 
