@@ -140,9 +140,12 @@ void reportStall(const char* what, qint64 stall) {
 }
 
 void waitUntilSyncIdle(VaultStore& store) {
+    // Sleeps between events rather than spinning: a spinning loop takes a core from the sync.
     QDeadlineTimer deadline(std::chrono::minutes(2));
+    QTimer wake;
+    wake.start(10);
     while (store.syncBusy() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
     }
 }
 

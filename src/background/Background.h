@@ -47,9 +47,14 @@ private:
         QFuture<R>& future;
 
         bool await_ready() const noexcept { return future.isFinished(); }
+        // Resumes the coroutine once. Taking the result resets the future's state, so a
+        // promise dropped afterwards on its own thread (the sync exchange's) cancels and
+        // finishes it again; a watcher not yet deleted would resume the coroutine a second
+        // time, wherever it waits by then, or after it has ended.
         void await_suspend(std::coroutine_handle<> waiting) {
             auto* watcher = new QFutureWatcher<R>();
             QObject::connect(watcher, &QFutureWatcherBase::finished, [watcher, waiting] {
+                QObject::disconnect(watcher, nullptr, nullptr, nullptr);
                 watcher->deleteLater();
                 waiting.resume();
             });

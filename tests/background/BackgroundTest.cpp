@@ -4,14 +4,20 @@
 #include "support/Failures.h"
 #include "support/WaitFor.h"
 
+#include <QEventLoop>
 #include <QPromise>
+#include <QTimer>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <memory>
+#include <string>
 #include <vector>
 
 using namespace pellmora;
 using pellmora::testing::failureOf;
+using pellmora::testing::runEventsUntil;
 using pellmora::testing::waitOrThrow;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -78,6 +84,43 @@ TEST(Background, AFutureStoppedBeforeItsResultFailsInsteadOfGivingNothing) {
     promise.finish();
     EXPECT_EQ(failureOf([&] { waitOrThrow(awaitOutcome(future)); }),
               "The work was stopped before it finished.");
+}
+
+// Taking the result resets the future's state, so a promise dropped afterwards (the sync
+// exchange drops its own on its own thread, while the watcher that resumed its awaiter may
+// still be there) cancels and finishes the future a second time. The coroutine that took
+// the result has gone on to await something else and must not be resumed by it again.
+TEST(Background, AFutureFinishedAgainAfterItsResultWasTakenResumesNothing) {
+    auto first = std::make_unique<QPromise<int>>();
+    QPromise<int> second;
+    TakenFuture<int> firstFuture = first->future();
+    TakenFuture<int> secondFuture = second.future();
+    first->start();
+    second.start();
+    std::vector<std::string> steps;
+    const auto awaiting = [&]() -> QCoro::Task<> {
+        steps.push_back("first " + std::to_string(co_await firstFuture));
+        first.reset(); // before the event loop runs again
+        try {
+            steps.push_back("second " + std::to_string(co_await secondFuture));
+        } catch (const std::exception& error) {
+            steps.push_back(error.what());
+        }
+    };
+    QCoro::Task<> task = awaiting();
+    first->addResult(1);
+    first->finish();
+    ASSERT_TRUE(runEventsUntil([&] { return !steps.empty(); }, 10s));
+    // An event loop of its own, as QCoro::waitFor runs one: the watcher's deletion, asked
+    // for at the top level, waits there, and what the dropped promise posted arrives.
+    QEventLoop loop;
+    QTimer::singleShot(50ms, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_EQ(steps, std::vector<std::string>{"first 1"});
+    second.addResult(2);
+    second.finish();
+    ASSERT_TRUE(runEventsUntil([&] { return steps.size() == 2; }, 10s));
+    EXPECT_EQ(steps, (std::vector<std::string>{"first 1", "second 2"}));
 }
 
 } // namespace

@@ -11,8 +11,6 @@
 #include "sync/SyncPeerKeychain.h"
 #include "vault/VaultCrypto.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -409,10 +407,7 @@ TEST_F(DesktopSyncTest, LockingDuringAFlowAppliesNothing) {
 
     b->pairDesktop(server->offerPairing());
     b->lock();
-    QDeadlineTimer settle(300ms);
-    while (!settle.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
+    runEventsFor(300ms);
     EXPECT_EQ(b->syncStatus(), QString());
     unlock(*b);
     EXPECT_TRUE(b->syncDesktop().isNull()); // nothing was stored

@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QTimer>
+#include <algorithm>
 #include <chrono>
 #include <exception>
 #include <optional>
@@ -11,6 +13,17 @@
 // has finished, giving its result and rethrowing what it threw. (QCoro's own waitFor never
 // returns when the task throws.)
 namespace pellmora::testing {
+
+// One turn of this thread's event loop that sleeps until an event comes or `most` has
+// passed. A turn that returns at once when nothing is pending (processEvents with a time
+// limit) keeps a core busy the whole time a test waits for the pool or another process,
+// and slows the very work it waits for when the tests run side by side.
+inline void waitForEvents(std::chrono::milliseconds most = std::chrono::milliseconds(10)) {
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.start(most);
+    QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+}
 
 namespace detail {
 
@@ -36,7 +49,7 @@ inline QCoro::Task<> capture(QCoro::Task<>& task, std::exception_ptr& error, boo
 
 inline void runUntil(const bool& done) {
     while (!done) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitForEvents();
     }
 }
 
@@ -46,7 +59,8 @@ inline void runUntil(const bool& done) {
 template <class Condition> bool runEventsUntil(Condition done, std::chrono::milliseconds limit) {
     const QDeadlineTimer deadline(limit);
     while (!done() && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitForEvents(std::min(std::chrono::milliseconds(10),
+                               std::chrono::milliseconds(deadline.remainingTime())));
     }
     return done();
 }
@@ -56,7 +70,8 @@ template <class Condition> bool runEventsUntil(Condition done, std::chrono::mill
 inline void runEventsFor(std::chrono::milliseconds span) {
     const QDeadlineTimer deadline(span);
     do {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitForEvents(std::min(std::chrono::milliseconds(10),
+                               std::chrono::milliseconds(deadline.remainingTime())));
     } while (!deadline.hasExpired());
 }
 

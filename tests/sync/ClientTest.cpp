@@ -105,7 +105,7 @@ QByteArray statusLineFor(quint16 port, const QString& route, const std::string& 
     QByteArray answer;
     QDeadlineTimer deadline(std::chrono::seconds(60));
     while (!answer.contains("\r\n") && !deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        pellmora::testing::waitForEvents();
         answer += socket.readAll();
     }
     return answer.left(answer.indexOf("\r\n"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/WaitFor.h"
+
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QFuture>
@@ -17,7 +19,7 @@ namespace pellmora::testing {
 // Runs this thread's event loop until the future has its result.
 template <class T> T waitForResult(QFuture<T> future) {
     while (!future.isFinished()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        waitForEvents();
     }
     return future.result();
 }
