@@ -13,6 +13,7 @@ namespace pellmora::history {
 // heads.
 std::vector<std::string_view> visibleIDsOf(std::span<const SyncOperation* const> liveHeads);
 std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation* const> liveHeads);
+std::vector<const SyncOperation*> liveHeadsOf(const OperationList& operations);
 
 // Where the operation with `id` stands in operations kept in ascending id order (as a
 // normalised history keeps them), found by halving instead of hashing every id.

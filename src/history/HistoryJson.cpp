@@ -35,34 +35,18 @@ SyncOperation readSyncOperation(const boost::json::value& value) {
     return operation;
 }
 
-// Bytes of a JSON string literal as the serializer writes it: quotes, two-character
-// escapes for quote, backslash and \b \t \n \f \r, six characters for other controls.
-std::size_t quotedSize(std::string_view text) {
-    std::size_t size = 2 + text.size();
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' ||
-            byte == '\f' || byte == '\r') {
-            size += 1;
-        } else if (byte < 0x20) {
-            size += 5;
-        }
-    }
-    return size;
-}
-
 // A member: quoted key, colon, value; plus the comma before every member but the first.
 std::size_t memberSize(std::string_view key, std::size_t valueSize, bool first) {
-    return (first ? 0 : 1) + quotedSize(key) + 1 + valueSize;
+    return (first ? 0 : 1) + json::quotedSize(key) + 1 + valueSize;
 }
 
 std::size_t valueSize(const SyncValue& value) {
-    return 2 + memberSize("title", quotedSize(value.title), true) +
-           memberSize("username", quotedSize(value.username), false) +
-           memberSize("password", quotedSize(value.password), false) +
-           memberSize("url", quotedSize(value.url), false) +
-           memberSize("notes", quotedSize(value.notes), false) +
-           memberSize("category", quotedSize(value.category), false);
+    return 2 + memberSize("title", json::quotedSize(value.title), true) +
+           memberSize("username", json::quotedSize(value.username), false) +
+           memberSize("password", json::quotedSize(value.password), false) +
+           memberSize("url", json::quotedSize(value.url), false) +
+           memberSize("notes", json::quotedSize(value.notes), false) +
+           memberSize("category", json::quotedSize(value.category), false);
 }
 
 } // namespace
@@ -70,15 +54,15 @@ std::size_t valueSize(const SyncValue& value) {
 std::size_t compactJsonSize(const SyncOperation& operation) {
     std::size_t parents = 2 + (operation.parents.empty() ? 0 : operation.parents.size() - 1);
     for (const std::string& parent : operation.parents) {
-        parents += quotedSize(parent);
+        parents += json::quotedSize(parent);
     }
-    std::size_t size = 2 + memberSize("id", quotedSize(operation.id), true) +
-                       memberSize("entryID", quotedSize(operation.entryID), false) +
+    std::size_t size = 2 + memberSize("id", json::quotedSize(operation.id), true) +
+                       memberSize("entryID", json::quotedSize(operation.entryID), false) +
                        memberSize("parents", parents, false) +
                        memberSize("deleted", operation.deleted ? 4 : 5, false) +
-                       memberSize("modifiedAt", quotedSize(operation.modifiedAt), false);
+                       memberSize("modifiedAt", json::quotedSize(operation.modifiedAt), false);
     if (operation.digest) {
-        size += memberSize("digest", quotedSize(*operation.digest), false);
+        size += memberSize("digest", json::quotedSize(*operation.digest), false);
     }
     if (operation.value) {
         size += memberSize("value", valueSize(*operation.value), false);
@@ -151,7 +135,7 @@ namespace history {
 std::size_t documentJsonSize(std::string_view format, std::int64_t version, std::size_t count,
                              std::size_t operationBytes) {
     const std::size_t operations = 2 + (count == 0 ? 0 : count - 1) + operationBytes;
-    return 2 + memberSize("format", quotedSize(format), true) +
+    return 2 + memberSize("format", json::quotedSize(format), true) +
            memberSize("version", std::to_string(version).size(), false) +
            memberSize("operations", operations, false);
 }

@@ -131,10 +131,22 @@ void sortById(std::vector<SyncOperation>& operations) {
 }
 
 // Two live heads shown under one identifier would make two logins indistinguishable.
-void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) {
-    std::vector<std::string_view> ids = history::visibleIDsOf(liveHeads);
+void requireDistinct(std::vector<std::string_view> ids) {
     std::sort(ids.begin(), ids.end());
     require(std::adjacent_find(ids.begin(), ids.end()) == ids.end());
+}
+
+void requireDistinctVisibleIDs(std::span<const SyncOperation* const> liveHeads) {
+    requireDistinct(history::visibleIDsOf(liveHeads));
+}
+
+void requireDistinctVisibleIDs(const std::vector<VisibleOperation>& visible) {
+    std::vector<std::string_view> ids;
+    ids.reserve(visible.size());
+    for (const VisibleOperation& shown : visible) {
+        ids.push_back(shown.id);
+    }
+    requireDistinct(std::move(ids));
 }
 
 std::atomic<std::uint64_t> validations{0};
@@ -280,9 +292,10 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
     if (liveHeads.size() > SyncDocument::maximumLiveHeads) {
         throw VaultError(tooManyPasswordsMessage);
     }
-    requireDistinctVisibleIDs(liveHeads);
-    return NormalizedHistory(base.format(), base.version(), OperationList(std::move(operations)),
-                             operationBytes, &base);
+    NormalizedHistory extended(base.format(), base.version(),
+                               OperationList(std::move(operations)), operationBytes, &base);
+    requireDistinctVisibleIDs(*extended.sharedVisibleOperations());
+    return extended;
 }
 
 NormalizedHistory SyncDocument::normalized() const& {
@@ -304,6 +317,7 @@ struct NormalizedHistory::Derived {
     std::shared_ptr<const OperationTexts> texts;
     std::shared_ptr<Derived> grownFrom;
     std::unique_ptr<const SyncDocument> document;
+    std::shared_ptr<const std::vector<VisibleOperation>> visible;
 };
 
 NormalizedHistory::NormalizedHistory(std::string format, std::int64_t version,
@@ -364,6 +378,21 @@ std::shared_ptr<const OperationTexts> NormalizedHistory::operationTexts() const 
         derived_->grownFrom.reset();
     }
     return derived_->texts;
+}
+
+std::shared_ptr<const std::vector<VisibleOperation>>
+NormalizedHistory::sharedVisibleOperations() const {
+    const std::lock_guard lock(derived_->mutex);
+    if (!derived_->visible) {
+        derived_->visible =
+            std::make_shared<const std::vector<VisibleOperation>>(history::visibleOperationsOf(
+                history::liveHeadsOf(operations())));
+    }
+    return derived_->visible;
+}
+
+std::size_t NormalizedHistory::jsonSize() const {
+    return history::documentJsonSize(format_, version_, operations().size(), operationBytes_);
 }
 
 std::uint64_t NormalizedHistory::validationsSoFar() {

@@ -45,6 +45,9 @@ public:
     // The visible state.
     std::vector<const SyncOperation*> heads() const;
     std::vector<VisibleOperation> visibleOperations() const;
+    // The same, made on first use and kept while the history lives: an edit checks them and
+    // the save then writes them, and neither makes them again.
+    std::shared_ptr<const std::vector<VisibleOperation>> sharedVisibleOperations() const;
     std::vector<PasswordEntry> entries() const;
     std::size_t conflictCount() const;
     // The same count for a history that holds every operation of `earlier`, whose count
@@ -78,6 +81,8 @@ public:
     // The history's compact JSON text, as json::write(toJson(document())) gives it, written
     // in pieces from those texts.
     void writeJson(ByteSink& out) const;
+    // The length of that text, known without writing it.
+    std::size_t jsonSize() const;
 
     // How many times this process has validated a history (a full normalisation or the
     // check of an extension), for the tests and benchmarks that keep that number down.

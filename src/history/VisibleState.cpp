@@ -41,6 +41,17 @@ std::vector<VisibleOperation> visibleOperationsOf(std::span<const SyncOperation*
     return visible;
 }
 
+// Normalisation leaves content exactly on the live heads.
+std::vector<const SyncOperation*> liveHeadsOf(const OperationList& operations) {
+    std::vector<const SyncOperation*> liveHeads;
+    for (const SyncOperation& operation : operations) {
+        if (operation.value) {
+            liveHeads.push_back(&operation);
+        }
+    }
+    return liveHeads;
+}
+
 std::optional<std::size_t> positionOf(const OperationList& operations, std::string_view id) {
     const auto found = std::lower_bound(
         operations.begin(), operations.end(), id,
@@ -139,20 +150,13 @@ std::vector<const SyncOperation*> NormalizedHistory::heads() const {
     return headsAmong(all);
 }
 
-// Normalisation leaves content exactly on the live heads.
 std::vector<VisibleOperation> NormalizedHistory::visibleOperations() const {
-    std::vector<const SyncOperation*> liveHeads;
-    for (const SyncOperation& operation : operations()) {
-        if (operation.value) {
-            liveHeads.push_back(&operation);
-        }
-    }
-    return history::visibleOperationsOf(liveHeads);
+    return *sharedVisibleOperations();
 }
 
 // Every live head's content passed the login rules when the history was normalised.
 std::vector<PasswordEntry> NormalizedHistory::entries() const {
-    const std::vector<VisibleOperation> visible = visibleOperations();
+    const std::vector<VisibleOperation>& visible = *sharedVisibleOperations();
     std::vector<PasswordEntry> logins;
     logins.reserve(visible.size());
     for (const VisibleOperation& shown : visible) {

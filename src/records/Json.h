@@ -115,6 +115,22 @@ boost::json::array writeArray(const Range& items, Write write,
 
 boost::json::string base64(ByteView bytes);
 
+// Bytes of a JSON string literal as the serializer writes it: quotes, two-character
+// escapes for quote, backslash and \b \t \n \f \r, six characters for other controls.
+inline std::size_t quotedSize(std::string_view text) {
+    std::size_t size = 2 + text.size();
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '"' || byte == '\\' || byte == '\b' || byte == '\t' || byte == '\n' ||
+            byte == '\f' || byte == '\r') {
+            size += 1;
+        } else if (byte < 0x20) {
+            size += 5;
+        }
+    }
+    return size;
+}
+
 // Appends `text` as a JSON string exactly as boost::json::serialize writes it: quote and
 // backslash escaped, \b \t \n \f \r for those controls and \u00xx for the other controls
 // below U+0020, every other byte as it is. For writers that compose a document's text from

@@ -69,33 +69,49 @@ struct OpenVault::Settled {
 
 namespace {
 
-// The digest of the vault file as this turn read it, computed on a thread of its own while
-// the turn makes its change and writes it to the temporary file.
-class FileDigest {
+// The vault file as this turn found it, read and hashed on a thread of its own while the
+// turn makes its change and writes it to the temporary file: neither is on the way of a
+// save that finds the file as this vault left it.
+class FileAsFound {
 public:
-    // `bytes` must outlive this; nothing to hash when there is no file.
-    FileDigest(const std::optional<Bytes>& bytes, const crypto::Sha256Digest& known)
-        : known_(known) {
-        if (bytes) {
-            // Hashed at once in this thread when no thread can be started.
-            hashing_ = std::async(std::launch::async | std::launch::deferred,
-                                  [&bytes] { return crypto::sha256(*bytes); });
-        }
-    }
+    // `file` must outlive this.
+    FileAsFound(const VaultFile::Locked& file, const crypto::Sha256Digest& known)
+        : known_(known)
+        // Read in this thread, when it is needed, if no thread can be started.
+        , reading_(std::async(std::launch::async | std::launch::deferred, [&file] {
+            Found found;
+            found.bytes = file.read(VaultCrypto::inputLimit);
+            if (found.bytes) {
+                found.digest = crypto::sha256(*found.bytes);
+            }
+            return found;
+        })) {}
 
     // Whether the file is not the one last read or written here (not when there is none).
-    bool changed() { return found() != known_; }
-    const crypto::Sha256Digest& found() {
-        if (hashing_.valid()) {
-            found_ = hashing_.get();
-        }
-        return found_ ? *found_ : known_;
+    bool changed() { return digest() != known_; }
+    const crypto::Sha256Digest& digest() {
+        const Found& found = get();
+        return found.bytes ? found.digest : known_;
     }
+    // The file's bytes; only asked for when it changed, so there is a file.
+    const Bytes& bytes() { return *get().bytes; }
 
 private:
+    struct Found {
+        std::optional<Bytes> bytes;
+        crypto::Sha256Digest digest{};
+    };
+
+    const Found& get() {
+        if (reading_.valid()) {
+            found_ = reading_.get(); // a failure to read is thrown here, once
+        }
+        return found_;
+    }
+
     const crypto::Sha256Digest& known_;
-    std::future<crypto::Sha256Digest> hashing_;
-    std::optional<crypto::Sha256Digest> found_;
+    std::future<Found> reading_;
+    Found found_;
 };
 
 // Ends a write that found the file changed by another program: its temporary file goes.
@@ -111,8 +127,7 @@ struct FileChanged {};
 OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State& base,
                                      const Change& change, ByteView key, ByteView salt,
                                      const crypto::Sha256Digest& known, Turn turn) {
-    const std::optional<Bytes> bytes = file.read(VaultCrypto::inputLimit);
-    FileDigest digest(bytes, known);
+    FileAsFound found(file, known);
     const NormalizedHistory none;
     const NormalizedHistory& ours = base.history ? *base.history : none;
     std::optional<NormalizedHistory> next;
@@ -121,8 +136,8 @@ OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State&
             next = change(ours, *base.entries);
         }
         if (next) {
-            return written(file, base, *next, key, salt, [&digest] {
-                if (digest.changed()) {
+            return written(file, base, *next, key, salt, [&found] {
+                if (found.changed()) {
                     throw FileChanged();
                 }
             });
@@ -131,22 +146,22 @@ OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State&
     } catch (...) {
         // What the failure would have been had the changed file been opened first: a file
         // the key cannot open says so.
-        if (digest.changed()) {
-            openChanged(*bytes, key, turn);
+        if (found.changed()) {
+            openChanged(found.bytes(), key, turn);
         }
         throw;
     }
-    if (!digest.changed()) {
+    if (!found.changed()) {
         return {base, known, {}};
     }
-    VaultCrypto::OpenedVault theirs = openChanged(*bytes, key, turn);
+    VaultCrypto::OpenedVault theirs = openChanged(found.bytes(), key, turn);
     const NormalizedHistory* other = theirs.history ? &*theirs.history : nullptr;
     NormalizedHistory merged = next ? mergedWith(*next, {}, other, theirs.entries)
                                     : mergedWith(ours, *base.entries, other, theirs.entries);
     if (!next && other && merged == *other) {
         // The file already holds all of this vault: taken as it is, not written again.
         const std::size_t conflicts = other->conflictCount();
-        return {stateOf(*other, std::move(theirs.entries), conflicts), digest.found(), {}};
+        return {stateOf(*other, std::move(theirs.entries), conflicts), found.digest(), {}};
     }
     return written(file, base, merged, key, salt, {});
 }
@@ -159,6 +174,15 @@ OpenVault::Settled OpenVault::written(const VaultFile::Locked& file, const State
                                       const NormalizedHistory& next, ByteView key, ByteView salt,
                                       const std::function<void()>& beforeReplacing) {
     const VaultCrypto::HistoryEnvelope sealed(next, key, salt);
+    // What the screens are shown is made on a thread of its own while the file is written
+    // and flushed (made in this thread, when it is needed, if no thread can be started).
+    std::future<State> shown = std::async(std::launch::async | std::launch::deferred, [&] {
+        // A change touches a few logins; only theirs are counted again.
+        const std::size_t conflicts = base.history
+                                          ? next.conflictCountSince(*base.history, base.conflicts)
+                                          : next.conflictCount();
+        return stateOf(next, sealed.entries(), conflicts);
+    });
     crypto::Sha256Digest digest{};
     file.replace([&](ByteSink& contents) {
         crypto::Sha256Sink hashed(contents);
@@ -168,11 +192,7 @@ OpenVault::Settled OpenVault::written(const VaultFile::Locked& file, const State
             beforeReplacing();
         }
     });
-    // A change touches a few logins; only theirs are counted again.
-    const std::size_t conflicts = base.history
-                                      ? next.conflictCountSince(*base.history, base.conflicts)
-                                      : next.conflictCount();
-    return {stateOf(next, sealed.entries(), conflicts), digest, {}};
+    return {shown.get(), digest, {}};
 }
 
 OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,

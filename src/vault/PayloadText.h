@@ -22,14 +22,14 @@ public:
     void writeTo(ByteSink& out) const;
     // The length of the text, counted without keeping it.
     std::size_t size() const;
-    std::size_t loginCount() const { return visible_.size(); }
+    std::size_t loginCount() const { return visible_->size(); }
     // The visible logins the text lists, in its order.
     std::vector<PasswordEntry> entries() const;
 
 private:
     NormalizedHistory history_; // shares the document the operations below point into
     std::shared_ptr<const OperationTexts> texts_;
-    std::vector<VisibleOperation> visible_;
+    std::shared_ptr<const std::vector<VisibleOperation>> visible_;
     std::vector<std::size_t> positions_; // of each visible operation among the operations
 };
 

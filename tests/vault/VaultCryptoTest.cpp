@@ -1,3 +1,4 @@
+#include "vault/PayloadText.h"
 #include "vault/VaultCrypto.h"
 
 #include "RealisticHistory.h"
@@ -375,6 +376,8 @@ TEST(SealingWhileWriting, WritesWhatTheReaderOpensWithThePreviousWritersPayload)
         const EncryptedVault envelope = VaultCrypto::decode(asBytes(file));
         EXPECT_EQ(file, VaultCrypto::encode(envelope)) << what; // the envelope's own form
         EXPECT_EQ(decryptedPayload(envelope), previousWritersPayload(history)) << what;
+        // The length the 20 MB check counts, added up from the pieces' lengths.
+        EXPECT_EQ(PayloadText(history).size(), previousWritersPayload(history).size()) << what;
         const VaultCrypto::OpenedVault opened = VaultCrypto::openVault(envelope, testKey());
         EXPECT_EQ(opened.entries, history.entries()) << what;
         EXPECT_EQ(opened.history, history) << what;
