@@ -292,8 +292,8 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
     if (liveHeads.size() > SyncDocument::maximumLiveHeads) {
         throw VaultError(tooManyPasswordsMessage);
     }
-    NormalizedHistory extended(base.format(), base.version(),
-                               OperationList(std::move(operations)), operationBytes, &base);
+    NormalizedHistory extended(base.format(), base.version(), OperationList(std::move(operations)),
+                               operationBytes, &base);
     requireDistinctVisibleIDs(*extended.sharedVisibleOperations());
     return extended;
 }
@@ -384,9 +384,8 @@ std::shared_ptr<const std::vector<VisibleOperation>>
 NormalizedHistory::sharedVisibleOperations() const {
     const std::lock_guard lock(derived_->mutex);
     if (!derived_->visible) {
-        derived_->visible =
-            std::make_shared<const std::vector<VisibleOperation>>(history::visibleOperationsOf(
-                history::liveHeadsOf(operations())));
+        derived_->visible = std::make_shared<const std::vector<VisibleOperation>>(
+            history::visibleOperationsOf(history::liveHeadsOf(operations())));
     }
     return derived_->visible;
 }

@@ -1,4 +1,3 @@
-#include "vault/PayloadText.h"
 #include "vault/VaultCrypto.h"
 
 #include "RealisticHistory.h"
@@ -6,6 +5,7 @@
 #include "history/SyncDocument.h"
 #include "records/Json.h"
 #include "support/TinyValues.h"
+#include "vault/PayloadText.h"
 #include "vault/VaultFixtures.h"
 
 #include <algorithm>
