@@ -172,9 +172,9 @@ TEST_F(StoreTest, BiometricUnlockIgnoresThePassphraseThrottle) {
 
 TEST_F(StoreTest, OffersBiometricUnlockOnceAfterAPassphraseUnlock) {
     auto store = createdStore();
-    EXPECT_FALSE(store->offerBiometrics()); // set only after the current update
-    processQueuedWork();
-    EXPECT_TRUE(store->offerBiometrics());
+    // Made once the reader check on the pool has answered, which may come before or after
+    // the unlock's own end.
+    EXPECT_TRUE(runEventsUntil([&] { return store->offerBiometrics(); }, std::chrono::seconds(10)));
     EXPECT_TRUE(defaults.boolValue("biometric-offer-shown"));
 
     store->setBiometricOfferBinding(false);

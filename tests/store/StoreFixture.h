@@ -27,8 +27,16 @@ protected:
     // The store's texts as the application shows them, English plurals included.
     StoreTest() { i18n::install(*QCoreApplication::instance()); }
     // Work a store left on the pool (reading the keychain, say) uses this platform, which
-    // ends with the test.
-    ~StoreTest() override { QThreadPool::globalInstance()->waitForDone(60'000); }
+    // ends with the test. A turn queued behind the test's last one (a merge the file watch
+    // asked for) is resumed from the event loop and holds its vault until it has run: a
+    // few passes let such a chain end instead of leaving it suspended.
+    ~StoreTest() override {
+        for (int pass = 0; pass < 3; ++pass) {
+            QThreadPool::globalInstance()->waitForDone(60'000);
+            QCoreApplication::sendPostedEvents();
+            QCoreApplication::processEvents();
+        }
+    }
 
     std::unique_ptr<VaultStore> makeStore() {
         return std::make_unique<VaultStore>(storePlatform());
