@@ -39,6 +39,12 @@ struct HistoryConstruction {
     // whole extended document, and gives the same result.
     static NormalizedHistory extend(const NormalizedHistory& base,
                                     std::vector<SyncOperation> added);
+
+private:
+    struct OneVersion;
+    static std::shared_ptr<const std::vector<VisibleOperation>>
+    visibleAfter(const NormalizedHistory& base, const OneVersion& version,
+                 const NormalizedHistory& extended);
 };
 
 } // namespace pellmora

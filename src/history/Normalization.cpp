@@ -151,6 +151,26 @@ void requireDistinctVisibleIDs(const std::vector<VisibleOperation>& visible) {
 
 std::atomic<std::uint64_t> validations{0};
 
+} // namespace
+
+// An extension by one version of a login, with content, superseding one operation: what
+// a save of one login adds.
+struct HistoryConstruction::OneVersion {
+    std::string id;
+    std::string entryID;
+    std::string parent;
+
+    static std::optional<OneVersion> of(const std::vector<SyncOperation>& added) {
+        if (added.size() != 1 || !added.front().value || added.front().parents.size() != 1) {
+            return std::nullopt;
+        }
+        const SyncOperation& version = added.front();
+        return OneVersion{version.id, version.entryID, version.parents.front()};
+    }
+};
+
+namespace {
+
 // The per-operation checks of normalisation, in its order: identifier forms, uniqueness
 // (through `isNew`), then the operation's own rules.
 template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNew) {
@@ -160,6 +180,17 @@ template <class IsNew> void checkIdentity(SyncOperation& operation, IsNew&& isNe
 }
 
 } // namespace
+
+// What a history makes from its operations once: their texts, its visible logins and its
+// document. Until its texts are made it may hold those of the history it grew from; once
+// made, that link goes, so no chain of earlier histories stays alive.
+struct NormalizedHistory::Derived {
+    std::mutex mutex;
+    std::shared_ptr<const OperationTexts> texts;
+    std::shared_ptr<Derived> grownFrom;
+    std::unique_ptr<const SyncDocument> document;
+    std::shared_ptr<const std::vector<VisibleOperation>> visible;
+};
 
 NormalizedHistory HistoryConstruction::normalize(SyncDocument document,
                                                  const NormalizedHistory* grownFrom) {
@@ -254,6 +285,8 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
         require(operation.deleted || operation.value.has_value());
     }
 
+    const std::optional<OneVersion> oneVersion = OneVersion::of(added);
+
     // The base's operations are shared, not copied; only a head the new operations
     // supersede is made again, without its content.
     std::sort(added.begin(), added.end(),
@@ -294,8 +327,56 @@ NormalizedHistory HistoryConstruction::extend(const NormalizedHistory& base,
     }
     NormalizedHistory extended(base.format(), base.version(), OperationList(std::move(operations)),
                                operationBytes, &base);
-    requireDistinctVisibleIDs(*extended.sharedVisibleOperations());
+    if (auto visible = oneVersion ? visibleAfter(base, *oneVersion, extended) : nullptr) {
+        // The same identifiers as before: they stay distinct.
+        const std::lock_guard lock(extended.derived_->mutex);
+        extended.derived_->visible = std::move(visible);
+    } else {
+        requireDistinctVisibleIDs(*extended.sharedVisibleOperations());
+    }
     return extended;
+}
+
+// The visible logins after one version of a login that was shown under its own identifier
+// (its only live head was the version's parent): the base's list with the version in place
+// of that head, where its id sorts; every other entry names an operation the extension shares
+// with the base. Nothing when the base's list was never made or the login was not shown so;
+// the list is then made from the extension's operations.
+std::shared_ptr<const std::vector<VisibleOperation>>
+HistoryConstruction::visibleAfter(const NormalizedHistory& base, const OneVersion& version,
+                                  const NormalizedHistory& extended) {
+    std::shared_ptr<const std::vector<VisibleOperation>> before;
+    {
+        const std::lock_guard lock(base.derived_->mutex);
+        before = base.derived_->visible;
+    }
+    if (!before) {
+        return nullptr;
+    }
+    const auto shown = std::find_if(before->begin(), before->end(), [&](const auto& entry) {
+        return entry.id == version.entryID && entry.operation->id == version.parent;
+    });
+    const std::optional<std::size_t> at = history::positionOf(extended.operations(), version.id);
+    if (shown == before->end() || !at) {
+        return nullptr;
+    }
+    const SyncOperation* made = &extended.operations()[*at];
+    auto after = std::make_shared<std::vector<VisibleOperation>>();
+    after->reserve(before->size());
+    bool placed = false;
+    for (auto entry = before->begin(); entry != before->end(); ++entry) {
+        if (!placed && made->id < entry->operation->id) {
+            after->push_back({version.entryID, made});
+            placed = true;
+        }
+        if (entry != shown) {
+            after->push_back(*entry);
+        }
+    }
+    if (!placed) {
+        after->push_back({version.entryID, made});
+    }
+    return after;
 }
 
 NormalizedHistory SyncDocument::normalized() const& {
@@ -308,17 +389,6 @@ NormalizedHistory SyncDocument::normalized() && {
 
 NormalizedHistory::NormalizedHistory()
     : NormalizedHistory(limits::historyFormat, 1, OperationList(), 0, nullptr) {}
-
-// What a history makes from its operations once: their texts and its document. Until its
-// texts are made it may hold those of the history it grew from; once made, that link goes,
-// so no chain of earlier histories stays alive.
-struct NormalizedHistory::Derived {
-    std::mutex mutex;
-    std::shared_ptr<const OperationTexts> texts;
-    std::shared_ptr<Derived> grownFrom;
-    std::unique_ptr<const SyncDocument> document;
-    std::shared_ptr<const std::vector<VisibleOperation>> visible;
-};
 
 NormalizedHistory::NormalizedHistory(std::string format, std::int64_t version,
                                      OperationList operations, std::size_t operationBytes,

@@ -63,7 +63,7 @@ VaultCrypto::OpenedVault OpenVault::openChanged(ByteView bytes, ByteView key, Tu
 // failure to report although the file holds the state (its lock could not be released).
 struct OpenVault::Settled {
     State state;
-    crypto::Sha256Digest file;
+    files::ContentDigest file;
     std::optional<text::Sentence> afterwards;
 };
 
@@ -75,21 +75,21 @@ namespace {
 class FileAsFound {
 public:
     // `file` must outlive this.
-    FileAsFound(const VaultFile::Locked& file, const crypto::Sha256Digest& known)
+    FileAsFound(const VaultFile::Locked& file, const files::ContentDigest& known)
         : known_(known)
         // Read in this thread, when it is needed, if no thread can be started.
         , reading_(std::async(std::launch::async | std::launch::deferred, [&file] {
             Found found;
             found.bytes = file.read(VaultCrypto::inputLimit);
             if (found.bytes) {
-                found.digest = crypto::sha256(*found.bytes);
+                found.digest = files::contentDigest(*found.bytes);
             }
             return found;
         })) {}
 
     // Whether the file is not the one last read or written here (not when there is none).
     bool changed() { return digest() != known_; }
-    const crypto::Sha256Digest& digest() {
+    const files::ContentDigest& digest() {
         const Found& found = get();
         return found.bytes ? found.digest : known_;
     }
@@ -99,7 +99,7 @@ public:
 private:
     struct Found {
         std::optional<Bytes> bytes;
-        crypto::Sha256Digest digest{};
+        files::ContentDigest digest{};
     };
 
     const Found& get() {
@@ -109,7 +109,7 @@ private:
         return found_;
     }
 
-    const crypto::Sha256Digest& known_;
+    const files::ContentDigest& known_;
     std::future<Found> reading_;
     Found found_;
 };
@@ -126,7 +126,7 @@ struct FileChanged {};
 // is the one this vault knows, and otherwise goes, and the change is merged and written again.
 OpenVault::Settled OpenVault::settle(const VaultFile::Locked& file, const State& base,
                                      const Change& change, ByteView key, ByteView salt,
-                                     const crypto::Sha256Digest& known, Turn turn) {
+                                     const files::ContentDigest& known, Turn turn) {
     FileAsFound found(file, known);
     const NormalizedHistory none;
     const NormalizedHistory& ours = base.history ? *base.history : none;
@@ -183,9 +183,9 @@ OpenVault::Settled OpenVault::written(const VaultFile::Locked& file, const State
                                           : next.conflictCount();
         return stateOf(next, sealed.entries(), conflicts);
     });
-    crypto::Sha256Digest digest{};
+    files::ContentDigest digest{};
     file.replace([&](ByteSink& contents) {
-        crypto::Sha256Sink hashed(contents);
+        files::ContentDigestSink hashed(contents);
         sealed.writeTo(hashed);
         digest = hashed.digest();
         if (beforeReplacing) {
@@ -196,7 +196,7 @@ OpenVault::Settled OpenVault::written(const VaultFile::Locked& file, const State
 }
 
 OpenVault::OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,
-                     std::optional<NormalizedHistory> history, const crypto::Sha256Digest& file)
+                     std::optional<NormalizedHistory> history, const files::ContentDigest& file)
     : location_(std::move(location))
     , salt_(std::move(salt))
     , file_(file) {

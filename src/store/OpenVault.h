@@ -1,8 +1,8 @@
 #pragma once
 
 #include "crypto/Bytes.h"
-#include "crypto/Sha256.h"
 #include "crypto/Wipe.h"
+#include "files/ContentDigest.h"
 #include "history/NormalizedHistory.h"
 #include "platform/VaultFile.h"
 #include "records/PasswordEntry.h"
@@ -59,7 +59,7 @@ public:
 
     // `file` is the digest of the bytes the vault was read from (or written as).
     OpenVault(QString location, Bytes salt, std::vector<PasswordEntry> entries,
-              std::optional<NormalizedHistory> history, const crypto::Sha256Digest& file);
+              std::optional<NormalizedHistory> history, const files::ContentDigest& file);
 
     const State& state() const { return state_; }
     // The salt of the vault's key, for checking a passphrase against the key.
@@ -95,7 +95,7 @@ private:
     };
     void endTurn();
     static Settled settle(const VaultFile::Locked& file, const State& base, const Change& change,
-                          ByteView key, ByteView salt, const crypto::Sha256Digest& known,
+                          ByteView key, ByteView salt, const files::ContentDigest& known,
                           Turn turn);
     static Settled written(const VaultFile::Locked& file, const State& base,
                            const NormalizedHistory& next, ByteView key, ByteView salt,
@@ -104,7 +104,7 @@ private:
     const QString location_;
     const Bytes salt_;
     State state_;
-    crypto::Sha256Digest file_;
+    files::ContentDigest file_;
     std::uint64_t ticketsIssued_ = 0;
     std::uint64_t ticketsServed_ = 0;
     std::map<std::uint64_t, std::coroutine_handle<>> waiting_;

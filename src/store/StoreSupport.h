@@ -2,6 +2,7 @@
 
 // Pieces shared by the store's own units; not for use outside src/store.
 #include "crypto/Wipe.h"
+#include "files/ContentDigest.h"
 #include "i18n/Sentences.h"
 #include "records/VaultError.h"
 #include "store/QtText.h"
@@ -60,7 +61,7 @@ private:
 // the key and the opened vault.
 struct VaultStore::Opened {
     EncryptedVault envelope;
-    crypto::Sha256Digest file{};
+    files::ContentDigest file{};
     crypto::SecretBytes key;
     VaultCrypto::OpenedVault vault;
 };

@@ -2,7 +2,7 @@
 // and the idle lock.
 #include "background/Background.h"
 #include "crypto/SecureRandom.h"
-#include "crypto/Sha256.h"
+#include "files/ContentDigest.h"
 #include "platform/IsolatedKeychain.h"
 #include "platform/VaultFile.h"
 #include "store/BiometricKey.h"
@@ -85,7 +85,7 @@ void VaultStore::clearPendingBackup() {
 void VaultStore::readEnvelope(const QString& location, Opened& into) {
     VaultFile::removeLeftovers(location);
     const Bytes bytes = VaultFile::read(location, VaultCrypto::inputLimit);
-    into.file = crypto::sha256(bytes);
+    into.file = files::contentDigest(bytes);
     into.envelope = VaultCrypto::decode(bytes);
 }
 
@@ -200,7 +200,7 @@ void VaultStore::createVault(const QString& location, Keychain& keychain, ByteVi
     BiometricKey::removeForNewVault(keychain);
     const std::string text = VaultCrypto::encode(into.envelope);
     file.create(asBytes(text));
-    into.file = crypto::sha256(asBytes(text));
+    into.file = files::contentDigest(asBytes(text));
     file.release();
 }
 

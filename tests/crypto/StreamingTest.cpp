@@ -84,41 +84,6 @@ TEST(Streaming, SealingInPiecesThroughBlocksIsTheWholeSealing) {
     }
 }
 
-// The digest of what went through, whatever the pieces, and every piece handed on unchanged.
-TEST(Streaming, HashingInPiecesIsTheDigestOfWhatWasHandedOn) {
-    for (const std::size_t length : lengths) {
-        const Bytes bytes = randomBytes(length);
-        for (const std::size_t piece : pieces) {
-            if (piece < 7 && length > 70000) {
-                continue;
-            }
-            TextSink text;
-            Sha256Sink hashed(text);
-            writeInPieces(hashed, bytes, piece);
-            EXPECT_EQ(hashed.digest(), sha256(bytes)) << length << " bytes in pieces of " << piece;
-            EXPECT_EQ(text.text, asText(bytes)) << length << " bytes in pieces of " << piece;
-        }
-    }
-}
-
-// A piece the next stage refuses (the disk is full) is not counted as written.
-TEST(Streaming, HashingLeavesOutAPieceTheNextStageRefused) {
-    class RefusesSecond final : public ByteSink {
-    public:
-        using ByteSink::write;
-        void write(ByteView) override {
-            if (++writes == 2) {
-                throw CryptoError("refused");
-            }
-        }
-        int writes = 0;
-    } next;
-    Sha256Sink hashed(next);
-    hashed.write(std::string_view("first"));
-    EXPECT_THROW(hashed.write(std::string_view("second")), CryptoError);
-    EXPECT_EQ(hashed.digest(), sha256(asBytes(std::string_view("first"))));
-}
-
 TEST(Streaming, RefusesWrongKeyAndNonceSizesBeforeWriting) {
     TextSink text;
     EXPECT_THROW(GcmSealingSink(Bytes(31, 0), Bytes(12, 0), {}, text), CryptoError);

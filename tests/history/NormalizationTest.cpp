@@ -277,6 +277,43 @@ TEST(Normalization, AnExtensionSharesTheOperationsItLeavesAsTheyWere) {
     EXPECT_EQ(saved.document().normalized(), saved);
 }
 
+// Each visible login and the operation it shows, in the list's order.
+std::vector<std::pair<std::string, std::string>> shownLogins(const NormalizedHistory& history) {
+    std::vector<std::pair<std::string, std::string>> shown;
+    for (const VisibleOperation& entry : history.visibleOperations()) {
+        shown.emplace_back(entry.id, entry.operation->id);
+    }
+    return shown;
+}
+
+// A save of a login shown under its own identifier takes the base's visible logins and puts
+// the new version where its id sorts; every other edit makes the list again. Either way the
+// list is the one the extended history's own operations give, whatever the edits in a row.
+TEST(Normalization, VisibleLoginsAfterEachEditAreThoseOfTheWholeHistory) {
+    NormalizedHistory current =
+        history({version(1, 100), version(2, 101), version(3, 102), version(4, 103),
+                 version(5, 200), version(6, 200), version(7, 104), tombstone(8, 105, {})})
+            .normalized();
+    for (int edit = 0; edit < 40; ++edit) {
+        shownLogins(current); // the base's list is made, as a save finds it
+        std::vector<PasswordEntry> logins = current.entries();
+        PasswordEntry changed = logins[static_cast<std::size_t>(edit) % logins.size()];
+        changed.notes = "edit " + std::to_string(edit);
+        NormalizedHistory next = current.savingLogin(changed);
+        if (edit % 10 == 9) { // a new login, then one removed: lists made again
+            PasswordEntry added;
+            added.title = "New " + std::to_string(edit);
+            added.password = "pw";
+            logins.push_back(added);
+            next = current.reconciling(logins);
+            logins.erase(logins.begin());
+            next = next.reconciling({logins.begin(), logins.end()});
+        }
+        EXPECT_EQ(shownLogins(next), shownLogins(next.document().normalized())) << edit;
+        current = next;
+    }
+}
+
 TEST(Normalization, SizeLimitIsTheCompactJsonLengthToTheByte) {
     // A chain of versions of one login with long notes, and a last version whose notes
     // bring the document to exactly 20,971,520 bytes.
