@@ -100,7 +100,8 @@ NormalizedHistory NormalizedHistory::merging(const NormalizedHistory& other) con
 }
 
 NormalizedHistory NormalizedHistory::reconciling(const std::vector<PasswordEntry>& logins) const {
-    const std::vector<VisibleOperation> visible = visibleOperations();
+    const auto shared = sharedVisibleOperations();
+    const std::vector<VisibleOperation>& visible = *shared;
     std::unordered_map<std::string_view, const SyncOperation*> shownUnder;
     shownUnder.reserve(visible.size());
     for (const VisibleOperation& shown : visible) {
@@ -189,7 +190,8 @@ NormalizedHistory NormalizedHistory::savingLogin(const PasswordEntry& login) con
 }
 
 NormalizedHistory NormalizedHistory::resolving(std::string_view visibleID) const {
-    const std::vector<VisibleOperation> visible = visibleOperations();
+    const auto shared = sharedVisibleOperations();
+    const std::vector<VisibleOperation>& visible = *shared;
     const auto kept =
         std::find_if(visible.begin(), visible.end(),
                      [&](const VisibleOperation& shown) { return shown.id == visibleID; });

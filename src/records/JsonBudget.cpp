@@ -119,17 +119,11 @@ bool MemberNames::Level::unique() const {
 
 namespace {
 
-// Counts values and checks member names; builds nothing. The size limits are the DOM
-// parser's, so both passes refuse the same oversized strings, objects and arrays.
-class BudgetHandler {
+// Counts values and checks member names; builds nothing.
+class BudgetHandler : public Budget {
 public:
     using error_code = boost::system::error_code;
     using string_view = boost::json::string_view;
-
-    static constexpr std::size_t max_object_size = boost::json::object::max_size();
-    static constexpr std::size_t max_array_size = boost::json::array::max_size();
-    static constexpr std::size_t max_key_size = boost::json::string::max_size();
-    static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
     bool on_document_begin(error_code&) { return true; }
     bool on_document_end(error_code&) { return true; }
@@ -175,17 +169,13 @@ public:
     // Comments are refused by the options before they get here.
     bool on_comment_part(string_view, error_code&) { return true; }
     bool on_comment(string_view, error_code&) { return true; }
-
-private:
-    bool countValue(error_code& error) {
-        return ++values_ <= maximumValues || refuse(error, Refusal::tooManyValues);
-    }
-
-    std::size_t values_ = 0;
-    MemberNames names_;
 };
 
 } // namespace
+
+bool Budget::countValue(boost::system::error_code& error) {
+    return ++values_ <= maximumValues || refuse(error, Refusal::tooManyValues);
+}
 
 boost::system::error_code checkBudget(std::string_view text,
                                       const boost::json::parse_options& options) {

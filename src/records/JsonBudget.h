@@ -6,7 +6,8 @@
 #include <vector>
 
 // The first of json::parse's two passes: reads the whole text without building a value and
-// refuses what the second pass must not build. Used by Json.cpp only.
+// refuses what the second pass must not build. Used by Json.cpp, and its budget by the
+// record reader, which reads in one pass.
 namespace pellmora::json::detail {
 
 // The refusals of the budget, as error codes like the parser's own: too many values, a
@@ -41,6 +42,26 @@ private:
 
     std::vector<Level> levels_;
     std::size_t depth_ = 0;
+};
+
+// What a handler of Boost.JSON's parser keeps to hold a text to json::parse's budget: the
+// DOM parser's size limits (so every reader refuses the same oversized strings, objects and
+// arrays), the count of values and member names, and the names of the objects open.
+class Budget {
+public:
+    static constexpr std::size_t max_object_size = boost::json::object::max_size();
+    static constexpr std::size_t max_array_size = boost::json::array::max_size();
+    static constexpr std::size_t max_key_size = boost::json::string::max_size();
+    static constexpr std::size_t max_string_size = boost::json::string::max_size();
+
+protected:
+    // Counts one more value or member name; refuses one past json::maximumValues.
+    bool countValue(boost::system::error_code& error);
+
+    MemberNames names_;
+
+private:
+    std::size_t values_ = 0;
 };
 
 // The error the text earns, if any: a syntax error exactly as the DOM parser reports it,

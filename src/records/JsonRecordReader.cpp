@@ -87,15 +87,10 @@ namespace {
 // The events of Boost.JSON's parser, counted and checked as json::parse's budget does, and
 // handed to the targets. What a target throws is kept and thrown again once the parser
 // has stopped.
-class RecordHandler {
+class RecordHandler : public detail::Budget {
 public:
     using error_code = boost::system::error_code;
     using string_view = boost::json::string_view;
-
-    static constexpr std::size_t max_object_size = boost::json::object::max_size();
-    static constexpr std::size_t max_array_size = boost::json::array::max_size();
-    static constexpr std::size_t max_key_size = boost::json::string::max_size();
-    static constexpr std::size_t max_string_size = boost::json::string::max_size();
 
     explicit RecordHandler(ObjectTarget& root)
         : root_(root) {}
@@ -106,7 +101,7 @@ public:
     bool on_document_end(error_code&) { return true; }
 
     bool on_object_begin(error_code& error) {
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    const Slot slot = take();
                    if (slot.kind == Slot::Kind::ignored) {
                        frames_.push_back({Frame::Type::skip, nullptr, nullptr, Slot::ignored()});
@@ -134,7 +129,7 @@ public:
         });
     }
     bool on_array_begin(error_code& error) {
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    const Slot slot = take();
                    if (slot.kind == Slot::Kind::ignored) {
                        frames_.push_back({Frame::Type::skip, nullptr, nullptr, Slot::ignored()});
@@ -158,7 +153,7 @@ public:
     bool on_key(string_view part, std::size_t, error_code& error) {
         names_.append(part);
         names_.endName();
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    Frame& frame = frames_.back();
                    frame.pending = frame.type == Frame::Type::object
                                        ? frame.object->member(names_.last())
@@ -170,7 +165,7 @@ public:
         return handled(error, [&] { appendString(part); });
     }
     bool on_string(string_view part, std::size_t, error_code& error) {
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    appendString(part);
                    inString_ = false;
                });
@@ -178,10 +173,10 @@ public:
 
     bool on_number_part(string_view, error_code&) { return true; }
     bool on_int64(std::int64_t number, string_view, error_code& error) {
-        return counted(error) && handled(error, [&] { setInteger(true, number); });
+        return countValue(error) && handled(error, [&] { setInteger(true, number); });
     }
     bool on_uint64(std::uint64_t number, string_view, error_code& error) {
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    setInteger(number <= static_cast<std::uint64_t>(
                                             std::numeric_limits<std::int64_t>::max()),
                               static_cast<std::int64_t>(number));
@@ -194,7 +189,7 @@ public:
         if (!std::isfinite(number)) {
             return detail::refuse(error, detail::Refusal::numberOutOfRange);
         }
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    const bool exact =
                        number >= static_cast<double>(std::numeric_limits<std::int64_t>::min()) &&
                        number < 9223372036854775808.0 &&
@@ -203,7 +198,7 @@ public:
                });
     }
     bool on_bool(bool value, error_code& error) {
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    const Slot slot = take();
                    if (slot.kind == Slot::Kind::boolean) {
                        *slot.flag = value;
@@ -215,7 +210,7 @@ public:
                });
     }
     bool on_null(error_code& error) {
-        return counted(error) && handled(error, [&] {
+        return countValue(error) && handled(error, [&] {
                    const Slot::Kind kind = take().kind;
                    if (kind != Slot::Kind::ignored && kind != Slot::Kind::optionalString &&
                        kind != Slot::Kind::optionalBoolean && kind != Slot::Kind::optionalObject) {
@@ -287,10 +282,6 @@ private:
         }
     }
 
-    bool counted(error_code& error) {
-        return ++values_ <= maximumValues || detail::refuse(error, detail::Refusal::tooManyValues);
-    }
-
     template <class Step> bool handled(error_code& error, Step&& step) {
         try {
             step();
@@ -304,8 +295,6 @@ private:
 
     ObjectTarget& root_;
     std::vector<Frame> frames_;
-    detail::MemberNames names_;
-    std::size_t values_ = 0;
     bool inString_ = false;
     std::string* string_ = nullptr;
 };

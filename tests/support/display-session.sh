@@ -1,4 +1,4 @@
-# Sourced by with-xvfb.sh and with-weston.sh: a work folder removed at the end together with
+# Sourced by with-xvfb.sh, with-weston.sh and the window's smoke test: a work folder removed at the end together with
 # every process started into `pids`, `skip` (exit 77, the test is skipped), an Xvfb on a free
 # display number, and the command run under its time limit.
 work=$(mktemp -d)

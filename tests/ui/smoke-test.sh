@@ -10,20 +10,10 @@ set -euo pipefail
 app=$1
 out=$2
 sheets=$3
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "${BASH_SOURCE[0]}")/../support/display-session.sh"
 
-# Xvfb picks a free display number and writes it to the descriptor we give it.
-exec {display_fd}<> <(:)
-Xvfb -displayfd "$display_fd" -screen 0 1280x800x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-pids+=($!)
-read -r -t 20 number <&"$display_fd" || { echo "Xvfb did not start" >&2; cat "$work/xvfb.log" >&2; exit 1; }
+# Without Xvfb this exits with 77, which counts as a failure here (no skip code is set).
+start_xvfb 1280x800x24
 export DISPLAY=":$number"
 
 # A throw-away home, so the user's own vault and settings are never touched.
